@@ -1,0 +1,54 @@
+#include "form/controls.h"
+
+namespace telvaro {
+
+void Control::setEnabled(bool enabled) {
+    if (enabled == m_enabled) {
+        return;
+    }
+    m_enabled = enabled;
+    viewChanged();
+}
+
+void TextBox::setText(const std::string& text) {
+    std::string kept =
+        m_maxLength > 0 && text.size() > m_maxLength ? text.substr(0, m_maxLength) : text;
+    if (kept == m_text) {
+        return;
+    }
+    m_text = std::move(kept);
+    viewChanged();
+    change();
+}
+
+void CheckBox::setChecked(bool checked) {
+    if (checked == m_checked) {
+        return;
+    }
+    m_checked = checked;
+    viewChanged();
+    click();
+}
+
+void Button::setCaption(const std::string& caption) {
+    if (caption == m_caption) {
+        return;
+    }
+    m_caption = caption;
+    viewChanged();
+}
+
+void Pane::setText(std::string text) {
+    m_text = std::move(text);
+    if (m_caret > m_text.size()) {
+        m_caret = m_text.size();
+    }
+    viewChanged();
+}
+
+void Pane::setCaret(std::size_t position) {
+    m_caret = position < m_text.size() ? position : m_text.size();
+    viewChanged();
+}
+
+} // namespace telvaro

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "form/signal.h"
+
+#include <cstddef>
+#include <string>
+
+namespace telvaro {
+
+/**
+ * The window's controls as plain objects. The program's logic reads and
+ * changes them; a view (the Qt window, or nothing at all in tests) mirrors
+ * them by listening to `viewChanged` and feeds the user's actions in through
+ * the `user...` members.
+ *
+ * Reactions are raised synchronously, nested inside the call that caused
+ * them, exactly as the window toolkit the program was designed against does:
+ * setting a text box to a new text runs its Change reaction before the setter
+ * returns.
+ */
+class Control {
+public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    /** Raised after any visible property changed; for views only. */
+    Signal<> viewChanged;
+
+private:
+    bool m_enabled = true;
+};
+
+class TextBox : public Control {
+public:
+    /** maxLength 0 means no limit. */
+    explicit TextBox(std::size_t maxLength = 0) : m_maxLength(maxLength) {}
+
+    const std::string& text() const { return m_text; }
+    std::size_t maxLength() const { return m_maxLength; }
+
+    /**
+     * Keeps at most maxLength characters. A real change raises `change`
+     * before returning; setting the text the box already holds raises
+     * nothing.
+     */
+    void setText(const std::string& text);
+
+    /** The user typed: same rules as setText. */
+    void userEdit(const std::string& text) { setText(text); }
+    /** The input focus left the box. */
+    void userLeave() { lostFocus(); }
+
+    Signal<> change;
+    Signal<> lostFocus;
+
+private:
+    std::string m_text;
+    std::size_t m_maxLength;
+};
+
+class CheckBox : public Control {
+public:
+    bool checked() const { return m_checked; }
+    /** Setting a new value raises `click`, exactly as a click by the user. */
+    void setChecked(bool checked);
+    void userClick() { setChecked(!m_checked); }
+
+    Signal<> click;
+
+private:
+    bool m_checked = false;
+};
+
+class Button : public Control {
+public:
+    explicit Button(std::string caption = {}) : m_caption(std::move(caption)) {}
+
+    const std::string& caption() const { return m_caption; }
+    void setCaption(const std::string& caption);
+    void userClick() { click(); }
+
+    Signal<> click;
+
+private:
+    std::string m_caption;
+};
+
+/** A read-only multi-line text pane; the user can only select and copy. */
+class Pane : public Control {
+public:
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    std::size_t caret() const { return m_caret; }
+    /** Moving the caret to the end scrolls the newest line into view. */
+    void setCaret(std::size_t position);
+
+private:
+    std::string m_text;
+    std::size_t m_caret = 0;
+};
+
+/** A clickable label (the "View it" link). */
+class Label : public Control {
+public:
+    void userClick() { click(); }
+    Signal<> click;
+};
+
+} // namespace telvaro

@@ -1,0 +1,22 @@
+#include "form/timer.h"
+
+namespace telvaro {
+
+void Timer::setEnabled(bool enabled) {
+    if (!enabled && !m_enabled) {
+        return;
+    }
+    // Enabling an enabled timer still restarts its countdown.
+    m_enabled = enabled;
+    armed();
+}
+
+void Timer::setInterval(std::int64_t intervalMs) {
+    if (intervalMs == m_intervalMs) {
+        return;
+    }
+    m_intervalMs = intervalMs;
+    armed();
+}
+
+} // namespace telvaro

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "form/signal.h"
+
+#include <cstdint>
+
+namespace telvaro {
+
+/**
+ * A window timer: while enabled with a non-zero interval, a driver raises
+ * `tick` once per interval. Enabling it, or changing its interval while it is
+ * enabled, starts the countdown afresh; the driver learns of that through
+ * `armed`. The driver (QTimer in the window, virtual time in tests) calls
+ * fire(); the tick runs to its end before the driver goes on.
+ */
+class Timer {
+public:
+    explicit Timer(std::int64_t intervalMs = 0) : m_intervalMs(intervalMs) {}
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    bool enabled() const { return m_enabled; }
+    std::int64_t interval() const { return m_intervalMs; }
+    /** True when ticks are due: enabled with an interval above zero. */
+    bool running() const { return m_enabled && m_intervalMs > 0; }
+
+    void setEnabled(bool enabled);
+    void setInterval(std::int64_t intervalMs);
+
+    void fire() { tick(); }
+
+    /** The program's reaction. */
+    Signal<> tick;
+    /** For drivers: the timer was enabled, disabled or given a new interval. */
+    Signal<> armed;
+
+private:
+    bool m_enabled = false;
+    std::int64_t m_intervalMs;
+};
+
+} // namespace telvaro

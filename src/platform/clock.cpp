@@ -1,0 +1,76 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace telvaro {
+
+std::int64_t daysFromCivil(int year, int month, int day) {
+    // Howard Hinnant's days_from_civil.
+    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = (month + 9) % 12;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::int64_t minutesSinceOrigin(const LocalDateTime& t) {
+    return (daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute;
+}
+
+std::int64_t millisecondsSinceOrigin(const LocalDateTime& t) {
+    return (minutesSinceOrigin(t) * 60 + t.second) * 1000 + t.millisecond;
+}
+
+LocalDateTime fromMillisecondsSinceOrigin(std::int64_t ms) {
+    auto floorDiv = [](std::int64_t a, std::int64_t b) {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    };
+    const std::int64_t days = floorDiv(ms, 86400000);
+    std::int64_t rest = ms - days * 86400000;
+    // Hinnant's civil_from_days.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    LocalDateTime t;
+    t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2 ? 1 : 0));
+    t.hour = static_cast<int>(rest / 3600000);
+    rest %= 3600000;
+    t.minute = static_cast<int>(rest / 60000);
+    rest %= 60000;
+    t.second = static_cast<int>(rest / 1000);
+    t.millisecond = static_cast<int>(rest % 1000);
+    return t;
+}
+
+LocalDateTime SystemClock::now() const {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    LocalDateTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec < 60 ? local.tm_sec : 59;
+    t.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+    return t;
+}
+
+} // namespace telvaro

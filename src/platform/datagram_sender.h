@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace telvaro {
+
+inline constexpr std::uint16_t kSpotServicePort = 7350;
+
+/**
+ * The UDP socket that carries spot reports to one configured host and port.
+ * Failures are raised as std::system_error.
+ */
+class DatagramSender {
+public:
+    virtual ~DatagramSender() = default;
+    /** Drops the current socket, if any. */
+    virtual void close() = 0;
+    /** Sends the bytes, and nothing else, as one datagram from a fresh socket. */
+    virtual void send(const std::string& payload) = 0;
+};
+
+} // namespace telvaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <array>
+#include <string>
+
+namespace telvaro {
+
+/**
+ * The user's regional date and time forms, as plain data. The window layer
+ * reads them from the system locale; tests use fixed().
+ *
+ * Patterns use the usual letters: d dd M MM MMM yy yyyy h hh H HH m mm s ss
+ * AP ap, text in single quotes taken literally; other letters are dropped.
+ */
+struct LocaleFormats {
+    std::string dateSeparator = "/";
+    std::string timeSeparator = ":";
+    std::array<std::string, 12> abbreviatedMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string shortDatePattern = "dd/MM/yyyy";
+    std::string longTimePattern = "HH:mm:ss";
+
+    /** English month names, "/" and ":", day-month-year: what tests expect. */
+    static LocaleFormats fixed() { return {}; }
+};
+
+/** Formats t with a pattern as described for LocaleFormats. */
+std::string formatDateTime(const LocalDateTime& t, const std::string& pattern,
+                           const LocaleFormats& formats);
+
+/**
+ * The system's general date-and-time form: short date, a blank, long time;
+ * at exactly midnight the date alone.
+ */
+std::string generalDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+
+/** "dd/MM/yyyy hh:nn:ss" with the locale's separators. */
+std::string traceDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+
+/** "dd/MMM/yyyy hh:nn:ss" with the locale's separators and month abbreviation. */
+std::string spotDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+
+} // namespace telvaro

@@ -1,0 +1,27 @@
+#include "platform/text.h"
+
+namespace telvaro {
+
+std::string_view trimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string toUpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string signedNumber(long long number) {
+    return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+}
+
+} // namespace telvaro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace telvaro {
+
+/** A CQ or QRZ call taken from one receive-log line. */
+struct Decode {
+    std::string callsign;
+    std::string locator;   // four characters
+    std::string frequency; // Hz, decimal digits
+    std::string mode;      // "JT65"
+    std::string snr;
+    std::string df;
+    std::string extra;
+    std::string kind; // "CQ" or "QRZ"
+
+    bool operator==(const Decode&) const = default;
+};
+
+} // namespace telvaro

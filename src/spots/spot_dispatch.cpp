@@ -1,0 +1,91 @@
+#include "spots/spot_dispatch.h"
+
+#include "form/form.h"
+#include "platform/clock.h"
+#include "platform/datagram_sender.h"
+#include "platform/errors.h"
+#include "platform/locale_formats.h"
+#include "platform/random_source.h"
+#include "support/panes.h"
+#include "support/trace.h"
+
+#include <cmath>
+
+namespace telvaro {
+
+SpotDispatch::SpotDispatch(Form& form, const Trace& trace, Panes& panes, const Clock& clock,
+                           const LocaleFormats& formats, RandomSource& random,
+                           DatagramSender& sender, const std::string& appVersion)
+    : m_form(form), m_trace(trace), m_panes(panes), m_clock(clock), m_formats(formats),
+      m_random(random), m_sender(sender), m_appVersion(appVersion) {}
+
+void SpotDispatch::traceError(const char* where) const {
+    const ErrorInfo error = currentError();
+    m_trace.write(std::string("    ** ") + where + " Error " + std::to_string(error.number) +
+                  " - " + error.description);
+}
+
+void SpotDispatch::sendSpot(const Decode& d) {
+    // A failure of the progress line goes to the caller; every later step is
+    // tried even when the one before it failed.
+    m_trace.write("    Sending spot  to KESTRAN: OMID=" + m_form.TBCallsign.text() +
+                  ",OMLOC=" + m_form.TBLocator.text() + ",QRG=" + d.frequency +
+                  ",TXID=" + d.callsign + ",MODE=" + d.mode + ",SNR=" + d.snr + ",DF=" + d.df +
+                  ",CQ=" + d.kind + ",VER=" + m_appVersion);
+
+    std::string report;
+    try {
+        report = "MAP65|" + m_form.TBCallsign.text() + "|" + m_form.TBLocator.text() + "|" +
+                 d.frequency + "|" + d.callsign + "|" + d.locator + "|" + d.mode + "|" + d.snr +
+                 "|" + d.df + "|" + d.extra + "|" + d.kind + "|" + m_appVersion;
+    } catch (...) {
+        traceError("SendSpot");
+    }
+    try {
+        if (m_spotQueue.size() >= kQueueCapacity) {
+            m_spotQueue.clear();
+        }
+        m_spotQueue.push_back(std::move(report));
+    } catch (...) {
+        traceError("SendSpot");
+    }
+    try {
+        m_panes.appendSpotLog(spotDateTime(m_clock.now(), m_formats) + " - " + d.callsign + " " +
+                              d.kind + " on " + d.frequency + " in " + d.mode + " (SNR=" + d.snr +
+                              ", DF=" + d.df + ")");
+    } catch (...) {
+        traceError("SendSpot");
+    }
+    try {
+        m_form.TimerSpots.setEnabled(false);
+        m_random.reseed(static_cast<std::uint64_t>(millisecondsSinceOrigin(m_clock.now())));
+        const double r = m_random.next();
+        m_form.TimerSpots.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
+        m_form.TimerSpots.setEnabled(true);
+    } catch (...) {
+        traceError("SendSpot");
+    }
+}
+
+void SpotDispatch::sendQueued() {
+    if (m_spotQueue.empty()) {
+        return;
+    }
+    const std::size_t count = m_spotQueue.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            m_sender.close();
+        } catch (...) {
+            traceError("SendSpotFromTimer");
+        }
+        try {
+            m_sender.send(m_spotQueue[i]);
+        } catch (...) {
+            traceError("SendSpotFromTimer");
+        }
+    }
+    // Failed reports are not tried again.
+    m_spotQueue.clear();
+}
+
+} // namespace telvaro

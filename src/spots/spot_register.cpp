@@ -1,0 +1,70 @@
+#include "spots/spot_register.h"
+
+#include "platform/locale_formats.h"
+#include "support/panes.h"
+#include "support/trace.h"
+
+namespace telvaro {
+
+SpotRegister::SpotRegister(SendSpot sendSpot, const Trace& trace, Panes& panes, const Clock& clock,
+                           const LocaleFormats& formats)
+    : m_sendSpot(std::move(sendSpot)), m_trace(trace), m_panes(panes), m_clock(clock),
+      m_formats(formats) {}
+
+std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
+    const auto found = m_index.find(std::string(callsign));
+    return found == m_index.end() ? std::int16_t{-1} : found->second;
+}
+
+LocalDateTime SpotRegister::nowToTheSecond() const {
+    LocalDateTime now = m_clock.now();
+    now.millisecond = 0;
+    return now;
+}
+
+void SpotRegister::registerSpot(const Decode& decode) {
+    const std::int16_t i = findCallsign(decode.callsign);
+    if (i >= 0) {
+        const auto slot = static_cast<std::size_t>(i);
+        const LocalDateTime now = nowToTheSecond();
+        const std::int64_t lapse = minutesSinceOrigin(now) - minutesSinceOrigin(m_spotTimes[slot]);
+        m_trace.write("  >>> Time lapse=" + std::to_string(lapse) +
+                      " for Callsign=" + m_spotCalls[slot] + " since " +
+                      generalDateTime(m_spotTimes[slot], m_formats) + ". Ind=" + std::to_string(i) +
+                      " >>>");
+        if (lapse > kSuppressMinutes) {
+            m_sendSpot(decode);
+            m_spotTimes[slot] = nowToTheSecond();
+        } else {
+            m_panes.appendToRawLine(" (T<15)");
+        }
+        return;
+    }
+
+    // A new callsign: each step is tried even when the one before it failed.
+    std::size_t n = m_spotCalls.size();
+    try {
+        if (n >= kCapacity) {
+            m_spotCalls.clear();
+            m_spotTimes.clear();
+            m_index.clear();
+            n = 0;
+        }
+        m_spotCalls.push_back(decode.callsign);
+        m_spotTimes.push_back(nowToTheSecond());
+        m_index.emplace(decode.callsign, static_cast<std::int16_t>(n));
+    } catch (...) {
+        // Keep the arrays parallel; the station counts as new next time.
+        m_spotCalls.resize(n);
+        m_spotTimes.resize(n);
+        m_index.erase(decode.callsign);
+    }
+    try {
+        m_sendSpot(decode);
+    } catch (...) {
+    }
+    m_trace.write("  >>> New Callsign " + decode.callsign + " to array. Ind=" + std::to_string(n) +
+                  ", Loc=" + decode.locator + " >>>");
+}
+
+} // namespace telvaro

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "spots/decode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace telvaro {
+
+class Panes;
+class Trace;
+struct LocaleFormats;
+
+/**
+ * Remembers every callsign reported since the program started and when it
+ * was last reported. A station is reported when it is new, or when more than
+ * 15 minute boundaries have passed since its last report (10:00:59 and
+ * 10:16:00 are 16 boundaries apart); a repeat within that is marked " (T<15)"
+ * in the raw pane. Callsigns are compared exactly, case included.
+ */
+class SpotRegister {
+public:
+    /** Indices are 16-bit: one more new callsign starts the register afresh with it. */
+    static constexpr std::size_t kCapacity = 32768;
+    static constexpr std::int64_t kSuppressMinutes = 15;
+
+    using SendSpot = std::function<void(const Decode&)>;
+
+    /** All references must outlive the register. */
+    SpotRegister(SendSpot sendSpot, const Trace& trace, Panes& panes, const Clock& clock,
+                 const LocaleFormats& formats);
+
+    /** The callsign's index, or -1. */
+    std::int16_t findCallsign(std::string_view callsign) const;
+
+    void registerSpot(const Decode& decode);
+
+    const std::vector<std::string>& spotCalls() const { return m_spotCalls; }
+    const std::vector<LocalDateTime>& spotTimes() const { return m_spotTimes; }
+
+private:
+    LocalDateTime nowToTheSecond() const;
+
+    SendSpot m_sendSpot;
+    const Trace& m_trace;
+    Panes& m_panes;
+    const Clock& m_clock;
+    const LocaleFormats& m_formats;
+    std::vector<std::string> m_spotCalls;
+    std::vector<LocalDateTime> m_spotTimes;
+    // Beside the two arrays so that a lookup stays cheap with a full register.
+    std::unordered_map<std::string, std::int16_t> m_index;
+};
+
+} // namespace telvaro

@@ -1,0 +1,48 @@
+#include "spots/station_identity.h"
+
+#include "platform/text.h"
+
+#include <string>
+
+namespace telvaro {
+
+namespace {
+
+bool inRange(char c, char low, char high) {
+    return c >= low && c <= high;
+}
+
+bool isSquare4(std::string_view t) {
+    return inRange(t[0], 'A', 'R') && inRange(t[1], 'A', 'R') && inRange(t[2], '0', '9') &&
+           inRange(t[3], '0', '9');
+}
+
+} // namespace
+
+bool isGrid6(std::string_view text) {
+    return text.size() == 6 && isSquare4(text) && inRange(text[4], 'A', 'X') &&
+           inRange(text[5], 'A', 'X');
+}
+
+bool isGrid(std::string_view text) {
+    const std::string upper = toUpperAscii(text);
+    const std::string_view t = trimSpaces(upper);
+    if (t.size() == 6) {
+        return isGrid6(t);
+    }
+    return t.size() == 4 && isSquare4(t);
+}
+
+bool isCallsign(std::string_view text) {
+    bool digitSeen = false;
+    for (const char c : text) {
+        if (inRange(c, '0', '9')) {
+            digitSeen = true;
+        } else if (c != '/' && !inRange(c, 'A', 'Z')) {
+            return false;
+        }
+    }
+    return digitSeen;
+}
+
+} // namespace telvaro

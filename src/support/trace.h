@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+namespace telvaro {
+
+class CheckBox;
+class Clock;
+class DataFolder;
+struct LocaleFormats;
+
+/**
+ * The optional trace file, Trace.txt in the data folder. Tracing is on while
+ * the "Write tracefile" box is ticked; the box is looked at for every line.
+ * Each line is opened, appended and closed on its own, so it is on disk when
+ * write() returns and other programs may read or delete the file between
+ * lines.
+ */
+class Trace {
+public:
+    /** All references must outlive the trace. */
+    Trace(const CheckBox& traceBox, const DataFolder& folder, const Clock& clock,
+          const LocaleFormats& formats)
+        : m_traceBox(traceBox), m_folder(folder), m_clock(clock), m_formats(formats) {}
+
+    /**
+     * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators). Never
+     * fails towards the caller: a line that cannot be written is dropped.
+     */
+    void write(std::string_view text) const noexcept;
+
+    /** Deletes the trace file, if it can; a new one starts with the next line. */
+    void discard() const noexcept;
+
+private:
+    const CheckBox& m_traceBox;
+    const DataFolder& m_folder;
+    const Clock& m_clock;
+    const LocaleFormats& m_formats;
+};
+
+} // namespace telvaro

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/datagram_sender.h"
+#include "platform/dialogs.h"
+#include "platform/random_source.h"
+#include "platform/shell.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace telvaro::test {
+
+/** Dialogs whose answers a test scripts ahead; every question is recorded. */
+class ScriptedDialogs : public Dialogs {
+public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool askYesNo(const std::string& text) override {
+        questions.push_back(text);
+        return yes;
+    }
+    std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) override {
+        fileRequests.push_back(request);
+        return chosenFile;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<OpenFileRequest> fileRequests;
+    bool yes = true;
+    std::optional<std::string> chosenFile;
+};
+
+class RecordingShell : public Shell {
+public:
+    void openUrl(const std::string& url) override { urls.push_back(url); }
+    void openFolder(const std::string& path) override { folders.push_back(path); }
+
+    std::vector<std::string> urls;
+    std::vector<std::string> folders;
+};
+
+/** Keeps what would have been sent; fails on demand, as an unreachable host does. */
+class RecordingSender : public DatagramSender {
+public:
+    void close() override {
+        ++closes;
+        if (failClose) {
+            throw std::system_error(EBADF, std::generic_category());
+        }
+    }
+    void send(const std::string& payload) override {
+        if (failSend) {
+            throw std::system_error(EHOSTUNREACH, std::generic_category());
+        }
+        sent.push_back(payload);
+    }
+
+    std::vector<std::string> sent;
+    int closes = 0;
+    bool failClose = false;
+    bool failSend = false;
+};
+
+/** Draws the scripted values in turn (then 0.5), and records each seed. */
+class ScriptedRandom : public RandomSource {
+public:
+    void reseed(std::uint64_t seed) override { seeds.push_back(seed); }
+    double next() override {
+        if (values.empty()) {
+            return 0.5;
+        }
+        const double r = values.front();
+        values.pop_front();
+        return r;
+    }
+
+    std::deque<double> values;
+    std::vector<std::uint64_t> seeds;
+};
+
+} // namespace telvaro::test

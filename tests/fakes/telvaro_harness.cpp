@@ -1,0 +1,32 @@
+#include "telvaro_harness.h"
+
+#include <filesystem>
+
+namespace telvaro::test {
+
+void TelvaroHarness::writeConfig(const std::string& content) {
+    std::filesystem::create_directories(dataFolder());
+    writeFile(configFile(), content);
+}
+
+void TelvaroHarness::writeAutoStartConfig(const std::string& callsign, const std::string& locator) {
+    writeConfig("[OPTIONS]\nMonitorOnStarup=1\nTrace=1\nMyStationId=" + callsign +
+                "\nMyLocator=" + locator + "\nRxLog=" + logFile() + "\n");
+}
+
+Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
+    Environment env{clock, dialogs, shell, *m_sender, random};
+    env.appDataBase = appDataBase();
+    env.programFolder = dir.path().string();
+    env.spotHost = "spots.example.org";
+    env.defaultRxLog = "/opt/MAP65/map65_rx.log";
+    env.pathCase = pathCase;
+    env.pathSeparator = '/';
+    m_app = std::make_unique<Telvaro>(std::move(env));
+    timers.attach(m_app->form().Timer1);
+    timers.attach(m_app->form().TimerSpots);
+    m_app->load();
+    return *m_app;
+}
+
+} // namespace telvaro::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/telvaro.h"
+#include "fake_clock.h"
+#include "fake_ports.h"
+#include "manual_timer_driver.h"
+#include "temp_dir.h"
+
+#include <memory>
+#include <string>
+
+namespace telvaro::test {
+
+/**
+ * The whole program on a temporary application-data folder, with a hand-set
+ * clock, virtual time for its timers and scripted dialogs. Reports go to
+ * `sender` unless another sender is handed in.
+ */
+class TelvaroHarness {
+public:
+    explicit TelvaroHarness(DatagramSender* otherSender = nullptr)
+        : m_sender(otherSender != nullptr ? otherSender : &sender) {}
+
+    std::string appDataBase() const { return dir.path().string(); }
+    std::string dataFolder() const { return (dir.path() / "Telvaro").string(); }
+    std::string configFile() const { return (dir.path() / "Telvaro" / "config.ini").string(); }
+    std::string traceFile() const { return (dir.path() / "Telvaro" / "Trace.txt").string(); }
+    std::string logFile() const { return dir.file("map65_rx.log"); }
+
+    /** Writes config.ini (making the data folder) before the program starts. */
+    void writeConfig(const std::string& content);
+    /** A config.ini for an automatic start with tracing, watching logFile(). */
+    void writeAutoStartConfig(const std::string& callsign = "DL1XYZ",
+                              const std::string& locator = "JO62QM");
+
+    /** Creates the program, attaches its timers to virtual time and runs start-up. */
+    Telvaro& start(PathLetterCase pathCase = PathLetterCase::AsChosen);
+
+    Telvaro& app() { return *m_app; }
+    Form& form() { return m_app->form(); }
+
+    TempDir dir;
+    FakeClock clock;
+    ManualTimerDriver timers{&clock};
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    RecordingSender sender;
+    ScriptedRandom random;
+
+private:
+    DatagramSender* m_sender;
+    std::unique_ptr<Telvaro> m_app;
+};
+
+} // namespace telvaro::test
