@@ -37,8 +37,8 @@ struct Environment {
     /** The user's application-data folder; the program keeps its files below it. */
     std::string appDataBase = userAppDataBase();
     /** The folder that holds the program: the file chooser's fallback. */
-    std::string programFolder;
-    std::string spotHost;
+    std::string programFolder{};
+    std::string spotHost{};
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;
     char pathSeparator = kPathSeparator;
