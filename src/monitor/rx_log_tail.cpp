@@ -12,9 +12,9 @@
 namespace telvaro {
 
 RxLogTail::RxLogTail(Form& form, const Trace& trace, Panes& panes, RegisterSpot registerSpot,
-                     Failed failed)
+                     Failed failed, std::size_t blockSize)
     : m_form(form), m_trace(trace), m_panes(panes), m_registerSpot(std::move(registerSpot)),
-      m_failed(std::move(failed)) {}
+      m_failed(std::move(failed)), m_blockSize(blockSize) {}
 
 void RxLogTail::tick() {
     m_form.Timer1.setEnabled(false);
@@ -39,7 +39,7 @@ void RxLogTail::look(const std::string& path) {
     m_lastLogTime = status.modified;
     // The length is taken once: what MAP65 writes from here on waits for the next tick.
     SharedReadFile file(path);
-    BackwardLineScanner scanner(file, status.size);
+    BackwardLineScanner scanner(file, status.size, m_blockSize);
 
     std::string line;
     if (firstLook) {

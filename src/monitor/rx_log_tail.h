@@ -1,7 +1,9 @@
 #pragma once
 
+#include "monitor/backward_line_scanner.h"
 #include "spots/decode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +37,7 @@ public:
      * not read the log. The references must outlive the reader.
      */
     RxLogTail(Form& form, const Trace& trace, Panes& panes, RegisterSpot registerSpot,
-              Failed failed);
+              Failed failed, std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize);
 
     /** The Timer reaction of Timer1. */
     void tick();
@@ -53,6 +55,7 @@ private:
     Panes& m_panes;
     RegisterSpot m_registerSpot;
     Failed m_failed;
+    std::size_t m_blockSize;
     std::optional<std::int64_t> m_lastLogTime;
     std::string m_lastLine;
 };

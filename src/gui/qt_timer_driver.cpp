@@ -1,0 +1,35 @@
+#include "gui/qt_timer_driver.h"
+
+#include "form/timer.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace telvaro {
+
+QtTimerDriver::QtTimerDriver(QObject* parent) : QObject(parent) {}
+
+QtTimerDriver::~QtTimerDriver() = default;
+
+void QtTimerDriver::attach(Timer& timer) {
+    auto* qtimer = new QTimer(this);
+    connect(qtimer, &QTimer::timeout, this, [&timer] { timer.fire(); });
+
+    auto follow = [qtimer, &timer] {
+        if (timer.running()) {
+            qtimer->start(static_cast<int>(std::min<std::int64_t>(timer.interval(), INT_MAX)));
+        } else {
+            qtimer->stop();
+        }
+    };
+    timer.armed.connect([alive = std::weak_ptr<int>(m_alive), follow] {
+        if (!alive.expired()) {
+            follow();
+        }
+    });
+    follow();
+}
+
+} // namespace telvaro

@@ -1,0 +1,328 @@
+#include "monitor/rx_log_tail.h"
+
+#include "fake_clock.h"
+#include "form/form.h"
+#include "map65_lines.h"
+#include "platform/locale_formats.h"
+#include "reference_tail.h"
+#include "support/data_folder.h"
+#include "support/panes.h"
+#include "support/trace.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::appendFile;
+using test::readFile;
+using test::writeFile;
+
+/** Raw-pane entries, oldest first; the pane begins with an empty line. */
+std::vector<std::string> paneEntries(const std::string& text) {
+    std::vector<std::string> entries;
+    std::size_t at = 0;
+    while ((at = text.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        const std::size_t next = text.find("\r\n", at);
+        entries.push_back(
+            text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    }
+    return entries;
+}
+
+/** Trace lines without their timestamps. */
+std::vector<std::string> traceTexts(const std::string& path) {
+    std::vector<std::string> texts;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        texts.push_back(line.substr(24)); // "dd/MM/yyyy hh:nn:ss.mmm "
+    }
+    return texts;
+}
+
+/** A reader on a log in a temporary folder, tracing on, monitoring on. */
+struct TailRig {
+    explicit TailRig(std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize)
+        : tail(
+              form, trace, panes, [this](const Decode& d) { decodes.push_back(d); },
+              [this] { ++failures; }, blockSize) {
+        form.TBRxLog.setText(log);
+        form.CBTrace.setChecked(true);
+        form.Timer1.setEnabled(true);
+    }
+
+    std::vector<std::string> raw() const { return paneEntries(form.TBLog.text()); }
+
+    test::TempDir dir;
+    std::string log = dir.file("map65_rx.log");
+    Form form;
+    test::FakeClock clock;
+    LocaleFormats formats = LocaleFormats::fixed();
+    DataFolder folder{dir.path().string()};
+    Trace trace{form.CBTrace, folder, clock, formats};
+    Panes panes{form};
+    std::vector<Decode> decodes;
+    int failures = 0;
+    RxLogTail tail;
+};
+
+class RxLogTailTest : public testing::Test, public TailRig {};
+
+TEST_F(RxLogTailTest, FirstLookOnlySetsTheMarker) {
+    writeFile(log, "older line\r\n  newest line \r\n\r\n");
+    tail.tick();
+    EXPECT_EQ(tail.lastLine(), "  newest line ");
+    EXPECT_TRUE(tail.lastLogTime());
+    EXPECT_EQ(form.TBLog.text(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
+    EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(RxLogTailTest, HandlesNewLinesNewestFirstAndMovesTheMarker) {
+    writeFile(log, "old\r\n");
+    tail.tick();
+    appendFile(log, "first\r\n second \r\nthird\r\n");
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{"third", "second", "first"}));
+    EXPECT_EQ(traceTexts(folder.traceFile()),
+              (std::vector<std::string>{"Going to process: *third*", "Going to process: * second *",
+                                        "Going to process: *first*"}));
+    EXPECT_EQ(tail.lastLine(), "third");
+    EXPECT_TRUE(form.Timer1.enabled());
+
+    tail.tick(); // nothing new
+    EXPECT_EQ(raw().size(), 3u);
+    EXPECT_EQ(tail.lastLine(), "third");
+}
+
+TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
+    for (const char* breaks : {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(breaks)));
+        TailRig rig;
+        const std::string& log = rig.log;
+        RxLogTail& tail = rig.tail;
+        auto raw = [&rig] { return rig.raw(); };
+        const std::string b = breaks;
+        writeFile(log, "a" + b + "marker" + b + b);
+        tail.tick();
+        ASSERT_EQ(tail.lastLine(), "marker");
+        appendFile(log, "x" + b + b + "y" + b);
+        tail.tick();
+        EXPECT_EQ(raw(), (std::vector<std::string>{"y", "x"}));
+        EXPECT_EQ(tail.lastLine(), "y");
+        appendFile(log, "z\r\n"); // the next look meets "y"
+        tail.tick();
+        EXPECT_EQ(raw().back(), "z");
+    }
+}
+
+TEST_F(RxLogTailTest, NewestLineEqualToTheMarkerStopsAtOnce) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    appendFile(log, "unseen\r\n  marker  \r\n");
+    tail.tick();
+    EXPECT_EQ(form.TBLog.text(), "");
+    EXPECT_EQ(tail.lastLine(), "marker");
+}
+
+TEST_F(RxLogTailTest, HalfWrittenLineWaitsUntilItIsComplete) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    appendFile(log, "CQ DL1");
+    tail.tick();
+    EXPECT_EQ(form.TBLog.text(), "");
+    appendFile(log, "ABC JO61\r");
+    tail.tick();
+    appendFile(log, "\n");
+    tail.tick();
+    EXPECT_EQ(raw(), std::vector<std::string>{"CQ DL1ABC JO61"});
+    EXPECT_EQ(tail.lastLine(), "CQ DL1ABC JO61");
+}
+
+TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
+    writeFile(log, "one\r\ntwo\r\nthree\r\nmarker\r\n");
+    tail.tick();
+    writeFile(log, "fresh 1\r\nfresh 2\r\n"); // shorter, without the marker
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{"fresh 2", "fresh 1"}));
+    EXPECT_EQ(tail.lastLine(), "fresh 2");
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
+    struct Case {
+        std::string log;
+        std::string marker;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"\r\n\n\r", ""}, Case{"only\r\n", "only"},
+                          Case{"only", ""}, Case{"   \r\n", "   "}}) {
+        SCOPED_TRACE(testing::PrintToString(c.log));
+        TailRig fresh;
+        writeFile(fresh.log, c.log);
+        fresh.tail.tick();
+        EXPECT_EQ(fresh.tail.lastLine(), c.marker);
+        EXPECT_EQ(fresh.failures, 0);
+        EXPECT_TRUE(fresh.form.Timer1.enabled());
+        EXPECT_EQ(fresh.form.TBLog.text(), "");
+    }
+}
+
+TEST_F(RxLogTailTest, LaterLookOnAnEmptyLogKeepsTheMarker) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    writeFile(log, "");
+    tail.tick();
+    EXPECT_EQ(tail.lastLine(), "marker");
+    EXPECT_EQ(form.TBLog.text(), "");
+    EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(RxLogTailTest, PassesDecodesOnNewestFirst) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    test::Map65Decode a, b, other;
+    a.message = "CQ DL1ABC JO61";
+    b.message = "QRZ K1JT FN20";
+    other.message = "DL1ABC K1JT FN20";
+    appendFile(log, test::map65Line30(a) + "\r\n" + test::map65Line30(other) + "\r\n" +
+                        test::map65Line30(b) + "\r\n");
+    tail.tick();
+    ASSERT_EQ(decodes.size(), 2u);
+    EXPECT_EQ(decodes[0].callsign, "K1JT");
+    EXPECT_EQ(decodes[1].callsign, "DL1ABC");
+    EXPECT_EQ(raw().size(), 3u);
+}
+
+TEST_F(RxLogTailTest, MissingLogTakesTheErrorPath) {
+    tail.tick();
+    const std::string expected = "Error 2(No such file or directory) processing MAP65 log - " + log;
+    EXPECT_EQ(raw(), std::vector<std::string>{expected});
+    EXPECT_EQ(traceTexts(folder.traceFile()), std::vector<std::string>{"Timer1: " + expected});
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(form.Timer1.enabled());
+    EXPECT_FALSE(tail.lastLogTime()); // the next tick is a first look again
+
+    writeFile(log, "a\r\nb\r\n");
+    tail.tick();
+    EXPECT_EQ(tail.lastLine(), "b");
+    EXPECT_EQ(raw().size(), 1u);
+}
+
+TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
+    auto openHandles = [this] {
+        int count = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == log) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    appendFile(log, "new\r\n");
+    tail.tick();
+    EXPECT_EQ(openHandles(), 0);
+    std::filesystem::remove(log);
+    std::filesystem::create_directory(log); // opens, then cannot be read as a log
+    tail.tick();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(openHandles(), 0);
+}
+
+/** Random logs and appends, read with tiny blocks, against the byte-at-a-time rules. */
+TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
+    std::mt19937 random(20261215);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> words{"CQ", "K1JT", " ", "  ", "FN20", "x", "marker"};
+    auto randomText = [&] {
+        std::string text;
+        const int pieces = pick(12);
+        for (int i = 0; i < pieces; ++i) {
+            switch (pick(6)) {
+            case 0:
+                text += "\r\n";
+                break;
+            case 1:
+                text += '\n';
+                break;
+            case 2:
+                text += '\r';
+                break;
+            default:
+                text += words[static_cast<std::size_t>(pick(7))];
+                break;
+            }
+        }
+        return text;
+    };
+
+    test::TempDir dir;
+    const std::string log = dir.file("map65_rx.log");
+    test::FakeClock clock;
+    const LocaleFormats formats = LocaleFormats::fixed();
+    DataFolder folder(dir.path().string());
+    Form traceForm; // tracing stays off
+    Trace trace(traceForm.CBTrace, folder, clock, formats);
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t blockSize = 1 + static_cast<std::size_t>(pick(9));
+        Form form;
+        Panes panes(form);
+        RxLogTail tail(
+            form, trace, panes, [](const Decode&) {}, [] {}, blockSize);
+        form.TBRxLog.setText(log);
+
+        // Removing before writing keeps the file system from flushing a
+        // truncated file to disk, which would make this test take minutes.
+        std::string content = randomText();
+        std::filesystem::remove(log);
+        writeFile(log, content);
+        std::string marker;
+        bool first = true;
+        for (int look = 0; look < 4; ++look) {
+            form.TBLog.setText("");
+            tail.tick();
+            const test::ReferenceLook expected = test::referenceLook(content, first, marker);
+            std::vector<std::string> expectedRaw;
+            for (const std::string& line : expected.handled) {
+                const auto a = line.find_first_not_of(' ');
+                expectedRaw.push_back(a == std::string::npos
+                                          ? ""
+                                          : line.substr(a, line.find_last_not_of(' ') - a + 1));
+            }
+            ASSERT_EQ(paneEntries(form.TBLog.text()), expectedRaw)
+                << "round " << round << " look " << look << " block " << blockSize << " log "
+                << testing::PrintToString(content) << " marker " << testing::PrintToString(marker);
+            ASSERT_EQ(tail.lastLine(), expected.marker) << "round " << round << " look " << look;
+            marker = expected.marker;
+            first = false;
+            // Append, and now and then erase the log as MAP65 does.
+            if (pick(8) == 0) {
+                content = randomText();
+                std::filesystem::remove(log);
+                writeFile(log, content);
+            } else {
+                const std::string more = randomText();
+                content += more;
+                appendFile(log, more);
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace telvaro
