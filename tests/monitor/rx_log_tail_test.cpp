@@ -9,12 +9,12 @@
 #include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
+#include "trace_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,32 +25,8 @@ using test::appendFile;
 using test::readFile;
 using test::writeFile;
 
-/** Raw-pane entries, oldest first; the pane begins with an empty line. */
-std::vector<std::string> paneEntries(const std::string& text) {
-    std::vector<std::string> entries;
-    std::size_t at = 0;
-    while ((at = text.find("\r\n", at)) != std::string::npos) {
-        at += 2;
-        const std::size_t next = text.find("\r\n", at);
-        entries.push_back(
-            text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    }
-    return entries;
-}
-
-/** Trace lines without their timestamps. */
-std::vector<std::string> traceTexts(const std::string& path) {
-    std::vector<std::string> texts;
-    std::istringstream in(readFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        texts.push_back(line.substr(24)); // "dd/MM/yyyy hh:nn:ss.mmm "
-    }
-    return texts;
-}
+using test::paneEntries;
+using test::traceTexts;
 
 /** A reader on a log in a temporary folder, tracing on, monitoring on. */
 struct TailRig {
