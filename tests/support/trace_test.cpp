@@ -1,0 +1,70 @@
+#include "support/trace.h"
+
+#include "fake_clock.h"
+#include "form/controls.h"
+#include "platform/locale_formats.h"
+#include "support/data_folder.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+class TraceTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    CheckBox traceBox;
+    test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
+    LocaleFormats formats = LocaleFormats::fixed();
+    DataFolder folder{(dir.path() / "base").string()};
+    Trace trace{traceBox, folder, clock, formats};
+};
+
+TEST_F(TraceTest, WritesNothingWhileTheBoxIsUnticked) {
+    trace.write("quiet");
+    EXPECT_FALSE(std::filesystem::exists(folder.path()));
+}
+
+TEST_F(TraceTest, AppendsTimestampedLinesEndedByCrLf) {
+    traceBox.setChecked(true);
+    trace.write("  first");
+    clock.set({2026, 12, 31, 23, 59, 58, 0});
+    trace.write("");
+    clock.set({2026, 1, 2, 0, 0, 0, 999});
+    formats.dateSeparator = ".";
+    formats.timeSeparator = "-";
+    trace.write("dotted");
+    EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007   first\r\n"
+                                                  "31/12/2026 23:59:58.000 \r\n"
+                                                  "02.01.2026 00-00-00.999 dotted\r\n");
+}
+
+TEST_F(TraceTest, RecreatesADeletedDataFolder) {
+    traceBox.setChecked(true);
+    trace.write("one");
+    std::filesystem::remove_all(folder.path());
+    trace.write("two");
+    EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 two\r\n");
+}
+
+TEST_F(TraceTest, LineThatCannotBeWrittenIsDropped) {
+    traceBox.setChecked(true);
+    std::filesystem::create_directories(folder.traceFile()); // a folder where the file belongs
+    trace.write("lost");                                     // must neither throw nor block
+    EXPECT_TRUE(std::filesystem::is_directory(folder.traceFile()));
+}
+
+TEST_F(TraceTest, DiscardRemovesTheFile) {
+    traceBox.setChecked(true);
+    trace.write("old");
+    trace.discard();
+    EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
+    trace.discard(); // nothing there: no failure
+}
+
+} // namespace
+} // namespace telvaro
