@@ -1,0 +1,143 @@
+#include "form/form.h"
+
+#include "manual_timer_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+TEST(TextBox, KeepsAtMostItsLimit) {
+    Form form;
+    form.TBCallsign.setText("DL1ABCDEFG");
+    form.TBLocator.setText("JO62QMXX");
+    form.TBRxLog.setText(std::string(300, 'p'));
+    EXPECT_EQ(form.TBCallsign.text(), "DL1ABCDE");
+    EXPECT_EQ(form.TBLocator.text(), "JO62QM");
+    EXPECT_EQ(form.TBRxLog.text().size(), 300u);
+}
+
+TEST(TextBox, RaisesChangeInsideTheSetterOnlyForARealChange) {
+    TextBox box(8);
+    std::vector<std::string> seen;
+    box.change.connect([&] { seen.push_back(box.text()); });
+    box.setText("abc");
+    box.setText("abc");
+    box.setText("abcdefgh-cut");
+    box.setText("abcdefgh"); // the same text after the cut
+    EXPECT_EQ(seen, (std::vector<std::string>{"abc", "abcdefgh"}));
+}
+
+TEST(TextBox, ReactionThatChangesTheTextRunsNested) {
+    TextBox box;
+    std::vector<std::string> trail;
+    box.change.connect([&] {
+        trail.push_back("in " + box.text());
+        box.setText("UPPER");
+        trail.push_back("out " + box.text());
+    });
+    box.setText("lower");
+    EXPECT_EQ(trail, (std::vector<std::string>{"in lower", "in UPPER", "out UPPER", "out UPPER"}));
+}
+
+TEST(CheckBox, SettingANewValueClicksIt) {
+    CheckBox box;
+    int clicks = 0;
+    box.click.connect([&] { ++clicks; });
+    box.setChecked(false);
+    EXPECT_EQ(clicks, 0);
+    box.setChecked(true);
+    box.setChecked(true);
+    EXPECT_EQ(clicks, 1);
+    box.userClick();
+    EXPECT_FALSE(box.checked());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(Controls, ViewsLearnOfEveryVisibleChange) {
+    Form form;
+    int views = 0;
+    for (Signal<>* s : {&form.viewChanged, &form.TBCallsign.viewChanged, &form.CStart.viewChanged,
+                        &form.TBLog.viewChanged, &form.CBTrace.viewChanged}) {
+        s->connect([&] { ++views; });
+    }
+    form.setCaption("Telvaro - V 1.3.0");
+    form.TBCallsign.setText("DL1ABC");
+    form.TBCallsign.setEnabled(false);
+    form.CStart.setCaption(kStopCaption);
+    form.TBLog.setText("x");
+    form.TBLog.setCaret(1);
+    form.CBTrace.setChecked(true);
+    EXPECT_EQ(views, 7);
+    form.TBCallsign.setEnabled(false); // no change, no notice
+    form.CStart.setCaption(kStopCaption);
+    EXPECT_EQ(views, 7);
+}
+
+class TimerTest : public testing::Test {
+protected:
+    TimerTest() {
+        driver.attach(timer);
+        timer.tick.connect([this] { ticks.push_back(driver.now()); });
+    }
+    Timer timer{1000};
+    test::ManualTimerDriver driver;
+    std::vector<std::int64_t> ticks;
+};
+
+TEST_F(TimerTest, TicksOncePerIntervalWhileEnabled) {
+    driver.advance(5000);
+    EXPECT_TRUE(ticks.empty());
+    timer.setEnabled(true);
+    driver.advance(3500);
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{6000, 7000, 8000}));
+    timer.setEnabled(false);
+    driver.advance(5000);
+    EXPECT_EQ(ticks.size(), 3u);
+}
+
+TEST_F(TimerTest, EnablingRestartsTheCountdown) {
+    timer.setEnabled(true);
+    driver.advance(900);
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    driver.advance(900);
+    EXPECT_TRUE(ticks.empty());
+    timer.setEnabled(true); // enabling an enabled timer restarts it too
+    driver.advance(999);
+    EXPECT_TRUE(ticks.empty());
+    driver.advance(1);
+    EXPECT_EQ(ticks, std::vector<std::int64_t>{2800});
+}
+
+TEST_F(TimerTest, IntervalZeroGivesNoTicks) {
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    EXPECT_EQ(driver.advance(100000), 0);
+    timer.setInterval(250);
+    driver.advance(500);
+    EXPECT_EQ(ticks.size(), 2u);
+}
+
+TEST_F(TimerTest, TickThatReArmsItsTimerCountsFromItsOwnTime) {
+    Timer other{300};
+    driver.attach(other);
+    std::vector<std::string> order;
+    other.tick.connect([&] { order.push_back("other"); });
+    timer.tick.connect([&] {
+        order.push_back("timer");
+        timer.setEnabled(false);
+        timer.setEnabled(true);
+    });
+    timer.setEnabled(true);
+    other.setEnabled(true);
+    driver.advance(1000);
+    EXPECT_EQ(order, (std::vector<std::string>{"other", "other", "other", "timer"}));
+    EXPECT_EQ(driver.dueAt(timer), 2000);
+}
+
+} // namespace
+} // namespace telvaro
