@@ -6,6 +6,7 @@
 #include "manual_timer_driver.h"
 #include "temp_dir.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ class TelvaroHarness {
 public:
     explicit TelvaroHarness(DatagramSender* otherSender = nullptr)
         : m_sender(otherSender != nullptr ? otherSender : &sender) {}
+    /** The file chooser moves the current folder into dir; move it back before dir goes. */
+    ~TelvaroHarness() { std::filesystem::current_path(m_savedCurrentPath); }
+    TelvaroHarness(const TelvaroHarness&) = delete;
+    TelvaroHarness& operator=(const TelvaroHarness&) = delete;
 
     std::string appDataBase() const { return dir.path().string(); }
     std::string dataFolder() const { return (dir.path() / "Telvaro").string(); }
@@ -48,6 +53,7 @@ public:
     ScriptedRandom random;
 
 private:
+    std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();
     DatagramSender* m_sender;
     std::unique_ptr<Telvaro> m_app;
 };

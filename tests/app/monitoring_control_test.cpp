@@ -1,0 +1,154 @@
+#include "app/telvaro.h"
+
+#include "map65_lines.h"
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::appendFile;
+using test::paneEntries;
+using test::traceTexts;
+
+std::string cqLine(const std::string& message, int utc = 712) {
+    test::Map65Decode d;
+    d.message = message;
+    d.utc = utc;
+    return test::map65Line30(d) + "\r\n";
+}
+
+class MonitoringTest : public testing::Test {
+protected:
+    MonitoringTest() {
+        h.writeConfig("[OPTIONS]\nTrace=1\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                      h.logFile() + "\n");
+        test::writeFile(h.logFile(), "old line\r\n");
+        h.start();
+    }
+
+    void press() { h.form().CStart.userClick(); }
+    std::vector<std::string> trace() { return traceTexts(h.traceFile()); }
+
+    test::TelvaroHarness h;
+};
+
+TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
+    press();
+    h.timers.advance(15000); // first look: marker only
+    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    h.timers.advance(15000);
+    EXPECT_EQ(h.app().spotRegister().findCallsign("DL1ABC"), 0);
+    press();
+    EXPECT_FALSE(h.form().Timer1.enabled());
+    EXPECT_TRUE(h.form().TBCallsign.enabled());
+    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61", 713)); // heard while stopped
+    press();
+    h.timers.advance(15000);
+    EXPECT_EQ(paneEntries(h.form().TBLog.text()).back(),
+              "144.118  -23  0.4  45 -21 0713  CQ DL1ABC JO61          *   A (T<15)");
+    EXPECT_EQ(paneEntries(h.form().TBSpots.text()).size(), 3u); // notice, spot, notice
+
+    std::vector<std::string> control;
+    for (const std::string& line : trace()) {
+        if (line.rfind("Start", 0) == 0 || line.rfind("Stop", 0) == 0 ||
+            line == "Monitoring started") {
+            control.push_back(line);
+        }
+    }
+    const std::string startLine =
+        "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + h.logFile();
+    EXPECT_EQ(control, (std::vector<std::string>{startLine, "Monitoring started", "Stop monitoring",
+                                                 startLine, "Monitoring started"}));
+    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[0], kNoticeLine);
+    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[2], kNoticeLine);
+}
+
+TEST_F(MonitoringTest, FirstLookComesOneIntervalAfterStart) {
+    press();
+    h.timers.advance(14999);
+    EXPECT_FALSE(h.app().rxLogTail().lastLogTime());
+    h.timers.advance(1);
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), "old line");
+}
+
+TEST_F(MonitoringTest, RefusedStartChangesNothing) {
+    struct Case {
+        std::string callsign;
+        std::string locator;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"DL", "JO62QM", kBadCallsignMessage}, Case{"DL1XYZ", "JO62", kBadLocatorMessage},
+          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadLocatorMessage}}) {
+        h.dialogs.messages.clear();
+        h.form().TBCallsign.setText(c.callsign);
+        h.form().TBLocator.setText(c.locator);
+        const std::string traceBefore = test::readFile(h.traceFile());
+        press();
+        EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{c.message}) << c.callsign;
+        EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+        EXPECT_TRUE(h.form().TBCallsign.enabled());
+        EXPECT_TRUE(h.form().TBLocator.enabled());
+        EXPECT_FALSE(h.form().Timer1.enabled());
+        EXPECT_EQ(h.form().TBSpots.text(), "");
+        EXPECT_EQ(test::readFile(h.traceFile()), traceBefore);
+    }
+}
+
+TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
+    std::filesystem::remove(h.logFile());
+    press();
+    h.timers.advance(15000);
+    const std::string error =
+        "Error 2(No such file or directory) processing MAP65 log - " + h.logFile();
+    EXPECT_EQ(paneEntries(h.form().TBLog.text()), std::vector<std::string>{error});
+    const auto lines = trace();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Timer1: " + error);
+    EXPECT_EQ(lines.back(), "Stop monitoring");
+    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+    EXPECT_TRUE(h.form().TBCallsign.enabled());
+    EXPECT_TRUE(h.form().TBLocator.enabled());
+    EXPECT_FALSE(h.form().Timer1.enabled());
+    EXPECT_EQ(h.timers.advance(60000), 0);
+
+    test::writeFile(h.logFile(), "back again\r\n");
+    press(); // one press starts it again, with its checks
+    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    h.timers.advance(15000);
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), "back again");
+    EXPECT_TRUE(h.form().Timer1.enabled());
+}
+
+TEST_F(MonitoringTest, StopLeavesQueuedReportsToBeSent) {
+    press();
+    h.timers.advance(15000);
+    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    h.random.values = {0.98}; // 50 s
+    h.timers.advance(15000);
+    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
+    press();
+    h.timers.advance(50000);
+    EXPECT_EQ(h.sender.sent.size(), 1u);
+    EXPECT_TRUE(h.form().TimerSpots.enabled());
+}
+
+TEST_F(MonitoringTest, AutoStartBoxOnlyStoresTheChoice) {
+    press();
+    h.form().CBAutoMon.userClick();
+    EXPECT_EQ(Settings(h.configFile()).read(kMonitorOnStartupKey, "?"), "1");
+    h.form().CBAutoMon.userClick();
+    EXPECT_EQ(Settings(h.configFile()).read(kMonitorOnStartupKey, "?"), "0");
+    EXPECT_TRUE(h.form().Timer1.enabled());
+    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+}
+
+} // namespace
+} // namespace telvaro

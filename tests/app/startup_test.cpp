@@ -1,0 +1,120 @@
+#include "app/telvaro.h"
+
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::readFile;
+using test::traceTexts;
+
+const std::string kCreated =
+    "[OPTIONS]\nMonitorOnStarup=0\nTrace=0\nMyStationId=\nMyLocator=\nRxLog=\n";
+
+TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
+    test::TelvaroHarness h;
+    Telvaro& app = h.start();
+    EXPECT_EQ(readFile(h.configFile()), kCreated); // the empty path raised no change
+    EXPECT_EQ(app.appVersion(), "1.3.0");
+    EXPECT_EQ(h.form().caption(), "Telvaro - V 1.3.0");
+    EXPECT_EQ(h.form().TBCallsign.text(), "");
+    EXPECT_EQ(h.form().TBLocator.text(), "");
+    EXPECT_EQ(h.form().TBRxLog.text(), "");
+    EXPECT_FALSE(h.form().CBTrace.checked());
+    EXPECT_FALSE(h.form().CBAutoMon.checked());
+    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+    EXPECT_FALSE(h.form().Timer1.enabled());
+    EXPECT_FALSE(app.loading());
+    EXPECT_FALSE(std::filesystem::exists(h.traceFile()));
+    EXPECT_TRUE(h.dialogs.messages.empty());
+}
+
+TEST(StartUp, MissingKeysShowTheirDefaults) {
+    test::TelvaroHarness h;
+    h.writeConfig("[OPTIONS]\r\nTrace=0\r\n");
+    h.start();
+    EXPECT_EQ(h.form().TBCallsign.text(), "?");
+    EXPECT_EQ(h.form().TBLocator.text(), "?");
+    EXPECT_EQ(h.form().TBRxLog.text(), "/opt/MAP65/map65_rx.log");
+    // Only the path box reacts to being filled: it stores what it shows.
+    EXPECT_EQ(readFile(h.configFile()),
+              "[OPTIONS]\r\nTrace=0\r\nRxLog=/opt/MAP65/map65_rx.log\r\n");
+}
+
+TEST(StartUp, PathIsUpperCasedWhereFileNamesIgnoreCase) {
+    test::TelvaroHarness h;
+    h.writeConfig("[OPTIONS]\nRxLog= c:\\wsjt\\map65\\map65_rx.log \n");
+    h.start(PathLetterCase::Upper);
+    EXPECT_EQ(h.form().TBRxLog.text(), "C:\\WSJT\\MAP65\\MAP65_RX.LOG");
+    EXPECT_EQ(readFile(h.configFile()), "[OPTIONS]\nRxLog=C:\\WSJT\\MAP65\\MAP65_RX.LOG\n");
+}
+
+TEST(StartUp, StoredValuesAreTrimmedAndCutToTheBoxes) {
+    test::TelvaroHarness h;
+    h.writeConfig("[OPTIONS]\nMyStationId=\"  DL1ABCDEFG \"\nMyLocator=JO62QMAA\n");
+    h.start();
+    EXPECT_EQ(h.form().TBCallsign.text(), "DL1ABCDE");
+    EXPECT_EQ(h.form().TBLocator.text(), "JO62QM");
+}
+
+TEST(StartUp, OnlyAFirstCharacterOneStartsMonitoring) {
+    struct Case {
+        std::string value;
+        bool starts;
+    };
+    for (const Case& c :
+         {Case{"1", true}, Case{"10", true}, Case{"yes", false}, Case{"true", false},
+          Case{"0", false}, Case{"", false}, Case{" 1", true}}) {
+        test::TelvaroHarness h;
+        h.writeConfig("[OPTIONS]\nMonitorOnStarup=" + c.value +
+                      "\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
+        const std::string before = readFile(h.configFile());
+        h.start();
+        EXPECT_EQ(h.form().Timer1.enabled(), c.starts) << c.value;
+        EXPECT_EQ(h.form().CBAutoMon.checked(), c.starts) << c.value;
+        EXPECT_EQ(readFile(h.configFile()), before) << "nothing is written back: " << c.value;
+    }
+}
+
+TEST(StartUp, AutomaticStartTracesInOrderAndLocksTheIdentity) {
+    test::TelvaroHarness h;
+    h.writeAutoStartConfig();
+    test::writeFile(h.traceFile(), "earlier run\r\n");
+    h.start();
+    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_FALSE(h.form().TBCallsign.enabled());
+    EXPECT_FALSE(h.form().TBLocator.enabled());
+    EXPECT_TRUE(h.form().Timer1.enabled());
+    EXPECT_EQ(h.form().TBSpots.text(), std::string("\r\n") + kNoticeLine);
+    const std::vector<std::string> expected{
+        "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + h.logFile(),
+        "Monitoring started", "Telvaro - V 1.3.0"};
+    const auto lines = traceTexts(h.traceFile());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(test::readFile(h.traceFile()).substr(0, 13), "earlier run\r\n");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+}
+
+TEST(StartUp, AutomaticStartWithABadCallsignShowsTheMessageAndStaysStopped) {
+    for (const char* callsignLine : {"MyStationId=\n", ""}) {
+        test::TelvaroHarness h;
+        h.writeConfig(std::string("[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n") + callsignLine +
+                      "MyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
+        h.start();
+        EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{kBadCallsignMessage});
+        EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+        EXPECT_FALSE(h.form().Timer1.enabled());
+        EXPECT_TRUE(h.form().CBAutoMon.checked());
+        EXPECT_EQ(traceTexts(h.traceFile()), std::vector<std::string>{"Telvaro - V 1.3.0"});
+    }
+}
+
+} // namespace
+} // namespace telvaro

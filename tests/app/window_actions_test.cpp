@@ -1,0 +1,92 @@
+#include "app/window_actions.h"
+
+#include "telvaro_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+TEST(FolderOfPath, TakesEverythingBeforeTheLastSeparator) {
+    struct Case {
+        const char* path;
+        char separator;
+        const char* folder;
+    };
+    for (const Case c :
+         {Case{"C:\\WSJT\\MAP65\\map65_rx.log", '\\', "C:\\WSJT\\MAP65"},
+          Case{"C:\\map65_rx.log", '\\', "C:"}, Case{"C:\\WSJT\\", '\\', "C:\\WSJT"},
+          Case{"map65_rx.log", '\\', ""}, Case{"\\map65_rx.log", '\\', ""}, Case{"", '\\', ""},
+          Case{"/home/op/MAP65/map65_rx.log", '/', "/home/op/MAP65"},
+          Case{"/map65_rx.log", '/', ""}, Case{"op/", '/', "op"},
+          Case{"C:\\WSJT\\map65_rx.log", '/', ""}}) {
+        EXPECT_EQ(folderOfPath(c.path, c.separator), c.folder) << c.path;
+    }
+}
+
+class WindowActionsTest : public testing::Test {
+protected:
+    WindowActionsTest() { h.start(); }
+    test::TelvaroHarness h;
+};
+
+TEST_F(WindowActionsTest, ChooserStartsBesideTheCurrentLogOrInTheProgramsFolder) {
+    h.form().CBFicWsjtX.userClick(); // empty box
+    std::filesystem::create_directories(h.dir.path() / "MAP65");
+    const std::string log = (h.dir.path() / "MAP65" / "map65_rx.log").string();
+    h.form().TBRxLog.setText(log);
+    h.form().CBFicWsjtX.userClick(); // no such file yet
+    test::writeFile(log, "");
+    h.form().CBFicWsjtX.userClick();
+    ASSERT_EQ(h.dialogs.fileRequests.size(), 3u);
+    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.dir.path().string());
+    EXPECT_EQ(h.dialogs.fileRequests[1].initialFolder, h.dir.path().string());
+    EXPECT_EQ(h.dialogs.fileRequests[2].initialFolder, (h.dir.path() / "MAP65").string());
+    EXPECT_EQ(h.dialogs.fileRequests[2].filterDescription, "Log files (*.log)");
+    EXPECT_EQ(h.dialogs.fileRequests[2].filterPattern, "*.log");
+    EXPECT_EQ(h.dialogs.fileRequests[2].defaultSuffix, "log");
+}
+
+TEST_F(WindowActionsTest, ConfirmedChoiceIsShownStoredAndTheFolderRestored) {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    h.dialogs.chosenFile = "/srv/MAP65/map65_rx.log";
+    h.form().CBFicWsjtX.userClick();
+    EXPECT_EQ(h.form().TBRxLog.text(), "/srv/MAP65/map65_rx.log");
+    EXPECT_EQ(Settings(h.configFile()).read(kRxLogKey, "?"), "/srv/MAP65/map65_rx.log");
+    EXPECT_EQ(std::filesystem::current_path(), h.dir.path());
+}
+
+TEST_F(WindowActionsTest, CancelledChoiceChangesNothing) {
+    const auto before = std::filesystem::current_path();
+    const std::string settings = test::readFile(h.configFile());
+    h.dialogs.chosenFile.reset();
+    h.form().CBFicWsjtX.userClick();
+    EXPECT_EQ(h.form().TBRxLog.text(), "");
+    EXPECT_EQ(test::readFile(h.configFile()), settings);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(WindowActionsTest, LocatorHelpOpensThePageOnlyOnYes) {
+    h.dialogs.yes = false;
+    h.form().Command2.userClick();
+    EXPECT_TRUE(h.shell.urls.empty());
+    h.dialogs.yes = true;
+    h.form().Command2.userClick();
+    EXPECT_EQ(h.dialogs.questions, (std::vector<std::string>{kLocatorHelp, kLocatorHelp}));
+    EXPECT_EQ(h.shell.urls,
+              std::vector<std::string>{"https://spots.example.org/callbook/gmap.php"});
+}
+
+TEST_F(WindowActionsTest, CallsignHelpAndTheDataFolderLink) {
+    h.form().CBHelpCallsign.userClick();
+    EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{kCallsignHelp});
+    h.form().LViewTrace.userClick();
+    EXPECT_EQ(h.shell.folders, std::vector<std::string>{h.dataFolder()});
+    EXPECT_EQ(h.app().spotsLabel(), "DX spots sent to SPOTS.EXAMPLE.ORG");
+}
+
+} // namespace
+} // namespace telvaro
