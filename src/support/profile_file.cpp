@@ -229,15 +229,31 @@ bool writeFile(const std::string& path, std::string_view section, std::string_vi
     if (!content && std::filesystem::exists(path, ec)) {
         return false; // never replace a file that could not be read
     }
+    if (content && !File(std::fopen(path.c_str(), "r+b"))) {
+        return false; // a read-only file stays as it is
+    }
     const std::string updated =
         writeValue(content ? *content : std::string_view(), section, key, value);
-    File file(std::fopen(path.c_str(), "wb"));
+
+    // Write beside the file and move it into place, so that a full disk or a
+    // crash leaves the old settings whole rather than a cut-off file.
+    const std::string temporary = path + ".new";
+    File file(std::fopen(temporary.c_str(), "wb"));
     if (!file) {
         return false;
     }
     const bool written =
         std::fwrite(updated.data(), 1, updated.size(), file.get()) == updated.size();
-    return std::fclose(file.release()) == 0 && written;
+    if (std::fclose(file.release()) != 0 || !written) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
 }
 
 } // namespace telvaro::profile

@@ -1,0 +1,550 @@
+// The whole program meeting the faults of a long night on the air: a data
+// folder or settings file it cannot use, a receive log that disappears, is
+// erased, replaced or caught half-written, a spot service it cannot reach, and
+// a clock set back. Each test checks that monitoring, the settings and the
+// reports carry on as they should afterwards.
+
+#include "form/form.h"
+#include "map65_lines.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace telvaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr std::int64_t kTickMs = 15000;
+// TimerSpots fires at most 50 seconds after the newest report.
+constexpr std::int64_t kLongestDispatchDelayMs = 50000;
+constexpr const char* kCallsign = "DL1XYZ";
+constexpr const char* kLocator = "JO62QM";
+
+std::string errorText(int code, const std::string& path) {
+    return "Error " + std::to_string(code) + "(" + std::generic_category().message(code) +
+           ") processing MAP65 log - " + path;
+}
+
+std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
+                                           const std::string& prefix) {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line.starts_with(prefix); });
+    return found;
+}
+
+class FaultTest : public ::testing::Test {
+protected:
+    /** A line as MAP65 3.0 writes it; every line differs, as the log's lines do. */
+    std::string decodeLine(const std::string& message) {
+        Map65Decode decode;
+        decode.message = message;
+        decode.polarisation = m_serial++ % 180;
+        return map65Line30(decode);
+    }
+    std::string cq(const std::string& call, const std::string& grid) {
+        return decodeLine("CQ " + call + " " + grid);
+    }
+
+    /** The report of a decodeLine() with the CQ of call from grid. */
+    std::string report(const std::string& call, const std::string& grid) {
+        return std::string("MAP65|") + kCallsign + "|" + kLocator + "|144118000|" + call + "|" +
+               grid + "|JT65|-21|-23|0.4|CQ|" + h.app().appVersion();
+    }
+
+    std::string history() {
+        if (m_history.empty()) {
+            m_history = "UTC Date: 03-Mar-2026\r\n" + cq("OH2BH", "KP20") + "\r\n" +
+                        cq("VK2ZAB", "QF56") + "\r\n";
+        }
+        return m_history;
+    }
+
+    /** The program monitoring a log with a history of decodes, past its first look. */
+    void startMonitoring() {
+        writeFile(h.logFile(), history());
+        h.writeAutoStartConfig(kCallsign, kLocator);
+        h.start();
+        h.timers.advance(kTickMs);
+        ASSERT_TRUE(monitoring());
+        ASSERT_FALSE(h.app().rxLogTail().lastLine().empty());
+    }
+
+    void appendLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            appendFile(h.logFile(), line + "\r\n");
+        }
+    }
+    void tick() { h.timers.advance(kTickMs); }
+    void dispatch() { h.timers.advance(kLongestDispatchDelayMs); }
+
+    bool monitoring() {
+        const Form& f = h.form();
+        return f.CStart.caption() == kStopCaption && f.Timer1.enabled() &&
+               !f.TBCallsign.enabled() && !f.TBLocator.enabled();
+    }
+    bool stopped() {
+        const Form& f = h.form();
+        return f.CStart.caption() == kStartCaption && !f.Timer1.enabled() &&
+               f.TBCallsign.enabled() && f.TBLocator.enabled();
+    }
+
+    std::vector<std::string> rawEntries() { return paneEntries(h.form().TBLog.text()); }
+    /** The raw pane's entries added since it held `count` entries. */
+    std::vector<std::string> rawEntriesSince(std::size_t count) {
+        const std::vector<std::string> all = rawEntries();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())), all.end()};
+    }
+    std::vector<std::string> trace() { return traceTexts(h.traceFile()); }
+
+    static std::string trimmed(const std::string& line) { return std::string(trimSpaces(line)); }
+
+    TelvaroHarness h;
+
+private:
+    int m_serial = 0;
+    std::string m_history;
+};
+
+TEST_F(FaultTest, DataFolderRemovedWhileTracingComesBackWithTheNextTraceLine) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    fs::remove_all(h.dataFolder());
+
+    // A settings write into the missing folder is lost without a word and
+    // does not make the folder.
+    h.form().CBAutoMon.userClick();
+    EXPECT_FALSE(fs::exists(h.dataFolder()));
+
+    const std::string line = cq("K1JT", "FN20");
+    appendLines({line});
+    tick();
+
+    ASSERT_TRUE(fs::is_directory(h.dataFolder()));
+    // A new trace file that begins with this tick's first line.
+    EXPECT_THAT(trace(), ElementsAre("Going to process: *" + line + "*",
+                                     StartsWith("    Sending spot  to KESTRAN: OMID=DL1XYZ,"),
+                                     "  >>> New Callsign K1JT to array. Ind=0, Loc=FN20 >>>"));
+    EXPECT_TRUE(monitoring());
+
+    // With the folder back, settings are stored again, in a new config.ini.
+    h.form().CBAutoMon.userClick();
+    EXPECT_EQ(readFile(h.configFile()), "[OPTIONS]\nMonitorOnStarup=1\n");
+
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
+}
+
+/**
+ * Makes the disk look full to this process while it lives: a write past the
+ * given size fails (EFBIG, where a full disk gives ENOSPC), for root too.
+ */
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        const rlimit full{bytes, m_limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    void (*m_handler)(int);
+    rlimit m_limit{};
+};
+
+TEST_F(FaultTest, SettingThatMeetsAFullDiskIsLostAloneAndMonitoringCarriesOn) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::string stored = readFile(h.configFile());
+    {
+        const FullDisk full(16);
+        h.form().CBAutoMon.userClick();
+    }
+    // The new value is simply not stored; the operator's identity and log stay.
+    EXPECT_EQ(readFile(h.configFile()), stored);
+    EXPECT_FALSE(h.form().CBAutoMon.checked());
+
+    appendLines({cq("K1JT", "FN20")});
+    tick();
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
+
+struct UnusableSettingsCase {
+    const char* name;
+    /** Runs before start-up. Each way also stops root, for whom permissions do not count. */
+    std::function<void(TelvaroHarness&)> block;
+    /** Checks that nothing was written where the settings should have gone. */
+    std::function<void(TelvaroHarness&)> expectUntouched;
+    bool traceWritten;
+};
+
+void PrintTo(const UnusableSettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableSettingsTest : public FaultTest,
+                             public ::testing::WithParamInterface<UnusableSettingsCase> {};
+
+TEST_P(UnusableSettingsTest, WritesFailSilentlyAndMonitoringReports) {
+    GetParam().block(h);
+    writeFile(h.logFile(), history());
+    h.start();
+
+    // Nothing could be read: start-up shows the defaults.
+    Form& form = h.form();
+    EXPECT_EQ(form.TBCallsign.text(), "?");
+    EXPECT_EQ(form.TBLocator.text(), "?");
+    EXPECT_EQ(form.TBRxLog.text(), "/opt/MAP65/map65_rx.log");
+    EXPECT_FALSE(form.CBTrace.checked());
+    EXPECT_FALSE(form.CBAutoMon.checked());
+
+    // The operator sets everything up; every settings write fails unseen.
+    form.TBCallsign.userEdit("dl1xyz");
+    form.TBCallsign.userLeave();
+    form.TBLocator.userEdit("jo62qm");
+    form.TBLocator.userLeave();
+    h.dialogs.chosenFile = h.logFile();
+    form.CBFicWsjtX.userClick();
+    form.CBTrace.userClick();
+    form.CBAutoMon.userClick();
+    form.CStart.userClick();
+    EXPECT_THAT(h.dialogs.messages, IsEmpty());
+    EXPECT_EQ(form.TBCallsign.text(), kCallsign);
+    EXPECT_EQ(form.TBLocator.text(), kLocator);
+    ASSERT_TRUE(monitoring());
+
+    tick(); // first look
+    const std::string line = cq("K1JT", "FN20");
+    appendLines({line});
+    tick();
+    dispatch();
+
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+    GetParam().expectUntouched(h);
+    if (GetParam().traceWritten) {
+        EXPECT_THAT(trace(), ElementsAre(form.caption(),
+                                         "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" +
+                                             h.logFile(),
+                                         "Monitoring started", "Going to process: *" + line + "*",
+                                         StartsWith("    Sending spot  to KESTRAN: OMID=DL1XYZ,"),
+                                         "  >>> New Callsign K1JT to array. Ind=0, Loc=FN20 >>>"));
+    } else {
+        EXPECT_FALSE(fs::exists(h.traceFile()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, UnusableSettingsTest,
+    ::testing::Values(
+        // A folder named config.ini cannot be read or written as a file by anyone.
+        UnusableSettingsCase{"ConfigIniIsAFolder",
+                             [](TelvaroHarness& h) { fs::create_directories(h.configFile()); },
+                             [](TelvaroHarness& h) {
+                                 EXPECT_TRUE(fs::is_directory(h.configFile()));
+                                 EXPECT_TRUE(fs::is_empty(h.configFile()));
+                             },
+                             true},
+        // A file where the data folder should be: nothing can be made inside it,
+        // neither config.ini nor Trace.txt.
+        UnusableSettingsCase{"DataFolderIsAFile",
+                             [](TelvaroHarness& h) { writeFile(h.dataFolder(), ""); },
+                             [](TelvaroHarness& h) {
+                                 EXPECT_TRUE(fs::is_regular_file(h.dataFolder()));
+                                 EXPECT_EQ(fs::file_size(h.dataFolder()), 0u);
+                             },
+                             false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableLogCase {
+    const char* name;
+    std::function<void(const std::string& log)> breakLog;
+    /** Undoes breakLog, leaving no log. */
+    std::function<void(const std::string& log)> mend;
+    int error;
+    bool stopsRoot;
+};
+
+void PrintTo(const UnreadableLogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableLogTest : public FaultTest,
+                          public ::testing::WithParamInterface<UnreadableLogCase> {};
+
+TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
+    if (!GetParam().stopsRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root reads files whatever their permissions";
+    }
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::string marker = h.app().rxLogTail().lastLine();
+    GetParam().breakLog(h.logFile());
+
+    tick();
+    const std::string error = errorText(GetParam().error, h.logFile());
+    std::vector<std::string> traced = trace();
+    ASSERT_GE(traced.size(), 2u);
+    EXPECT_THAT(std::vector<std::string>(traced.end() - 2, traced.end()),
+                ElementsAre("Timer1: " + error, "Stop monitoring"));
+    EXPECT_EQ(rawEntries().back(), error);
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+
+    // No more looks while monitoring is off.
+    h.timers.advance(4 * kTickMs);
+    EXPECT_EQ(trace().size(), traced.size());
+
+    // The log is back, with two decodes written meanwhile: one press starts
+    // monitoring again, and the next look takes up just those two.
+    GetParam().mend(h.logFile());
+    const std::string first = cq("K1JT", "FN20");
+    const std::string second = cq("W1AW", "FN31");
+    writeFile(h.logFile(), history() + first + "\r\n" + second + "\r\n");
+    const std::size_t shown = rawEntries().size();
+    h.form().CStart.userClick();
+    ASSERT_TRUE(monitoring());
+    tick();
+    dispatch();
+
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(second), trimmed(first)));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, UnreadableLogTest,
+    ::testing::Values(
+        UnreadableLogCase{"Deleted", [](const std::string& log) { fs::remove(log); },
+                          [](const std::string&) {}, ENOENT, true},
+        UnreadableLogCase{"FolderInItsPlace",
+                          [](const std::string& log) {
+                              fs::remove(log);
+                              fs::create_directory(log);
+                          },
+                          [](const std::string& log) { fs::remove(log); }, EISDIR, true},
+        UnreadableLogCase{"NoReadPermission",
+                          [](const std::string& log) { fs::permissions(log, fs::perms::none); },
+                          [](const std::string& log) { fs::remove(log); }, EACCES, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::string marker = h.app().rxLogTail().lastLine();
+    const std::size_t shown = rawEntries().size();
+
+    // MAP65 empties its log; a look at the empty log finds nothing and goes on.
+    writeFile(h.logFile(), "");
+    tick();
+    EXPECT_EQ(rawEntries().size(), shown);
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+    EXPECT_TRUE(monitoring());
+
+    // The fresh lines are all new, the first one included.
+    const std::vector<std::string> fresh = {"UTC Date: 03-Mar-2026", cq("K1JT", "FN20"),
+                                            decodeLine("K1JT DL1ABC JO61"), cq("W1AW", "FN31")};
+    appendLines(fresh);
+    tick();
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(fresh[3]), trimmed(fresh[2]),
+                                                    trimmed(fresh[1]), trimmed(fresh[0])));
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), trimmed(fresh[3]));
+    EXPECT_TRUE(monitoring());
+
+    // And the log is followed from there as before.
+    const std::string next = cq("G4ABC", "IO91");
+    appendLines({next});
+    tick();
+    EXPECT_THAT(rawEntriesSince(shown + fresh.size()), ElementsAre(trimmed(next)));
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20"),
+                                           report("G4ABC", "IO91")));
+}
+
+TEST_F(FaultTest, LogReplacedByALongerOneWithoutTheMarkerHasEveryLineHandled) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    appendLines({cq("K1JT", "FN20")});
+    tick();
+    const std::size_t shown = rawEntries().size();
+
+    // Another log, longer than the old one, is moved into its place.
+    std::vector<std::string> replacement = {"UTC Date: 03-Mar-2026", cq("OK1DFC", "JO70"),
+                                            cq("K1JT", "FN20"), decodeLine("OK1DFC K1JT FN20")};
+    for (const char* call : {"JA6AP", "ZL3TY", "PA3CSG", "SM2CEW"}) {
+        replacement.push_back(cq(call, "JO22"));
+    }
+    std::string content;
+    for (const std::string& line : replacement) {
+        content += line + "\r\n";
+    }
+    ASSERT_GT(content.size(), fs::file_size(h.logFile()));
+    writeFile(h.logFile() + ".new", content);
+    fs::rename(h.logFile() + ".new", h.logFile());
+    tick();
+
+    std::vector<std::string> expected;
+    for (auto line = replacement.rbegin(); line != replacement.rend(); ++line) {
+        expected.push_back(trimmed(*line));
+    }
+    // K1JT was reported one tick ago.
+    expected[5] += " (T<15)";
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAreArray(expected));
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), trimmed(replacement.back()));
+    EXPECT_TRUE(monitoring());
+
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("SM2CEW", "JO22"),
+                                           report("PA3CSG", "JO22"), report("ZL3TY", "JO22"),
+                                           report("JA6AP", "JO22"), report("OK1DFC", "JO70")));
+}
+
+TEST_F(FaultTest, HalfWrittenLineIsHandledOnceWhenComplete) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::string marker = h.app().rxLogTail().lastLine();
+    const std::size_t shown = rawEntries().size();
+    const std::string line = cq("K1JT", "FN20");
+
+    appendFile(h.logFile(), line.substr(0, 40));
+    tick();
+    EXPECT_EQ(rawEntries().size(), shown);
+    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+
+    appendFile(h.logFile(), line.substr(40) + "\r\n");
+    tick();
+    tick();
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(line)));
+
+    // A CR is enough to end a line; its LF arriving a tick later adds nothing.
+    const std::string next = cq("W1AW", "FN31");
+    appendFile(h.logFile(), next + "\r");
+    tick();
+    appendFile(h.logFile(), "\n");
+    tick();
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(line), trimmed(next)));
+
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("W1AW", "FN31")));
+    EXPECT_THAT(
+        linesStartingWith(trace(), "Going to process: "),
+        ElementsAre("Going to process: *" + line + "*", "Going to process: *" + next + "*"));
+    EXPECT_TRUE(monitoring());
+}
+
+struct SenderFaultCase {
+    const char* name;
+    bool failClose;
+    bool failSend;
+    /** The error lines of one report. */
+    std::vector<int> errors;
+    bool sent;
+};
+
+void PrintTo(const SenderFaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SenderFaultTest : public FaultTest, public ::testing::WithParamInterface<SenderFaultCase> {};
+
+TEST_P(SenderFaultTest, FailedBatchIsDroppedAndTheNextOneGoesOut) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    appendLines({cq("K1JT", "FN20"), cq("W1AW", "FN31"), cq("G4ABC", "IO91")});
+    tick();
+    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
+    const std::vector<std::string> batch = {report("G4ABC", "IO91"), report("W1AW", "FN31"),
+                                            report("K1JT", "FN20")};
+
+    h.sender.failClose = GetParam().failClose;
+    h.sender.failSend = GetParam().failSend;
+    dispatch();
+
+    std::vector<std::string> errors;
+    for (int report = 0; report < 3; ++report) {
+        for (const int code : GetParam().errors) {
+            errors.push_back("    ** SendSpotFromTimer Error " + std::to_string(code) + " - " +
+                             std::generic_category().message(code));
+        }
+    }
+    EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
+                ElementsAreArray(errors));
+    EXPECT_THAT(h.app().spotDispatch().spotQueue(), IsEmpty());
+    EXPECT_EQ(h.sender.sent, GetParam().sent ? batch : std::vector<std::string>{});
+    EXPECT_TRUE(monitoring());
+
+    // The service is back: the next report goes out alone, the failed ones are gone.
+    h.sender.failClose = false;
+    h.sender.failSend = false;
+    const std::size_t sentBefore = h.sender.sent.size();
+    appendLines({cq("JA6AP", "PM53")});
+    tick();
+    dispatch();
+    EXPECT_THAT(
+        std::vector<std::string>(h.sender.sent.begin() + static_cast<std::ptrdiff_t>(sentBefore),
+                                 h.sender.sent.end()),
+        ElementsAre(report("JA6AP", "PM53")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, SenderFaultTest,
+    ::testing::Values(SenderFaultCase{"SendFails", false, true, {EHOSTUNREACH}, false},
+                      SenderFaultCase{"CloseFails", true, false, {EBADF}, true},
+                      SenderFaultCase{"BothFail", true, true, {EBADF, EHOSTUNREACH}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgain) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // reported at 10:00:30
+    ASSERT_EQ(h.clock.now(), (LocalDateTime{2026, 3, 3, 10, 0, 30, 0}));
+
+    h.clock.set(fromMillisecondsSinceOrigin(millisecondsSinceOrigin(h.clock.now()) - 3600000));
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // 09:00:45
+    EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
+
+    h.timers.advance((74 * 60 + 45) * 1000); // to 10:15:30
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // 10:15:45, 15 minute boundaries after the report
+    EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // 10:16:00, 16 boundaries
+    ASSERT_EQ(h.clock.now(), (LocalDateTime{2026, 3, 3, 10, 16, 0, 0}));
+
+    const std::string since = " for Callsign=K1JT since 03/03/2026 10:00:30. Ind=0 >>>";
+    EXPECT_THAT(linesStartingWith(trace(), "  >>> Time lapse="),
+                ElementsAre("  >>> Time lapse=-60" + since, "  >>> Time lapse=15" + since,
+                            "  >>> Time lapse=16" + since));
+    EXPECT_THAT(h.app().spotRegister().spotTimes(),
+                ElementsAre(LocalDateTime{2026, 3, 3, 10, 16, 0, 0}));
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
+
+} // namespace
+} // namespace telvaro::test
