@@ -1,6 +1,6 @@
 #include "monitor/rx_log_tail.h"
 
-#include "fake_clock.h"
+#include "core_rig.h"
 #include "form/form.h"
 #include "map65_lines.h"
 #include "platform/locale_formats.h"
@@ -29,7 +29,7 @@ using test::paneEntries;
 using test::traceTexts;
 
 /** A reader on a log in a temporary folder, tracing on, monitoring on. */
-struct TailRig {
+struct TailRig : test::CoreRig {
     explicit TailRig(std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize)
         : tail(
               form, trace, panes, [this](const Decode& d) { decodes.push_back(d); },
@@ -41,14 +41,7 @@ struct TailRig {
 
     std::vector<std::string> raw() const { return paneEntries(form.TBLog.text()); }
 
-    test::TempDir dir;
     std::string log = dir.file("map65_rx.log");
-    Form form;
-    test::FakeClock clock;
-    LocaleFormats formats = LocaleFormats::fixed();
-    DataFolder folder{dir.path().string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
     std::vector<Decode> decodes;
     int failures = 0;
     RxLogTail tail;

@@ -1,6 +1,6 @@
 #include "spots/spot_dispatch.h"
 
-#include "fake_clock.h"
+#include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
 #include "manual_timer_driver.h"
@@ -25,9 +25,10 @@ using test::traceTexts;
 
 const Decode kCall{"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
 
-class SpotDispatchTest : public testing::Test {
+class SpotDispatchTest : public testing::Test, public test::CoreRig {
 protected:
     SpotDispatchTest() {
+        clock.set({2026, 3, 3, 9, 5, 7, 250});
         form.TBCallsign.setText("DL1XYZ");
         form.TBLocator.setText("JO62QM");
         form.CBTrace.setChecked(true);
@@ -41,14 +42,7 @@ protected:
         return d;
     }
 
-    test::TempDir dir;
-    Form form;
-    test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 250}};
     test::ManualTimerDriver timers{&clock};
-    LocaleFormats formats = LocaleFormats::fixed();
-    DataFolder folder{dir.path().string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
     test::ScriptedRandom random;
     test::RecordingSender sender;
     std::string appVersion = "1.3.0";

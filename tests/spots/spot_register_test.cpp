@@ -1,6 +1,6 @@
 #include "spots/spot_register.h"
 
-#include "fake_clock.h"
+#include "core_rig.h"
 #include "form/form.h"
 #include "platform/locale_formats.h"
 #include "support/data_folder.h"
@@ -23,7 +23,7 @@ Decode call(const std::string& callsign, const std::string& locator = "JO61") {
     return Decode{callsign, locator, "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
 }
 
-class SpotRegisterTest : public testing::Test {
+class SpotRegisterTest : public testing::Test, public test::CoreRig {
 protected:
     SpotRegisterTest() { form.CBTrace.setChecked(true); }
 
@@ -42,13 +42,6 @@ protected:
         return calls;
     }
 
-    test::TempDir dir;
-    Form form;
-    test::FakeClock clock;
-    LocaleFormats formats = LocaleFormats::fixed();
-    DataFolder folder{dir.path().string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
     std::vector<Decode> reported;
     SpotRegister reg{[this](const Decode& d) {
                          reported.push_back(d);

@@ -1,6 +1,6 @@
 #include "spots/spot_dispatch.h"
 
-#include "fake_clock.h"
+#include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
 #include "gui/qt_udp_sender.h"
@@ -20,17 +20,10 @@ namespace telvaro {
 namespace {
 
 /** Reports through the real sender to a real socket on the loopback interface. */
-class UdpDispatchTest : public testing::TestWithParam<const char*> {
+class UdpDispatchTest : public testing::TestWithParam<const char*>, public test::CoreRig {
 protected:
     test::UdpReceiver receiver;
     QtUdpSender sender{GetParam(), receiver.port()};
-    test::TempDir dir;
-    Form form;
-    test::FakeClock clock;
-    LocaleFormats formats = LocaleFormats::fixed();
-    DataFolder folder{dir.path().string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
     test::ScriptedRandom random;
     std::string appVersion = "1.3.0";
     SpotDispatch dispatch{form, trace, panes, clock, formats, random, sender, appVersion};
