@@ -15,6 +15,8 @@ QtTimerDriver::~QtTimerDriver() = default;
 
 void QtTimerDriver::attach(Timer& timer) {
     auto* qtimer = new QTimer(this);
+    // The default coarse timer may be late by 5 %, most of a second at 15 s.
+    qtimer->setTimerType(Qt::PreciseTimer);
     connect(qtimer, &QTimer::timeout, this, [&timer] { timer.fire(); });
 
     auto follow = [qtimer, &timer] {

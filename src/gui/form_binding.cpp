@@ -1,0 +1,169 @@
+#include "gui/form_binding.h"
+
+#include "form/form.h"
+#include "ui_main_window.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace telvaro {
+
+namespace {
+
+QString fromLocal(std::string_view bytes) {
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string toLocal(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+/** Pane entries are separated by CR LF; the text widget wants one line break. */
+QString paneDisplay(std::string_view bytes) {
+    return fromLocal(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+FormBinding::FormBinding(Form& form, const Ui::MainWindow& ui, QWidget& window) : QObject() {
+    mirror(form.viewChanged,
+           [&form, &window] { window.setWindowTitle(fromLocal(form.caption())); });
+    bindTextBox(form.TBCallsign, ui.TBCallsign);
+    bindTextBox(form.TBLocator, ui.TBLocator);
+    bindTextBox(form.TBRxLog, ui.TBRxLog);
+    bindButton(form.CBHelpCallsign, ui.CBHelpCallsign);
+    bindButton(form.Command2, ui.Command2);
+    bindButton(form.CBFicWsjtX, ui.CBFicWsjtX);
+    bindButton(form.CStart, ui.CStart);
+    bindCheckBox(form.CBAutoMon, ui.CBAutoMon);
+    bindCheckBox(form.CBTrace, ui.CBTrace);
+    bindLabel(form.LViewTrace, ui.LViewTrace);
+    bindPane(form.TBLog, ui.TBLog);
+    bindPane(form.TBSpots, ui.TBSpots);
+}
+
+FormBinding::~FormBinding() = default;
+
+void FormBinding::mirror(Signal<>& viewChanged, std::function<void()> show) {
+    viewChanged.connect([alive = std::weak_ptr<int>(m_alive), show] {
+        if (!alive.expired()) {
+            show();
+        }
+    });
+    show();
+}
+
+void FormBinding::bindTextBox(TextBox& box, QLineEdit* edit) {
+    if (box.maxLength() > 0) {
+        edit->setMaxLength(static_cast<int>(box.maxLength()));
+    }
+    mirror(box.viewChanged, [&box, edit] {
+        const QString text = fromLocal(box.text());
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+        edit->setEnabled(box.enabled());
+    });
+    // textEdited comes from the user only, never from setText above.
+    connect(edit, &QLineEdit::textEdited, this,
+            [&box](const QString& text) { box.userEdit(toLocal(text)); });
+    edit->installEventFilter(this);
+    m_textBoxes.emplace_back(edit, &box);
+}
+
+void FormBinding::bindCheckBox(CheckBox& box, QCheckBox* widget) {
+    mirror(box.viewChanged, [&box, widget] {
+        if (widget->isChecked() != box.checked()) {
+            widget->setChecked(box.checked());
+        }
+        widget->setEnabled(box.enabled());
+    });
+    // clicked comes from the user only; the widget has already toggled.
+    connect(widget, &QCheckBox::clicked, this, [&box](bool checked) {
+        if (box.checked() != checked) {
+            box.userClick();
+        }
+    });
+}
+
+void FormBinding::bindButton(Button& button, QPushButton* widget) {
+    mirror(button.viewChanged, [&button, widget] {
+        const QString caption = fromLocal(button.caption());
+        if (widget->text() != caption) {
+            widget->setText(caption);
+        }
+        widget->setEnabled(button.enabled());
+    });
+    connect(widget, &QPushButton::clicked, this, [&button] { button.userClick(); });
+}
+
+void FormBinding::bindLabel(Label& label, QLabel* widget) {
+    mirror(label.viewChanged, [&label, widget] { widget->setEnabled(label.enabled()); });
+    widget->installEventFilter(this);
+    m_labels.emplace_back(widget, &label);
+}
+
+void FormBinding::bindPane(Pane& pane, QPlainTextEdit* edit) {
+    auto& view = *m_panes.emplace_back(std::make_unique<PaneView>(PaneView{&pane, edit, {}}));
+    mirror(pane.viewChanged, [&view] { showPane(view); });
+}
+
+void FormBinding::showPane(PaneView& view) {
+    const std::string& text = view.pane->text();
+    QPlainTextEdit* edit = view.edit;
+    if (text != view.shown) {
+        // Panes grow by whole lines: add only what is new, unless that would
+        // split a CR LF pair.
+        if (!view.shown.empty() && text.starts_with(view.shown) && !view.shown.ends_with('\r')) {
+            QTextCursor end(edit->document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(paneDisplay(std::string_view(text).substr(view.shown.size())));
+        } else {
+            edit->setPlainText(paneDisplay(text));
+        }
+        view.shown = text;
+    }
+    edit->setEnabled(view.pane->enabled());
+
+    QTextCursor caret = edit->textCursor();
+    if (view.pane->caret() >= text.size()) {
+        caret.movePosition(QTextCursor::End);
+    } else {
+        caret.setPosition(static_cast<int>(
+            paneDisplay(std::string_view(text).substr(0, view.pane->caret())).size()));
+    }
+    edit->setTextCursor(caret);
+    edit->ensureCursorVisible();
+}
+
+bool FormBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Another window taking the focus (a message box, another program)
+        // is not the user leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const auto it =
+                std::find_if(m_textBoxes.begin(), m_textBoxes.end(),
+                             [watched](const auto& entry) { return entry.first == watched; });
+            if (it != m_textBoxes.end()) {
+                it->second->userLeave();
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto it =
+            std::find_if(m_labels.begin(), m_labels.end(),
+                         [watched](const auto& entry) { return entry.first == watched; });
+        if (it != m_labels.end() && mouse->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+            it->second->userClick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace telvaro

@@ -1,0 +1,50 @@
+#include "app/build_config.h"
+#include "app/telvaro.h"
+#include "gui/main_window.h"
+#include "gui/qt_dialogs.h"
+#include "gui/qt_locale_formats.h"
+#include "gui/qt_shell.h"
+#include "gui/qt_timer_driver.h"
+#include "gui/qt_udp_sender.h"
+#include "gui/termination_request.h"
+#include "platform/clock.h"
+#include "platform/random_source.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Lets Wayland desktops match the window with the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("telvaro"));
+
+    telvaro::SystemClock clock;
+    telvaro::QtDialogs dialogs;
+    telvaro::QtShell shell;
+    telvaro::QtUdpSender sender(QString::fromLatin1(telvaro::kSpotServiceHost),
+                                telvaro::kSpotServicePort);
+    telvaro::StdRandomSource random;
+    telvaro::Environment environment{clock, dialogs, shell, sender, random};
+    environment.formats = telvaro::localeFormats(QLocale::system());
+    environment.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
+                                    .toLocal8Bit()
+                                    .toStdString();
+    environment.spotHost = telvaro::kSpotServiceHost;
+
+    telvaro::Telvaro program(std::move(environment));
+    telvaro::MainWindow window(program);
+    // Message boxes of the start-up, which have no owner window, show it too.
+    QApplication::setWindowIcon(window.windowIcon());
+    telvaro::QtTimerDriver timers;
+    timers.attach(program.form().Timer1);
+    timers.attach(program.form().TimerSpots);
+
+    // Start-up runs before the window shows: its messages have no owner window.
+    program.load();
+    dialogs.setParentWindow(&window);
+    telvaro::closeOnTerminationRequest(window);
+    window.show();
+    window.focusFirstControl();
+    return app.exec();
+}

@@ -1,0 +1,103 @@
+// The built program as a user runs it: settings that ask for an automatic
+// start, MAP65 writing its receive log, spot reports arriving over real UDP,
+// and the program ending cleanly when the system asks it to.
+
+#include "map65_lines.h"
+#include "platform/datagram_sender.h"
+#include "temp_dir.h"
+#include "udp_receiver.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Map65Decode;
+
+std::string logLines(const std::vector<Map65Decode>& decodes) {
+    std::string text;
+    for (const Map65Decode& decode : decodes) {
+        text += test::map65Line30(decode) + "\n";
+    }
+    return text;
+}
+
+bool contains(const std::string& file, const std::string& text) {
+    return std::filesystem::exists(file) && test::readFile(file).find(text) != std::string::npos;
+}
+
+TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
+    test::TempDir home;
+    const std::string configHome = home.file("config");
+    const std::string dataFolder = configHome + "/Telvaro";
+    const std::string log = home.file("map65_rx.log");
+    const std::string trace = dataFolder + "/Trace.txt";
+    std::filesystem::create_directories(dataFolder);
+    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
+                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                                                    log + "\n");
+    // Decodes from before the start are never reported, calls or not.
+    test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"},
+                                   {144.110, -5, 0.1, 45, -22, 712, "CQ OH2XX KP20"}}));
+    test::UdpReceiver spotService(kSpotServicePort);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    for (int i = 0; i < 100 && !contains(trace, "Monitoring started"); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(contains(trace, "Monitoring started"));
+    // The first look, 15 s after the start, only finds the place in the log.
+    std::this_thread::sleep_for(20s);
+    const std::vector<Map65Decode> appended{
+        {144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
+        {144.121, 8, -0.2, 135, -18, 713, "QRZ W5UN EM13"},
+        {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"},
+    };
+    test::appendFile(log, logLines(appended));
+
+    // The next look comes within 15 s; the reports leave 1 to 50 s after it.
+    std::vector<std::string> reports;
+    for (int i = 0; i < 2; ++i) {
+        if (auto report = spotService.receive(75000)) {
+            reports.push_back(*report);
+        }
+    }
+    const std::vector<std::string> expected{
+        "MAP65|DL1XYZ|JO62QM|144121000|W5UN|EM13|JT65|-18|8|-0.2|QRZ|1.3.0",
+        "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
+    };
+    EXPECT_EQ(reports, expected);
+    EXPECT_TRUE(spotService.drain(500).empty());
+    for (const Map65Decode& decode : appended) {
+        EXPECT_TRUE(contains(trace, "Going to process: *" + test::map65Line30(decode) + "*"))
+            << decode.message;
+    }
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace
+} // namespace telvaro

@@ -1,0 +1,89 @@
+// Draws the program's window after a few minutes of sample traffic and saves
+// it as a picture: telvaro_screenshot <file.png>. The real program runs on
+// virtual time in a temporary folder; only its ports are the test ones.
+
+#include "app/build_config.h"
+#include "app/telvaro.h"
+#include "fake_clock.h"
+#include "fake_ports.h"
+#include "gui/main_window.h"
+#include "manual_timer_driver.h"
+#include "map65_lines.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using telvaro::test::Map65Decode;
+
+std::string logLines(const std::vector<Map65Decode>& decodes) {
+    std::string text;
+    for (const Map65Decode& decode : decodes) {
+        text += telvaro::test::map65Line30(decode) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <file.png>\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    namespace test = telvaro::test;
+
+    test::TempDir dir;
+    const std::string log = dir.file("map65_rx.log");
+    std::filesystem::create_directories(dir.path() / "Telvaro");
+    test::writeFile(dir.file("Telvaro/config.ini"),
+                    "[OPTIONS]\nMonitorOnStarup=1\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n"
+                    "RxLog=" +
+                        log + "\n");
+    test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}}));
+
+    test::FakeClock clock;
+    test::ManualTimerDriver timers(&clock);
+    test::ScriptedDialogs dialogs;
+    test::RecordingShell shell;
+    test::RecordingSender sender;
+    test::ScriptedRandom random;
+    telvaro::Environment environment{clock, dialogs, shell, sender, random};
+    environment.appDataBase = dir.path().string();
+    environment.programFolder = dir.path().string();
+    environment.spotHost = telvaro::kSpotServiceHost;
+    telvaro::Telvaro program(std::move(environment));
+    timers.attach(program.form().Timer1);
+    timers.attach(program.form().TimerSpots);
+    program.load();
+
+    timers.advance(15000); // the first look only finds its place in the log
+    test::appendFile(log, logLines({{144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
+                                    {144.121, 8, -0.2, 135, -18, 713, "CQ W5UN EM13"},
+                                    {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"}}));
+    timers.advance(65000);
+    test::appendFile(log, logLines({{144.118, -22, 0.4, 45, -20, 715, "CQ DL1ABC JO61"},
+                                    {144.127, 15, 0.1, 90, -26, 715, "QRZ SM5BSZ JO89"},
+                                    {144.140, 3, 0.2, 45, -19, 715, "CQ RA3AQ KO85"}}));
+    timers.advance(15000);
+    // The temporary folder's name would mean nothing to a reader.
+    program.form().TBRxLog.setText("/home/operator/MAP65/map65_rx.log");
+
+    telvaro::MainWindow window(program);
+    window.show();
+    window.focusFirstControl();
+    QApplication::processEvents();
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
