@@ -173,7 +173,7 @@ std::string writeValue(std::string_view content, std::string_view section, std::
     if (where.lastLineOfSection) {
         const Line& line = lines[*where.lastLineOfSection];
         out.append(content.substr(0, line.next));
-        if (line.next == line.end) { // the section's last line had no line break
+        if (content[line.next - 1] != '\n') { // the section ends the file, unterminated
             out.append(newline);
         }
         out.append(entry);

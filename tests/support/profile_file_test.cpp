@@ -80,6 +80,10 @@ TEST(ProfileFile, MissingSectionIsAddedAtTheEnd) {
     EXPECT_EQ(writeValue("[A]\r\nx=1", "OPTIONS", "Trace", "0"),
               "[A]\r\nx=1\r\n[OPTIONS]\r\nTrace=0\r\n");
     EXPECT_EQ(writeValue("[OPTIONS]\nx=1", "OPTIONS", "Trace", "0"), "[OPTIONS]\nx=1\nTrace=0\n");
+    // A header ended by a lone CR is still a line of its own.
+    EXPECT_EQ(
+        readValue(writeValue("[OPTIONS]\r", "OPTIONS", "Trace", "1"), "OPTIONS", "Trace", "?"),
+        "1");
 }
 
 TEST(ProfileFile, ValuesFollowThePrivateProfileRules) {
