@@ -1,0 +1,141 @@
+// The receive-log reader on logs of 1 MiB to 1 GiB: a look must cost what
+// was appended since the last one, never what the log holds.
+
+#include "form/form.h"
+#include "map65_log.h"
+#include "monitor/backward_line_scanner.h"
+#include "monitor/rx_log_tail.h"
+#include "platform/clock.h"
+#include "platform/datagram_sender.h"
+#include "platform/locale_formats.h"
+#include "platform/random_source.h"
+#include "platform/shared_read_file.h"
+#include "spots/spot_dispatch.h"
+#include "spots/spot_register.h"
+#include "support/data_folder.h"
+#include "support/panes.h"
+#include "support/trace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace telvaro::bench {
+namespace {
+
+/** Keeps nothing: the dispatch timer never fires here, so nothing is sent anyway. */
+class NoSender : public DatagramSender {
+public:
+    void close() override {}
+    void send(const std::string&) override {}
+};
+
+/**
+ * The reader wired as in the program: decodes go to the real spot register
+ * and the real dispatch queue; tracing is off, as it is by default.
+ */
+class Reader {
+public:
+    explicit Reader(const std::string& log) { form.TBRxLog.setText(log); }
+
+    /** A fresh reader, as after a program start: its next tick is a first look. */
+    void restart() {
+        tail.emplace(
+            form, trace, panes, [this](const Decode& d) { spotRegister.registerSpot(d); },
+            [this] { failed = true; });
+    }
+
+    void tick(benchmark::State& state) {
+        tail->tick();
+        if (failed) {
+            state.SkipWithError("the look could not read the log");
+        }
+    }
+
+private:
+    Form form;
+    SystemClock clock;
+    LocaleFormats formats = LocaleFormats::fixed();
+    DataFolder folder{std::filesystem::temp_directory_path().string()};
+    Trace trace{form.CBTrace, folder, clock, formats};
+    Panes panes{form};
+    StdRandomSource random;
+    NoSender sender;
+    std::string version = "1.3.0";
+    SpotDispatch dispatch{form, trace, panes, clock, formats, random, sender, version};
+    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, panes,
+                              clock, formats};
+    std::optional<RxLogTail> tail;
+    bool failed = false;
+};
+
+/**
+ * One later look that finds `fresh` new lines at the end of a log of the
+ * given size. Outside the timing, each round cuts the log back to its size,
+ * sets the marker with a first look, and appends the new lines (other ones
+ * each round, so the register sees new stations as well as repeats).
+ */
+void laterLook(benchmark::State& state, std::uint64_t mebibytes, std::uint64_t fresh) {
+    const std::string log = cachedLog(mebibytes);
+    const auto size = std::filesystem::file_size(log);
+    const std::uint64_t lines = size / kLogLineBytes;
+    Reader reader(log);
+    std::uint64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::resize_file(log, size);
+        reader.restart();
+        reader.tick(state);
+        // Within 40,000 lines of the marker no line repeats it (see map65Decode).
+        appendLogLines(log, lines + round++ % (40000 / fresh) * fresh, fresh);
+        state.ResumeTiming();
+        reader.tick(state);
+    }
+    std::filesystem::resize_file(log, size);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fresh));
+    state.counters["log_MiB"] = static_cast<double>(size) / (1 << 20);
+}
+
+void LaterLook10NewLines(benchmark::State& state) {
+    laterLook(state, static_cast<std::uint64_t>(state.range(0)), 10);
+}
+BENCHMARK(LaterLook10NewLines)->Arg(1)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+void LaterLook1000NewLines(benchmark::State& state) {
+    laterLook(state, 64, 1000);
+}
+BENCHMARK(LaterLook1000NewLines)->Unit(benchmark::kMicrosecond);
+
+/** Every line of the 64 MiB log, newest first: the scanner's raw speed, to set beside tac. */
+void BackwardScanWhole64MiB(benchmark::State& state) {
+    const std::string log = cachedLog(64);
+    const auto size = std::filesystem::file_size(log);
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        SharedReadFile file(log);
+        BackwardLineScanner scanner(file, size);
+        std::string line;
+        while (scanner.previousLine(line)) {
+            ++lines;
+        }
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetItemsProcessed(lines);
+}
+BENCHMARK(BackwardScanWhole64MiB)->Unit(benchmark::kMillisecond);
+
+/** The first look of a program run on a 1 GiB log: only the newest line is read. */
+void FirstLook1GiB(benchmark::State& state) {
+    Reader reader(cachedLog(1024));
+    for (auto _ : state) {
+        reader.restart();
+        reader.tick(state);
+    }
+}
+BENCHMARK(FirstLook1GiB)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace telvaro::bench

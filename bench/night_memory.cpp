@@ -1,0 +1,77 @@
+// The whole program through twelve virtual hours of MAP65 output, 30 lines a
+// minute from a few hundred stations, on virtual time: prints the process's
+// resident memory after start-up and at the end of the night, to show that
+// nothing the program keeps grows with the hours it runs.
+
+#include "map65_log.h"
+#include "telvaro_harness.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+/** Counts the reports instead of keeping them, so only the program's own memory grows. */
+class CountingSender : public telvaro::DatagramSender {
+public:
+    void close() override {}
+    void send(const std::string&) override { ++sent; }
+    long sent = 0;
+};
+
+/** A field of /proc/self/status in kB, or -1 where there is none. */
+long statusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = -1;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+} // namespace
+
+int main() {
+    using namespace telvaro;
+    constexpr std::uint64_t kLinesBefore = 5000;
+    constexpr std::uint64_t kLinesPerMinute = 30;
+    constexpr int kMinutes = 12 * 60;
+
+    CountingSender sender;
+    test::TelvaroHarness harness(&sender);
+    const std::string log = harness.logFile();
+    bench::appendLogLines(log, 0, kLinesBefore);
+    harness.writeConfig("[OPTIONS]\r\nMonitorOnStarup=1\r\nTrace=0\r\nMyStationId=DL1XYZ\r\n"
+                        "MyLocator=JO62QM\r\nRxLog=" +
+                        log + "\r\n");
+    Telvaro& app = harness.start();
+    const long afterStartUp = statusKb("VmRSS");
+
+    std::uint64_t next = kLinesBefore;
+    for (int minute = 0; minute < kMinutes; ++minute) {
+        bench::appendLogLines(log, next, kLinesPerMinute);
+        next += kLinesPerMinute;
+        harness.timers.advance(60'000);
+    }
+    // Let the last reports leave.
+    harness.timers.advance(60'000);
+
+    if (!app.form().Timer1.enabled()) {
+        std::cerr << "monitoring stopped during the night:\n" << app.form().TBLog.text() << "\n";
+        return 1;
+    }
+    std::cout << "night: " << kMinutes / 60 << " h, " << next - kLinesBefore << " lines, "
+              << sender.sent << " reports sent, " << app.spotRegister().spotCalls().size()
+              << " stations registered\n"
+              << "VmRSS after start-up: " << afterStartUp << " kB\n"
+              << "VmRSS after the night: " << statusKb("VmRSS") << " kB\n"
+              << "VmHWM: " << statusKb("VmHWM") << " kB\n";
+    return 0;
+}

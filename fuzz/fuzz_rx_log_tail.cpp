@@ -1,0 +1,202 @@
+// A receive log that grows, shrinks and is replaced between looks, read by
+// the program's log reader and compared with the byte-at-a-time reference
+// after every look: the lines handled, untrimmed and in order (from the trace
+// file), the lines shown in the raw pane, the decodes passed on, and the
+// marker. The reader reads blocks of 1 to 64 bytes here, so that block edges
+// fall inside lines, between CR and LF, and on the start of the file.
+
+#include "form/form.h"
+#include "monitor/decode_line.h"
+#include "monitor/rx_log_tail.h"
+#include "platform/clock.h"
+#include "platform/locale_formats.h"
+#include "platform/text.h"
+#include "reference_tail.h"
+#include "support/data_folder.h"
+#include "support/panes.h"
+#include "support/trace.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using telvaro::test::ReferenceLook;
+using telvaro::test::referenceLook;
+
+// Keeps the lines of one look well inside one raw pane (see kPaneLimit), so
+// the pane holds every line the look handled.
+constexpr std::size_t kMaxLogSize = 4096;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("telvaro-fuzz-tail-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string base() const { return m_path.string(); }
+    std::string log() const { return (m_path / "map65_rx.log").string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+const ScratchFolder& scratch() {
+    static const ScratchFolder folder;
+    return folder;
+}
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+std::vector<std::string> splitAt(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, begin);
+        pieces.emplace_back(text.substr(begin, end - begin));
+        if (end == std::string_view::npos) {
+            return pieces;
+        }
+        begin = end + separator.size();
+    }
+}
+
+/** The raw pane's entries: each was added with CR LF in front of it. */
+std::vector<std::string> paneEntries(std::string_view text) {
+    std::vector<std::string> pieces = splitAt(text, "\r\n");
+    require(pieces.front().empty());
+    pieces.erase(pieces.begin());
+    return pieces;
+}
+
+/** The lines that trace lines "<date> <time> Going to process: *line*" name. */
+std::vector<std::string> tracedLines(const std::string& traceFile) {
+    std::ifstream in(traceFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    require(text.ends_with("\r\n"));
+    const std::string_view prefix = "Going to process: *";
+    for (std::string_view entry :
+         splitAt(std::string_view(text).substr(0, text.size() - 2), "\r\n")) {
+        const std::size_t at = entry.find(prefix);
+        require(at != std::string_view::npos && entry.ends_with('*'));
+        entry.remove_prefix(at + prefix.size());
+        entry.remove_suffix(1);
+        lines.emplace_back(entry);
+    }
+    return lines;
+}
+
+/** The program's log reader with everything it talks to; tracing on. */
+struct Reader {
+    explicit Reader(std::size_t blockSize)
+        : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), panes(form),
+          tail(
+              form, trace, panes, [this](const telvaro::Decode& d) { decodes.push_back(d); },
+              [] { std::abort(); }, blockSize) {
+        folder.create();
+        form.TBRxLog.setText(scratch().log());
+        form.CBTrace.setChecked(true);
+    }
+
+    telvaro::Form form;
+    telvaro::SystemClock clock;
+    telvaro::LocaleFormats formats = telvaro::LocaleFormats::fixed();
+    telvaro::DataFolder folder;
+    telvaro::Trace trace;
+    telvaro::Panes panes;
+    std::vector<telvaro::Decode> decodes;
+    telvaro::RxLogTail tail;
+};
+
+void look(Reader& reader, const std::string& log, bool& firstLook, std::string& marker) {
+    std::ofstream(scratch().log(), std::ios::binary | std::ios::trunc) << log;
+    const ReferenceLook expected = referenceLook(log, firstLook, marker);
+
+    reader.trace.discard();
+    reader.form.TBLog.setText({});
+    reader.decodes.clear();
+    reader.tail.tick();
+
+    require(reader.form.Timer1.enabled());
+    require(tracedLines(reader.folder.traceFile()) == expected.handled);
+    std::vector<std::string> shown;
+    std::vector<telvaro::Decode> passedOn;
+    for (const std::string& line : expected.handled) {
+        shown.emplace_back(telvaro::trimSpaces(line));
+        if (auto decode = telvaro::parseRxLine(line)) {
+            passedOn.push_back(std::move(*decode));
+        }
+    }
+    require(paneEntries(reader.form.TBLog.text()) == shown);
+    require(reader.decodes == passedOn);
+    require(reader.tail.lastLine() == expected.marker);
+
+    firstLook = false;
+    marker = expected.marker;
+}
+
+void append(std::string& log, std::string_view text) {
+    log.append(text.substr(0, kMaxLogSize - std::min(kMaxLogSize, log.size())));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Reader reader(input.ConsumeIntegralInRange<std::size_t>(1, 64));
+    std::string log;
+    append(log, input.ConsumeRandomLengthString(kMaxLogSize));
+
+    bool firstLook = true;
+    std::string marker;
+    look(reader, log, firstLook, marker);
+    while (input.remaining_bytes() > 0) {
+        switch (input.ConsumeIntegralInRange(0, 4)) {
+        case 0:
+            append(log, input.ConsumeRandomLengthString(kMaxLogSize));
+            break;
+        case 1:
+            log.resize(input.ConsumeIntegralInRange<std::size_t>(0, log.size()));
+            break;
+        case 2:
+            log.clear();
+            append(log, input.ConsumeRandomLengthString(kMaxLogSize));
+            break;
+        case 3: {
+            // MAP65 writes the same decode again, possibly padded otherwise.
+            const std::string pad(input.ConsumeIntegralInRange(0, 2), ' ');
+            const char* breaks[] = {"\r\n", "\n", "\r", ""};
+            append(log, pad + marker + pad + input.PickValueInArray(breaks));
+            break;
+        }
+        default:
+            look(reader, log, firstLook, marker);
+            break;
+        }
+    }
+    look(reader, log, firstLook, marker);
+    return 0;
+}
