@@ -6,7 +6,8 @@ TELVARO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build, the tests and the tools need.
 TELVARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev fonts-liberation2
+    qt6-base-dev libgl-dev
+    fonts-liberation2 # the metrics of the window's own font, so every caption fits its label
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils
