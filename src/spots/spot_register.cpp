@@ -34,7 +34,7 @@ void SpotRegister::registerSpot(const Decode& decode) {
                       " >>>");
         if (lapse > kSuppressMinutes) {
             m_sendSpot(decode);
-            m_spotTimes[slot] = nowToTheSecond();
+            m_spotTimes[slot] = now;
         } else {
             m_panes.appendToRawLine(" (T<15)");
         }

@@ -197,18 +197,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::optional<std::string> readAll(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return std::nullopt;
-    }
+std::optional<std::string> readAll(std::FILE* file) {
     std::string content;
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         content.append(buffer, got);
     }
-    if (std::ferror(file.get())) {
+    if (std::ferror(file)) {
         return std::nullopt;
     }
     return content;
@@ -218,22 +214,26 @@ std::optional<std::string> readAll(const std::string& path) {
 
 std::string readFile(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view defaultValue) {
-    const auto content = readAll(path);
+    const File file(std::fopen(path.c_str(), "rb"));
+    const auto content = file ? readAll(file.get()) : std::nullopt;
     return readValue(content ? *content : std::string_view(), section, key, defaultValue);
 }
 
 bool writeFile(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value) {
-    const auto content = readAll(path);
+    // Opened for update, not just for reading: a read-only file stays as it is.
     std::error_code ec;
-    if (!content && std::filesystem::exists(path, ec)) {
-        return false; // never replace a file that could not be read
+    std::string content;
+    if (const File existing(std::fopen(path.c_str(), "r+b")); existing) {
+        auto read = readAll(existing.get());
+        if (!read) {
+            return false; // never replace a file that could not be read
+        }
+        content = std::move(*read);
+    } else if (std::filesystem::exists(path, ec)) {
+        return false;
     }
-    if (content && !File(std::fopen(path.c_str(), "r+b"))) {
-        return false; // a read-only file stays as it is
-    }
-    const std::string updated =
-        writeValue(content ? *content : std::string_view(), section, key, value);
+    const std::string updated = writeValue(content, section, key, value);
 
     // Write beside the file and move it into place, so that a full disk or a
     // crash leaves the old settings whole rather than a cut-off file.
