@@ -2,7 +2,7 @@
 // and exchanges, in the 64-, 70- and 77-character formats of MAP65.
 
 #include "map65_log.h"
-#include "monitor/decode_line.h"
+#include "monitor/parse_rx_line.h"
 
 #include <benchmark/benchmark.h>
 

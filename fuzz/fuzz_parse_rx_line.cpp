@@ -1,8 +1,8 @@
 // Any byte string as one receive-log line: the parser must never crash, and
 // every decode it returns must be one the rest of the program can trust.
 
-#include "monitor/decode_line.h"
-#include "spots/station_identity.h"
+#include "monitor/parse_rx_line.h"
+#include "core/station_identity.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // fall inside lines, between CR and LF, and on the start of the file.
 
 #include "form/form.h"
-#include "monitor/decode_line.h"
+#include "monitor/parse_rx_line.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/locale_formats.h"

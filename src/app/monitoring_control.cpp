@@ -2,7 +2,7 @@
 
 #include "form/form.h"
 #include "platform/dialogs.h"
-#include "spots/station_identity.h"
+#include "core/station_identity.h"
 #include "support/panes.h"
 #include "support/trace.h"
 

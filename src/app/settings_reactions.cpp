@@ -2,7 +2,7 @@
 
 #include "form/form.h"
 #include "platform/text.h"
-#include "spots/station_identity.h"
+#include "core/station_identity.h"
 #include "support/settings.h"
 #include "support/trace.h"
 

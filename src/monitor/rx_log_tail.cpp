@@ -2,7 +2,7 @@
 
 #include "form/form.h"
 #include "monitor/backward_line_scanner.h"
-#include "monitor/decode_line.h"
+#include "monitor/parse_rx_line.h"
 #include "platform/errors.h"
 #include "platform/shared_read_file.h"
 #include "platform/text.h"

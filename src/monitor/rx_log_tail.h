@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitor/backward_line_scanner.h"
-#include "spots/decode.h"
+#include "core/decode.h"
 
 #include <cstddef>
 #include <cstdint>

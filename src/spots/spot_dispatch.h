@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spots/decode.h"
+#include "core/decode.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "spots/decode.h"
+#include "core/decode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "spots/station_identity.h"
+#include "core/station_identity.h"
 
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "monitor/decode_line.h"
+#include "monitor/parse_rx_line.h"
 
 #include "map65_lines.h"
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColumnsTest,
                                          Columns{65, 15, 24, 34}, Columns{64, 15, 24, 34},
                                          Columns{70, 15, 24, 34}));
 
-TEST(DecodeLine, ReadsEachMap65Format) {
+TEST(ParseRxLine, ReadsEachMap65Format) {
     Map65Decode d;
     d.frequencyMHz = 144.118;
     d.df = -123;
@@ -73,7 +73,7 @@ TEST(DecodeLine, ReadsEachMap65Format) {
     EXPECT_EQ(parseRxLine(test::map65Line31(d)), expected);
 }
 
-TEST(DecodeLine, AcceptsOnlyTheLayoutLengths) {
+TEST(ParseRxLine, AcceptsOnlyTheLayoutLengths) {
     Map65Decode d;
     const std::string line64 = test::map65Line30(d);
     const std::string line77 = test::map65Line26(d);
@@ -104,7 +104,7 @@ TEST(DecodeLine, AcceptsOnlyTheLayoutLengths) {
     }
 }
 
-TEST(DecodeLine, RecognisesCallsByTheirMessage) {
+TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
     struct Case {
         std::string message;
         std::string callsign; // empty: no decode
@@ -145,7 +145,7 @@ TEST(DecodeLine, RecognisesCallsByTheirMessage) {
     }
 }
 
-TEST(DecodeLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
+TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     const Columns layoutB{64, 15, 24, 34};
     // 27 characters without a blank fill the whole message field.
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
@@ -153,7 +153,7 @@ TEST(DecodeLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
-TEST(DecodeLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
+TEST(ParseRxLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     Map65Decode d;
     d.frequencyMHz = 50.276;
     std::string line = test::map65Line30(d);
@@ -163,7 +163,7 @@ TEST(DecodeLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     EXPECT_EQ(parseRxLine(line)->frequency, "123000");
 }
 
-TEST(DecodeLine, Map65Version31GivesTheSameDecodesAsVersion30) {
+TEST(ParseRxLine, Map65Version31GivesTheSameDecodesAsVersion30) {
     for (const char* message : {"CQ DL1ABC JO61", "QRZ K1JT FN20", "CQ W5LUA EM13",
                                 "CQ DX W5LUA EM13", "DL1ABC K1JT FN20", "CQ OH2/DL1ABC KP20"}) {
         Map65Decode d;

@@ -1,7 +1,7 @@
-#include "monitor/decode_line.h"
+#include "monitor/parse_rx_line.h"
 
 #include "platform/text.h"
-#include "spots/station_identity.h"
+#include "core/station_identity.h"
 
 namespace telvaro {
 
