@@ -1,6 +1,7 @@
 // The receive-log reader on logs of 1 MiB to 1 GiB: a look must cost what
 // was appended since the last one, never what the log holds.
 
+#include "core/activity.h"
 #include "form/form.h"
 #include "map65_log.h"
 #include "monitor/backward_line_scanner.h"
@@ -13,7 +14,6 @@
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 #include <benchmark/benchmark.h>
@@ -43,8 +43,9 @@ public:
     /** A fresh reader, as after a program start: its next tick is a first look. */
     void restart() {
         tail.emplace(
-            form, trace, panes, [this](const Decode& d) { spotRegister.registerSpot(d); },
-            [this] { failed = true; });
+            form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+            [this](const Decode& d) { return spotRegister.registerSpot(d); },
+            [this](const std::string&) { failed = true; });
     }
 
     void tick(benchmark::State& state) {
@@ -60,13 +61,14 @@ private:
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{std::filesystem::temp_directory_path().string()};
     Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
+    Activity activity{clock};
     StdRandomSource random;
     NoSender sender;
-    std::string version = "1.3.0";
-    SpotDispatch dispatch{form, trace, panes, clock, formats, random, sender, version};
-    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, panes,
-                              clock, formats};
+    SpotDispatch dispatch =
+        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
+                     activity, clock, formats, random, sender, "1.3.0");
+    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, clock,
+                              formats};
     std::optional<RxLogTail> tail;
     bool failed = false;
 };

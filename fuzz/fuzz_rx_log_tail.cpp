@@ -5,6 +5,7 @@
 // marker. The reader reads blocks of 1 to 64 bytes here, so that block edges
 // fall inside lines, between CR and LF, and on the start of the file.
 
+#include "core/activity.h"
 #include "form/form.h"
 #include "monitor/parse_rx_line.h"
 #include "monitor/rx_log_tail.h"
@@ -13,7 +14,6 @@
 #include "platform/text.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -112,10 +112,14 @@ std::vector<std::string> tracedLines(const std::string& traceFile) {
 /** The program's log reader with everything it talks to; tracing on. */
 struct Reader {
     explicit Reader(std::size_t blockSize)
-        : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), panes(form),
+        : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), activity(clock),
           tail(
-              form, trace, panes, [this](const telvaro::Decode& d) { decodes.push_back(d); },
-              [] { std::abort(); }, blockSize) {
+              form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+              [this](const telvaro::Decode& d) {
+                  decodes.push_back(d);
+                  return telvaro::SpotDecision::Reported;
+              },
+              [](const std::string&) { std::abort(); }, blockSize) {
         folder.create();
         form.TBRxLog.setText(scratch().log());
         form.CBTrace.setChecked(true);
@@ -126,7 +130,7 @@ struct Reader {
     telvaro::LocaleFormats formats = telvaro::LocaleFormats::fixed();
     telvaro::DataFolder folder;
     telvaro::Trace trace;
-    telvaro::Panes panes;
+    telvaro::Activity activity;
     std::vector<telvaro::Decode> decodes;
     telvaro::RxLogTail tail;
 };

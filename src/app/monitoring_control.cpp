@@ -1,48 +1,67 @@
 #include "app/monitoring_control.h"
 
-#include "form/form.h"
-#include "platform/dialogs.h"
+#include "core/activity.h"
 #include "core/station_identity.h"
+#include "form/controls.h"
+#include "form/form.h"
+#include "form/timer.h"
+#include "platform/dialogs.h"
 #include "support/panes.h"
 #include "support/trace.h"
 
 namespace telvaro {
 
+MonitoringControl::MonitoringControl(Button& startButton, TextBox& callsign, TextBox& locator,
+                                     const TextBox& logPath, Timer& lookTimer, Pane& spotsPane,
+                                     const Trace& trace, Dialogs& dialogs, Activity& activity)
+    : m_startButton(startButton), m_callsign(callsign), m_locator(locator), m_logPath(logPath),
+      m_lookTimer(lookTimer), m_spotsPane(spotsPane), m_trace(trace), m_dialogs(dialogs),
+      m_activity(activity) {}
+
 void MonitoringControl::startStop() {
-    if (m_form.CStart.caption() == kStartCaption) {
+    if (m_startButton.caption() == kStartCaption) {
         start();
     } else {
         stop();
     }
 }
 
+void MonitoringControl::stopAfterError(const std::string& description) {
+    // The tick has stopped for good, so the window says so instead of
+    // leaving "Stop monitoring" on the button.
+    stop();
+    m_activity.monitoringFailed(description);
+}
+
 void MonitoringControl::stop() {
     m_trace.write("Stop monitoring");
-    m_form.CStart.setCaption(kStartCaption);
-    m_form.TBCallsign.setEnabled(true);
-    m_form.TBLocator.setEnabled(true);
-    m_form.Timer1.setEnabled(false);
+    m_startButton.setCaption(kStartCaption);
+    m_callsign.setEnabled(true);
+    m_locator.setEnabled(true);
+    m_lookTimer.setEnabled(false);
+    m_activity.monitoringStopped();
 }
 
 void MonitoringControl::start() {
     // Only the length is checked: blanks count.
-    if (m_form.TBCallsign.text().size() < 3) {
+    if (m_callsign.text().size() < 3) {
         m_dialogs.showMessage(kBadCallsignMessage);
         return;
     }
-    if (!isGrid6(m_form.TBLocator.text())) {
+    if (!isGrid6(m_locator.text())) {
         m_dialogs.showMessage(kBadLocatorMessage);
         return;
     }
-    m_trace.write("Start monitoring. Callsign=" + m_form.TBCallsign.text() +
-                  " Locator=" + m_form.TBLocator.text() + " RxLog=" + m_form.TBRxLog.text());
-    m_panes.appendSpotLog(kNoticeLine);
-    m_form.CStart.setCaption(kStopCaption);
-    m_form.TBCallsign.setEnabled(false);
-    m_form.TBLocator.setEnabled(false);
+    m_trace.write("Start monitoring. Callsign=" + m_callsign.text() +
+                  " Locator=" + m_locator.text() + " RxLog=" + m_logPath.text());
+    appendPaneLine(m_spotsPane, kNoticeLine);
+    m_startButton.setCaption(kStopCaption);
+    m_callsign.setEnabled(false);
+    m_locator.setEnabled(false);
     m_trace.write("Monitoring started");
     // The first look at the log comes one interval from now.
-    m_form.Timer1.setEnabled(true);
+    m_lookTimer.setEnabled(true);
+    m_activity.monitoringStarted();
 }
 
 } // namespace telvaro

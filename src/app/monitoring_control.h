@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
 namespace telvaro {
 
+class Activity;
+class Button;
 class Dialogs;
-class Form;
-class Panes;
+class Pane;
+class TextBox;
+class Timer;
 class Trace;
 
 inline constexpr const char* kBadCallsignMessage = "You must enter a valid callsign";
@@ -21,21 +26,34 @@ inline constexpr const char* kNoticeLine =
  */
 class MonitoringControl {
 public:
-    /** All references must outlive the control. */
-    MonitoringControl(Form& form, const Trace& trace, Panes& panes, Dialogs& dialogs)
-        : m_form(form), m_trace(trace), m_panes(panes), m_dialogs(dialogs) {}
+    /**
+     * startButton: CStart; callsign, locator: the identity boxes, checked at
+     * the start and locked while monitoring runs; logPath: TBRxLog, traced at
+     * the start; lookTimer: Timer1; spotsPane: TBSpots, which gets the notice.
+     * All references must outlive the control.
+     */
+    MonitoringControl(Button& startButton, TextBox& callsign, TextBox& locator,
+                      const TextBox& logPath, Timer& lookTimer, Pane& spotsPane, const Trace& trace,
+                      Dialogs& dialogs, Activity& activity);
 
     /** The Click reaction of CStart. */
     void startStop();
-    void stop();
+    /** A look at the log met an error it cannot get past: monitoring goes off, saying why. */
+    void stopAfterError(const std::string& description);
 
 private:
     void start();
+    void stop();
 
-    Form& m_form;
+    Button& m_startButton;
+    TextBox& m_callsign;
+    TextBox& m_locator;
+    const TextBox& m_logPath;
+    Timer& m_lookTimer;
+    Pane& m_spotsPane;
     const Trace& m_trace;
-    Panes& m_panes;
     Dialogs& m_dialogs;
+    Activity& m_activity;
 };
 
 } // namespace telvaro

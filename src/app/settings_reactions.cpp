@@ -1,50 +1,45 @@
 #include "app/settings_reactions.h"
 
-#include "form/form.h"
-#include "platform/text.h"
 #include "core/station_identity.h"
+#include "form/controls.h"
+#include "platform/text.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
 namespace telvaro {
 
-void SettingsReactions::connect() {
-    m_form.CBAutoMon.click.connect([this] { autoMonClicked(); });
-    m_form.CBTrace.click.connect([this] { traceClicked(); });
-    m_form.TBCallsign.lostFocus.connect([this] { callsignLeft(); });
-    m_form.TBLocator.lostFocus.connect([this] { locatorLeft(); });
-    m_form.TBRxLog.change.connect([this] { rxLogChanged(); });
-}
+// Settings writes that fail are ignored: the control keeps what the operator
+// gave it, and only the next start misses the value.
 
 void SettingsReactions::autoMonClicked() {
-    if (m_loading) {
+    if (m_loading()) {
         return;
     }
-    m_settings.write(kMonitorOnStartupKey, m_form.CBAutoMon.checked() ? "1" : "0");
+    m_settings.write(Setting::MonitorOnStartup, m_controls.autoMon.checked() ? "1" : "0");
 }
 
 void SettingsReactions::traceClicked() {
-    if (m_loading) {
+    if (m_loading()) {
         return;
     }
-    if (!m_form.CBTrace.checked()) {
-        m_settings.write(kTraceKey, "0");
+    if (!m_controls.traceBox.checked()) {
+        m_settings.write(Setting::Trace, "0");
         return;
     }
     m_trace.discard();
-    m_settings.write(kTraceKey, "1");
-    m_trace.write(m_form.caption());
+    m_settings.write(Setting::Trace, "1");
+    m_trace.write(m_controls.caption.text());
 }
 
 void SettingsReactions::callsignLeft() {
-    m_form.TBCallsign.setText(toUpperAscii(m_form.TBCallsign.text()));
-    m_settings.write(kStationIdKey, m_form.TBCallsign.text());
+    m_controls.callsign.setText(toUpperAscii(m_controls.callsign.text()));
+    m_settings.write(Setting::StationId, m_controls.callsign.text());
 }
 
 void SettingsReactions::locatorLeft() {
-    m_form.TBLocator.setText(toUpperAscii(m_form.TBLocator.text()));
-    if (isGrid6(m_form.TBLocator.text())) {
-        m_settings.write(kLocatorKey, m_form.TBLocator.text());
+    m_controls.locator.setText(toUpperAscii(m_controls.locator.text()));
+    if (isGrid6(m_controls.locator.text())) {
+        m_settings.write(Setting::Locator, m_controls.locator.text());
     }
 }
 
@@ -52,9 +47,9 @@ void SettingsReactions::rxLogChanged() {
     if (m_pathCase == PathLetterCase::Upper) {
         // A real change runs this reaction once more, nested; that run finds
         // the text in upper case already.
-        m_form.TBRxLog.setText(toUpperAscii(m_form.TBRxLog.text()));
+        m_controls.logPath.setText(toUpperAscii(m_controls.logPath.text()));
     }
-    m_settings.write(kRxLogKey, m_form.TBRxLog.text());
+    m_settings.write(Setting::RxLog, m_controls.logPath.text());
 }
 
 } // namespace telvaro

@@ -1,23 +1,17 @@
 #pragma once
 
+#include "platform/paths.h"
+
+#include <functional>
+#include <string>
+
 namespace telvaro {
 
-class Form;
+class CheckBox;
 class Settings;
+class TextBox;
 class Trace;
-
-/** How the receive-log path is stored: upper-cased, or exactly as chosen. */
-enum class PathLetterCase { Upper, AsChosen };
-
-/**
- * Upper-casing names another file where file names are case-sensitive, so
- * the path is kept as chosen there.
- */
-#ifdef _WIN32
-inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::Upper;
-#else
-inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::AsChosen;
-#endif
+class WindowCaption;
 
 /**
  * The reactions that store a setting the moment the operator changes it.
@@ -25,14 +19,25 @@ inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::AsChosen
  */
 class SettingsReactions {
 public:
-    /** All references must outlive the reactions. */
-    SettingsReactions(Form& form, const Settings& settings, const Trace& trace, const bool& loading,
-                      PathLetterCase pathCase)
-        : m_form(form), m_settings(settings), m_trace(trace), m_loading(loading),
-          m_pathCase(pathCase) {}
+    /** The controls whose settings are stored. */
+    struct Controls {
+        const CheckBox& autoMon;  // CBAutoMon
+        const CheckBox& traceBox; // CBTrace
+        TextBox& callsign;        // TBCallsign
+        TextBox& locator;         // TBLocator
+        TextBox& logPath;         // TBRxLog
+        /** Traced first in a fresh trace file. */
+        const WindowCaption& caption;
+    };
 
-    /** Connects each reaction to its control. */
-    void connect();
+    /**
+     * loading: true while start-up fills the controls. The controls, settings
+     * and trace must outlive the reactions.
+     */
+    SettingsReactions(Controls controls, const Settings& settings, const Trace& trace,
+                      std::function<bool()> loading, PathLetterCase pathCase)
+        : m_controls(controls), m_settings(settings), m_trace(trace), m_loading(std::move(loading)),
+          m_pathCase(pathCase) {}
 
     void autoMonClicked();
     /** Ticking starts a fresh trace file that begins with the window caption. */
@@ -43,10 +48,10 @@ public:
     void rxLogChanged();
 
 private:
-    Form& m_form;
+    Controls m_controls;
     const Settings& m_settings;
     const Trace& m_trace;
-    const bool& m_loading;
+    std::function<bool()> m_loading;
     PathLetterCase m_pathCase;
 };
 

@@ -2,18 +2,22 @@
 
 #include "app/monitoring_control.h"
 #include "app/settings_reactions.h"
+#include "app/start_up.h"
 #include "app/window_actions.h"
+#include "core/activity.h"
+#include "core/signal.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/locale_formats.h"
+#include "platform/paths.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
 #include <string>
+#include <vector>
 
 namespace telvaro {
 
@@ -22,9 +26,6 @@ class DatagramSender;
 class Dialogs;
 class RandomSource;
 class Shell;
-
-/** The receive log's usual place: MAP65's folder on Windows, ~/MAP65 elsewhere. */
-std::string defaultRxLogPath();
 
 /** What the program needs of the machine it runs on. The ports must outlive the program. */
 struct Environment {
@@ -45,8 +46,10 @@ struct Environment {
 };
 
 /**
- * The whole program without its window: owns every part and wires every
- * reaction. A window binds to form(); tests drive form() and its timers.
+ * The whole program without its window: owns every part and is the one place
+ * that knows which control is which and connects each reaction to its
+ * event. A window binds to form() and activity(); tests drive form() and its
+ * timers.
  */
 class Telvaro {
 public:
@@ -54,15 +57,12 @@ public:
     Telvaro(const Telvaro&) = delete;
     Telvaro& operator=(const Telvaro&) = delete;
 
-    /**
-     * The start-up sequence: version and caption, the data folder, the stored
-     * settings into the controls, and monitoring started when the settings
-     * ask for it. Runs once, before the window shows.
-     */
-    void load();
+    /** The start-up sequence; runs once, before the window shows. */
+    void load() { m_startUp.run(); }
 
     Form& form() { return m_form; }
-    bool loading() const { return m_loading; }
+    const Activity& activity() const { return m_activity; }
+    bool loading() const { return m_startUp.loading(); }
     const std::string& appVersion() const { return m_appVersion; }
     const DataFolder& dataFolder() const { return m_dataFolder; }
     const RxLogTail& rxLogTail() const { return m_rxLogTail; }
@@ -72,20 +72,26 @@ public:
     std::string spotsLabel() const;
 
 private:
+    void connectReactions();
+    /** Tells the activity when a timer fires next, whenever that changes. */
+    void followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>));
+
     Environment m_env;
+    const std::string m_appVersion;
     Form m_form;
-    bool m_loading = false;
-    std::string m_appVersion;
+    Activity m_activity;
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;
-    Panes m_panes;
     SpotDispatch m_spotDispatch;
     SpotRegister m_spotRegister;
     MonitoringControl m_monitoring;
     RxLogTail m_rxLogTail;
     SettingsReactions m_settingsReactions;
     WindowActions m_windowActions;
+    StartUp m_startUp;
+    // Last, so that every connection ends before the parts it joins.
+    std::vector<Connection> m_connections;
 };
 
 } // namespace telvaro

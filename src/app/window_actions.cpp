@@ -1,35 +1,20 @@
 #include "app/window_actions.h"
 
-#include "form/form.h"
+#include "form/controls.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
-#include "support/data_folder.h"
 
 #include <filesystem>
 
 namespace telvaro {
 
-std::string folderOfPath(std::string_view path, char separator) {
-    const std::size_t last = path.rfind(separator);
-    if (last == std::string_view::npos || last == 0) {
-        return {};
-    }
-    return std::string(path.substr(0, last));
-}
-
-WindowActions::WindowActions(Form& form, Dialogs& dialogs, Shell& shell,
-                             const DataFolder& dataFolder, std::string programFolder,
+WindowActions::WindowActions(TextBox& logPath, Dialogs& dialogs, Shell& shell,
+                             std::string dataFolder, std::string programFolder,
                              std::string spotHost, char separator)
-    : m_form(form), m_dialogs(dialogs), m_shell(shell), m_dataFolder(dataFolder),
+    : m_logPath(logPath), m_dialogs(dialogs), m_shell(shell), m_dataFolder(std::move(dataFolder)),
       m_programFolder(std::move(programFolder)), m_spotHost(std::move(spotHost)),
       m_separator(separator) {}
-
-void WindowActions::connect() {
-    m_form.CBFicWsjtX.click.connect([this] { chooseRxLog(); });
-    m_form.Command2.click.connect([this] { locatorHelp(); });
-    m_form.CBHelpCallsign.click.connect([this] { callsignHelp(); });
-    m_form.LViewTrace.click.connect([this] { openDataFolder(); });
-}
 
 void WindowActions::chooseRxLog() {
     OpenFileRequest request;
@@ -37,7 +22,7 @@ void WindowActions::chooseRxLog() {
     request.filterPattern = "*.log";
     request.defaultSuffix = "log";
     std::error_code ec;
-    const std::string& current = m_form.TBRxLog.text();
+    const std::string& current = m_logPath.text();
     request.initialFolder = !current.empty() && std::filesystem::is_regular_file(current, ec)
                                 ? folderOfPath(current, m_separator)
                                 : m_programFolder;
@@ -46,7 +31,7 @@ void WindowActions::chooseRxLog() {
     if (!chosen) {
         return;
     }
-    m_form.TBRxLog.setText(*chosen);
+    m_logPath.setText(*chosen);
     // A dialog may move the current folder; put it back where the program lives.
     std::filesystem::current_path(m_programFolder, ec);
 }
@@ -66,7 +51,7 @@ void WindowActions::callsignHelp() {
 }
 
 void WindowActions::openDataFolder() {
-    m_shell.openFolder(m_dataFolder.path());
+    m_shell.openFolder(m_dataFolder);
 }
 
 } // namespace telvaro

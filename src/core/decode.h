@@ -18,4 +18,11 @@ struct Decode {
     bool operator==(const Decode&) const = default;
 };
 
+/** What the spot register made of a decode. */
+enum class SpotDecision {
+    Reported,
+    /** The station was reported no more than 15 minute boundaries ago. */
+    Suppressed,
+};
+
 } // namespace telvaro

@@ -38,6 +38,14 @@ void Button::setCaption(const std::string& caption) {
     viewChanged();
 }
 
+void WindowCaption::setText(const std::string& text) {
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    viewChanged();
+}
+
 void Pane::setText(std::string text) {
     m_text = std::move(text);
     if (m_caret > m_text.size()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/signal.h"
+#include "core/signal.h"
 
 #include <cstddef>
 #include <string>
@@ -101,6 +101,23 @@ public:
 private:
     std::string m_text;
     std::size_t m_caret = 0;
+};
+
+/** The window's caption, in its title bar. */
+class WindowCaption {
+public:
+    explicit WindowCaption(std::string text) : m_text(std::move(text)) {}
+    WindowCaption(const WindowCaption&) = delete;
+    WindowCaption& operator=(const WindowCaption&) = delete;
+
+    const std::string& text() const { return m_text; }
+    void setText(const std::string& text);
+
+    /** Raised after the caption changed; for views only. */
+    Signal<> viewChanged;
+
+private:
+    std::string m_text;
 };
 
 /** A clickable label (the "View it" link). */

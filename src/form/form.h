@@ -22,9 +22,7 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    const std::string& caption() const { return m_caption; }
-    void setCaption(const std::string& caption);
-
+    WindowCaption Caption{"Telvaro"};
     TextBox TBCallsign{8};
     TextBox TBLocator{6};
     /** Never typed into: start-up and the file chooser set it. */
@@ -41,12 +39,6 @@ public:
 
     Timer Timer1{kMonitorIntervalMs};
     Timer TimerSpots{0};
-
-    /** Raised after the caption changed; for views only. */
-    Signal<> viewChanged;
-
-private:
-    std::string m_caption = "Telvaro";
 };
 
 } // namespace telvaro

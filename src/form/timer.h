@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/signal.h"
+#include "core/signal.h"
 
 #include <cstdint>
 

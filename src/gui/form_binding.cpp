@@ -1,6 +1,7 @@
 #include "gui/form_binding.h"
 
 #include "form/form.h"
+#include "gui/local_text.h"
 #include "ui_main_window.h"
 
 #include <QFocusEvent>
@@ -13,24 +14,16 @@ namespace telvaro {
 
 namespace {
 
-QString fromLocal(std::string_view bytes) {
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string toLocal(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
-
 /** Pane entries are separated by CR LF; the text widget wants one line break. */
 QString paneDisplay(std::string_view bytes) {
-    return fromLocal(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return fromLocal8Bit(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
 
 FormBinding::FormBinding(Form& form, const Ui::MainWindow& ui, QWidget& window) : QObject() {
-    mirror(form.viewChanged,
-           [&form, &window] { window.setWindowTitle(fromLocal(form.caption())); });
+    mirror(form.Caption.viewChanged,
+           [&form, &window] { window.setWindowTitle(fromLocal8Bit(form.Caption.text())); });
     bindTextBox(form.TBCallsign, ui.TBCallsign);
     bindTextBox(form.TBLocator, ui.TBLocator);
     bindTextBox(form.TBRxLog, ui.TBRxLog);
@@ -48,12 +41,8 @@ FormBinding::FormBinding(Form& form, const Ui::MainWindow& ui, QWidget& window) 
 FormBinding::~FormBinding() = default;
 
 void FormBinding::mirror(Signal<>& viewChanged, std::function<void()> show) {
-    viewChanged.connect([alive = std::weak_ptr<int>(m_alive), show] {
-        if (!alive.expired()) {
-            show();
-        }
-    });
     show();
+    m_connections.push_back(viewChanged.connect(std::move(show)));
 }
 
 void FormBinding::bindTextBox(TextBox& box, QLineEdit* edit) {
@@ -61,7 +50,7 @@ void FormBinding::bindTextBox(TextBox& box, QLineEdit* edit) {
         edit->setMaxLength(static_cast<int>(box.maxLength()));
     }
     mirror(box.viewChanged, [&box, edit] {
-        const QString text = fromLocal(box.text());
+        const QString text = fromLocal8Bit(box.text());
         if (edit->text() != text) {
             edit->setText(text);
         }
@@ -69,7 +58,7 @@ void FormBinding::bindTextBox(TextBox& box, QLineEdit* edit) {
     });
     // textEdited comes from the user only, never from setText above.
     connect(edit, &QLineEdit::textEdited, this,
-            [&box](const QString& text) { box.userEdit(toLocal(text)); });
+            [&box](const QString& text) { box.userEdit(toLocal8Bit(text)); });
     edit->installEventFilter(this);
     m_textBoxes.emplace_back(edit, &box);
 }
@@ -91,7 +80,7 @@ void FormBinding::bindCheckBox(CheckBox& box, QCheckBox* widget) {
 
 void FormBinding::bindButton(Button& button, QPushButton* widget) {
     mirror(button.viewChanged, [&button, widget] {
-        const QString caption = fromLocal(button.caption());
+        const QString caption = fromLocal8Bit(button.caption());
         if (widget->text() != caption) {
             widget->setText(caption);
         }

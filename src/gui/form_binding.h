@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/signal.h"
+#include "core/signal.h"
 
 #include <QObject>
 
@@ -65,9 +65,8 @@ private:
     /** Runs show now and after every change the signal reports, while the binding lives. */
     void mirror(Signal<>& viewChanged, std::function<void()> show);
 
-    // The model's signals cannot be disconnected: connected slots check that
-    // the binding still exists through this token.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    /** The binding's connections to the model end with it. */
+    std::vector<Connection> m_connections;
     std::vector<std::pair<QObject*, TextBox*>> m_textBoxes;
     std::vector<std::pair<QObject*, Label*>> m_labels;
     std::vector<std::unique_ptr<PaneView>> m_panes;

@@ -1,5 +1,6 @@
 #include "app/build_config.h"
 #include "app/telvaro.h"
+#include "gui/local_text.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_locale_formats.h"
@@ -27,9 +28,8 @@ int main(int argc, char* argv[]) {
     telvaro::StdRandomSource random;
     telvaro::Environment environment{clock, dialogs, shell, sender, random};
     environment.formats = telvaro::localeFormats(QLocale::system());
-    environment.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath())
-                                    .toLocal8Bit()
-                                    .toStdString();
+    environment.programFolder =
+        telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     environment.spotHost = telvaro::kSpotServiceHost;
 
     telvaro::Telvaro program(std::move(environment));

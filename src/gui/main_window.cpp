@@ -2,6 +2,7 @@
 
 #include "app/telvaro.h"
 #include "gui/form_binding.h"
+#include "gui/local_text.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ MainWindow::MainWindow(Telvaro& telvaro) : m_ui(std::make_unique<Ui::MainWindow>
     setFont(windowFont());
     m_ui->TBLog->setFont(paneFont());
     m_ui->TBSpots->setFont(paneFont());
-    m_ui->Label9->setText(QString::fromLocal8Bit(telvaro.spotsLabel()));
+    m_ui->Label9->setText(fromLocal8Bit(telvaro.spotsLabel()));
     m_binding = std::make_unique<FormBinding>(telvaro.form(), *m_ui, *this);
 }
 

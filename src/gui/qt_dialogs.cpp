@@ -1,5 +1,7 @@
 #include "gui/qt_dialogs.h"
 
+#include "gui/local_text.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -10,20 +12,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("Telvaro");
 
-QString local(const std::string& text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 void QtDialogs::showMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, local(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, kTitle, fromLocal8Bit(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, local(text), QMessageBox::Yes | QMessageBox::No,
-                    m_parent);
+    QMessageBox box(QMessageBox::NoIcon, kTitle, fromLocal8Bit(text),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -32,18 +30,16 @@ std::optional<std::string> QtDialogs::chooseOpenFile(const OpenFileRequest& requ
     QFileDialog dialog(m_parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(local(request.initialFolder));
+    dialog.setDirectory(fromLocal8Bit(request.initialFolder));
     // The description shows the pattern in parentheses ("Log files (*.log)"),
     // which is where Qt reads a filter's patterns from.
-    dialog.setNameFilter(local(request.filterDescription));
-    dialog.setDefaultSuffix(local(request.defaultSuffix));
+    dialog.setNameFilter(fromLocal8Bit(request.filterDescription));
+    dialog.setDefaultSuffix(fromLocal8Bit(request.defaultSuffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     // Qt hands paths over with "/"; the program keeps the system's own separator.
-    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst())
-        .toLocal8Bit()
-        .toStdString();
+    return toLocal8Bit(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
 } // namespace telvaro

@@ -1,14 +1,12 @@
 #include "gui/qt_locale_formats.h"
 
+#include "gui/local_text.h"
+
 #include <QLocale>
 
 namespace telvaro {
 
 namespace {
-
-std::string local(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
 
 /**
  * The text between the first two fields of a format, quotes left out:
@@ -30,7 +28,7 @@ std::string separatorOf(const QString& format, const QString& fields, const std:
             separator += format[i];
         }
     }
-    return separator.isEmpty() || i == format.size() ? fallback : local(separator);
+    return separator.isEmpty() || i == format.size() ? fallback : toLocal8Bit(separator);
 }
 
 } // namespace
@@ -43,10 +41,10 @@ LocaleFormats localeFormats(const QLocale& locale) {
     formats.timeSeparator = separatorOf(longTime, QStringLiteral("hHms"), formats.timeSeparator);
     for (int month = 1; month <= 12; ++month) {
         formats.abbreviatedMonths[static_cast<std::size_t>(month - 1)] =
-            local(locale.monthName(month, QLocale::ShortFormat));
+            toLocal8Bit(locale.monthName(month, QLocale::ShortFormat));
     }
-    formats.shortDatePattern = local(shortDate);
-    formats.longTimePattern = local(longTime);
+    formats.shortDatePattern = toLocal8Bit(shortDate);
+    formats.longTimePattern = toLocal8Bit(longTime);
     return formats;
 }
 

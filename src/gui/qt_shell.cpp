@@ -1,5 +1,7 @@
 #include "gui/qt_shell.h"
 
+#include "gui/local_text.h"
+
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -7,13 +9,11 @@
 namespace telvaro {
 
 void QtShell::openUrl(const std::string& url) {
-    QDesktopServices::openUrl(
-        QUrl(QString::fromLocal8Bit(url.data(), static_cast<qsizetype>(url.size()))));
+    QDesktopServices::openUrl(QUrl(fromLocal8Bit(url)));
 }
 
 void QtShell::openFolder(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(
-        QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()))));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fromLocal8Bit(path)));
 }
 
 } // namespace telvaro

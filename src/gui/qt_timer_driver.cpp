@@ -26,11 +26,7 @@ void QtTimerDriver::attach(Timer& timer) {
             qtimer->stop();
         }
     };
-    timer.armed.connect([alive = std::weak_ptr<int>(m_alive), follow] {
-        if (!alive.expired()) {
-            follow();
-        }
-    });
+    m_connections.push_back(timer.armed.connect(follow));
     follow();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/signal.h"
+
 #include <QObject>
 
-#include <memory>
+#include <vector>
 
 namespace telvaro {
 
@@ -25,9 +27,8 @@ public:
     void attach(Timer& timer);
 
 private:
-    // The model's signals cannot be disconnected: connected slots check that
-    // the driver still exists through this token.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    /** The driver stops following the timers when it goes. */
+    std::vector<Connection> m_connections;
 };
 
 } // namespace telvaro

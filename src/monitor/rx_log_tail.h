@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitor/backward_line_scanner.h"
 #include "core/decode.h"
+#include "monitor/backward_line_scanner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,10 @@
 
 namespace telvaro {
 
-class Form;
-class Panes;
+class Activity;
+class Pane;
+class TextBox;
+class Timer;
 class Trace;
 
 /**
@@ -23,21 +25,28 @@ class Trace;
  * first look of a run only sets the marker, so older decodes are never
  * reported.
  *
+ * Each line taken up is traced, shown in the raw pane and parsed; a decode
+ * goes to the spot register, and a repeat it suppresses is marked " (T<15)"
+ * behind its raw-pane line.
+ *
  * Only complete lines are taken up; a line still being written waits for
  * the next tick. When the marker is no longer in the log (MAP65 erased it),
  * every line of the log is new.
  */
 class RxLogTail {
 public:
-    using RegisterSpot = std::function<void(const Decode&)>;
-    using Failed = std::function<void()>;
+    using RegisterSpot = std::function<SpotDecision(const Decode&)>;
+    /** Told the error's description after a tick that could not read the log. */
+    using Failed = std::function<void(const std::string& description)>;
 
     /**
-     * registerSpot receives each decode; failed runs after a tick that could
-     * not read the log. The references must outlive the reader.
+     * lookTimer: Timer1, off while a tick runs and on again after it;
+     * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog.
+     * The references must outlive the reader.
      */
-    RxLogTail(Form& form, const Trace& trace, Panes& panes, RegisterSpot registerSpot,
-              Failed failed, std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize);
+    RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
+              Activity& activity, RegisterSpot registerSpot, Failed failed,
+              std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize);
 
     /** The Timer reaction of Timer1. */
     void tick();
@@ -50,9 +59,11 @@ private:
     void look(const std::string& path);
     void handle(const std::string& line);
 
-    Form& m_form;
+    Timer& m_lookTimer;
+    const TextBox& m_logPath;
+    Pane& m_rawPane;
     const Trace& m_trace;
-    Panes& m_panes;
+    Activity& m_activity;
     RegisterSpot m_registerSpot;
     Failed m_failed;
     std::size_t m_blockSize;

@@ -16,15 +16,15 @@ std::int64_t daysFromCivil(int year, int month, int day) {
     return era * 146097 + doe - 719468;
 }
 
-std::int64_t minutesSinceOrigin(const LocalDateTime& t) {
+std::int64_t minutesSinceOrigin(const DateTime& t) {
     return (daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute;
 }
 
-std::int64_t millisecondsSinceOrigin(const LocalDateTime& t) {
+std::int64_t millisecondsSinceOrigin(const DateTime& t) {
     return (minutesSinceOrigin(t) * 60 + t.second) * 1000 + t.millisecond;
 }
 
-LocalDateTime fromMillisecondsSinceOrigin(std::int64_t ms) {
+DateTime fromMillisecondsSinceOrigin(std::int64_t ms) {
     auto floorDiv = [](std::int64_t a, std::int64_t b) {
         return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
     };
@@ -37,7 +37,7 @@ LocalDateTime fromMillisecondsSinceOrigin(std::int64_t ms) {
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const std::int64_t mp = (5 * doy + 2) / 153;
-    LocalDateTime t;
+    DateTime t;
     t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2 ? 1 : 0));
@@ -50,27 +50,49 @@ LocalDateTime fromMillisecondsSinceOrigin(std::int64_t ms) {
     return t;
 }
 
-LocalDateTime SystemClock::now() const {
+namespace {
+
+enum class Zone { Local, Utc };
+
+DateTime systemTime(Zone zone) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
-    std::tm local{};
+    std::tm broken{};
 #ifdef _WIN32
-    localtime_s(&local, &seconds);
+    if (zone == Zone::Local) {
+        localtime_s(&broken, &seconds);
+    } else {
+        gmtime_s(&broken, &seconds);
+    }
 #else
-    localtime_r(&seconds, &local);
+    if (zone == Zone::Local) {
+        localtime_r(&seconds, &broken);
+    } else {
+        gmtime_r(&seconds, &broken);
+    }
 #endif
-    LocalDateTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec < 60 ? local.tm_sec : 59;
+    DateTime t;
+    t.year = broken.tm_year + 1900;
+    t.month = broken.tm_mon + 1;
+    t.day = broken.tm_mday;
+    t.hour = broken.tm_hour;
+    t.minute = broken.tm_min;
+    t.second = broken.tm_sec < 60 ? broken.tm_sec : 59;
     t.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
     return t;
+}
+
+} // namespace
+
+DateTime SystemClock::now() const {
+    return systemTime(Zone::Local);
+}
+
+DateTime SystemClock::utcNow() const {
+    return systemTime(Zone::Utc);
 }
 
 } // namespace telvaro

@@ -34,7 +34,7 @@ bool hasAmPm(const std::string& pattern) {
 
 } // namespace
 
-std::string formatDateTime(const LocalDateTime& t, const std::string& pattern,
+std::string formatDateTime(const DateTime& t, const std::string& pattern,
                            const LocaleFormats& formats) {
     const bool twelveHour = hasAmPm(pattern);
     std::string out;
@@ -110,7 +110,7 @@ std::string formatDateTime(const LocalDateTime& t, const std::string& pattern,
     return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
 }
 
-std::string generalDateTime(const LocalDateTime& t, const LocaleFormats& formats) {
+std::string generalDateTime(const DateTime& t, const LocaleFormats& formats) {
     std::string text = formatDateTime(t, formats.shortDatePattern, formats);
     if (t.hour != 0 || t.minute != 0 || t.second != 0) {
         text += ' ';
@@ -121,19 +121,19 @@ std::string generalDateTime(const LocalDateTime& t, const LocaleFormats& formats
 
 namespace {
 
-std::string timeOfDay(const LocalDateTime& t, const LocaleFormats& formats) {
+std::string timeOfDay(const DateTime& t, const LocaleFormats& formats) {
     return twoDigits(t.hour) + formats.timeSeparator + twoDigits(t.minute) + formats.timeSeparator +
            twoDigits(t.second);
 }
 
 } // namespace
 
-std::string traceDateTime(const LocalDateTime& t, const LocaleFormats& formats) {
+std::string traceDateTime(const DateTime& t, const LocaleFormats& formats) {
     return twoDigits(t.day) + formats.dateSeparator + twoDigits(t.month) + formats.dateSeparator +
            fourDigits(t.year) + ' ' + timeOfDay(t, formats);
 }
 
-std::string spotDateTime(const LocalDateTime& t, const LocaleFormats& formats) {
+std::string spotDateTime(const DateTime& t, const LocaleFormats& formats) {
     return twoDigits(t.day) + formats.dateSeparator +
            formats.abbreviatedMonths[static_cast<std::size_t>(t.month - 1) % 12] +
            formats.dateSeparator + fourDigits(t.year) + ' ' + timeOfDay(t, formats);

@@ -27,19 +27,19 @@ struct LocaleFormats {
 };
 
 /** Formats t with a pattern as described for LocaleFormats. */
-std::string formatDateTime(const LocalDateTime& t, const std::string& pattern,
+std::string formatDateTime(const DateTime& t, const std::string& pattern,
                            const LocaleFormats& formats);
 
 /**
  * The system's general date-and-time form: short date, a blank, long time;
  * at exactly midnight the date alone.
  */
-std::string generalDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+std::string generalDateTime(const DateTime& t, const LocaleFormats& formats);
 
 /** "dd/MM/yyyy hh:nn:ss" with the locale's separators. */
-std::string traceDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+std::string traceDateTime(const DateTime& t, const LocaleFormats& formats);
 
 /** "dd/MMM/yyyy hh:nn:ss" with the locale's separators and month abbreviation. */
-std::string spotDateTime(const LocalDateTime& t, const LocaleFormats& formats);
+std::string spotDateTime(const DateTime& t, const LocaleFormats& formats);
 
 } // namespace telvaro

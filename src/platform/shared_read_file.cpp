@@ -32,8 +32,11 @@ FileStatus fileStatus(const std::string& path) {
         throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
     }
     FileStatus status;
-    status.modified = (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                      data.ftLastWriteTime.dwLowDateTime;
+    // FILETIME counts 100 ns steps from 1601-01-01 UTC.
+    const std::int64_t ticks =
+        (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    status.modifiedMs = (ticks - 116444736000000000) / 10000;
     status.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return status;
 }
@@ -86,8 +89,8 @@ FileStatus fileStatus(const std::string& path) {
         throw std::system_error(EISDIR, std::generic_category());
     }
     FileStatus status;
-    status.modified =
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    status.modifiedMs =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     status.size = static_cast<std::uint64_t>(st.st_size);
     return status;
 }

@@ -6,9 +6,10 @@
 
 namespace telvaro {
 
-/** Last-modified time (in the file system's own units) and size of a file. */
+/** Last-modified time and size of a file. */
 struct FileStatus {
-    std::int64_t modified = 0;
+    /** Milliseconds since 1970-01-01 00:00 UTC. */
+    std::int64_t modifiedMs = 0;
     std::uint64_t size = 0;
 };
 

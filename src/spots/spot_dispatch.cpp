@@ -1,11 +1,14 @@
 #include "spots/spot_dispatch.h"
 
-#include "form/form.h"
+#include "core/activity.h"
+#include "form/controls.h"
+#include "form/timer.h"
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "platform/errors.h"
 #include "platform/locale_formats.h"
 #include "platform/random_source.h"
+#include "spots/spot_report.h"
 #include "support/panes.h"
 #include "support/trace.h"
 
@@ -13,11 +16,13 @@
 
 namespace telvaro {
 
-SpotDispatch::SpotDispatch(Form& form, const Trace& trace, Panes& panes, const Clock& clock,
-                           const LocaleFormats& formats, RandomSource& random,
-                           DatagramSender& sender, const std::string& appVersion)
-    : m_form(form), m_trace(trace), m_panes(panes), m_clock(clock), m_formats(formats),
-      m_random(random), m_sender(sender), m_appVersion(appVersion) {}
+SpotDispatch::SpotDispatch(const TextBox& ownCallsign, const TextBox& ownLocator,
+                           Timer& dispatchTimer, Pane& spotsPane, const Trace& trace,
+                           Activity& activity, const Clock& clock, const LocaleFormats& formats,
+                           RandomSource& random, DatagramSender& sender, std::string appVersion)
+    : m_ownCallsign(ownCallsign), m_ownLocator(ownLocator), m_dispatchTimer(dispatchTimer),
+      m_spotsPane(spotsPane), m_trace(trace), m_activity(activity), m_clock(clock),
+      m_formats(formats), m_random(random), m_sender(sender), m_appVersion(std::move(appVersion)) {}
 
 void SpotDispatch::traceError(const char* where) const {
     const ErrorInfo error = currentError();
@@ -28,16 +33,14 @@ void SpotDispatch::traceError(const char* where) const {
 void SpotDispatch::sendSpot(const Decode& d) {
     // A failure of the progress line goes to the caller; every later step is
     // tried even when the one before it failed.
-    m_trace.write("    Sending spot  to KESTRAN: OMID=" + m_form.TBCallsign.text() +
-                  ",OMLOC=" + m_form.TBLocator.text() + ",QRG=" + d.frequency +
-                  ",TXID=" + d.callsign + ",MODE=" + d.mode + ",SNR=" + d.snr + ",DF=" + d.df +
-                  ",CQ=" + d.kind + ",VER=" + m_appVersion);
+    m_trace.write("    Sending spot  to KESTRAN: OMID=" + m_ownCallsign.text() +
+                  ",OMLOC=" + m_ownLocator.text() + ",QRG=" + d.frequency + ",TXID=" + d.callsign +
+                  ",MODE=" + d.mode + ",SNR=" + d.snr + ",DF=" + d.df + ",CQ=" + d.kind +
+                  ",VER=" + m_appVersion);
 
     std::string report;
     try {
-        report = "MAP65|" + m_form.TBCallsign.text() + "|" + m_form.TBLocator.text() + "|" +
-                 d.frequency + "|" + d.callsign + "|" + d.locator + "|" + d.mode + "|" + d.snr +
-                 "|" + d.df + "|" + d.extra + "|" + d.kind + "|" + m_appVersion;
+        report = spotReport(m_ownCallsign.text(), m_ownLocator.text(), d, m_appVersion);
     } catch (...) {
         traceError("SendSpot");
     }
@@ -46,22 +49,23 @@ void SpotDispatch::sendSpot(const Decode& d) {
             m_spotQueue.clear();
         }
         m_spotQueue.push_back(std::move(report));
+        m_activity.reportMade(m_spotQueue.size());
     } catch (...) {
         traceError("SendSpot");
     }
     try {
-        m_panes.appendSpotLog(spotDateTime(m_clock.now(), m_formats) + " - " + d.callsign + " " +
-                              d.kind + " on " + d.frequency + " in " + d.mode + " (SNR=" + d.snr +
-                              ", DF=" + d.df + ")");
+        appendPaneLine(m_spotsPane, spotDateTime(m_clock.now(), m_formats) + " - " + d.callsign +
+                                        " " + d.kind + " on " + d.frequency + " in " + d.mode +
+                                        " (SNR=" + d.snr + ", DF=" + d.df + ")");
     } catch (...) {
         traceError("SendSpot");
     }
     try {
-        m_form.TimerSpots.setEnabled(false);
+        m_dispatchTimer.setEnabled(false);
         m_random.reseed(static_cast<std::uint64_t>(millisecondsSinceOrigin(m_clock.now())));
         const double r = m_random.next();
-        m_form.TimerSpots.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
-        m_form.TimerSpots.setEnabled(true);
+        m_dispatchTimer.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
+        m_dispatchTimer.setEnabled(true);
     } catch (...) {
         traceError("SendSpot");
     }
@@ -78,11 +82,15 @@ void SpotDispatch::sendQueued() {
         } catch (...) {
             traceError("SendSpotFromTimer");
         }
+        const std::size_t waiting = count - i - 1;
         try {
             m_sender.send(m_spotQueue[i]);
         } catch (...) {
             traceError("SendSpotFromTimer");
+            m_activity.reportFailed(currentError().description, waiting);
+            continue;
         }
+        m_activity.reportSent(waiting);
     }
     // Failed reports are not tried again.
     m_spotQueue.clear();

@@ -1,44 +1,41 @@
 #include "spots/spot_register.h"
 
 #include "platform/locale_formats.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 namespace telvaro {
 
-SpotRegister::SpotRegister(SendSpot sendSpot, const Trace& trace, Panes& panes, const Clock& clock,
+SpotRegister::SpotRegister(SendSpot sendSpot, const Trace& trace, const Clock& clock,
                            const LocaleFormats& formats)
-    : m_sendSpot(std::move(sendSpot)), m_trace(trace), m_panes(panes), m_clock(clock),
-      m_formats(formats) {}
+    : m_sendSpot(std::move(sendSpot)), m_trace(trace), m_clock(clock), m_formats(formats) {}
 
 std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
     const auto found = m_index.find(std::string(callsign));
     return found == m_index.end() ? std::int16_t{-1} : found->second;
 }
 
-LocalDateTime SpotRegister::nowToTheSecond() const {
-    LocalDateTime now = m_clock.now();
+DateTime SpotRegister::nowToTheSecond() const {
+    DateTime now = m_clock.now();
     now.millisecond = 0;
     return now;
 }
 
-void SpotRegister::registerSpot(const Decode& decode) {
+SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     const std::int16_t i = findCallsign(decode.callsign);
     if (i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
-        const LocalDateTime now = nowToTheSecond();
+        const DateTime now = nowToTheSecond();
         const std::int64_t lapse = minutesSinceOrigin(now) - minutesSinceOrigin(m_spotTimes[slot]);
         m_trace.write("  >>> Time lapse=" + std::to_string(lapse) +
                       " for Callsign=" + m_spotCalls[slot] + " since " +
                       generalDateTime(m_spotTimes[slot], m_formats) + ". Ind=" + std::to_string(i) +
                       " >>>");
-        if (lapse > kSuppressMinutes) {
-            m_sendSpot(decode);
-            m_spotTimes[slot] = now;
-        } else {
-            m_panes.appendToRawLine(" (T<15)");
+        if (lapse <= kSuppressMinutes) {
+            return SpotDecision::Suppressed;
         }
-        return;
+        m_sendSpot(decode);
+        m_spotTimes[slot] = now;
+        return SpotDecision::Reported;
     }
 
     // A new callsign: each step is tried even when the one before it failed.
@@ -65,6 +62,7 @@ void SpotRegister::registerSpot(const Decode& decode) {
     }
     m_trace.write("  >>> New Callsign " + decode.callsign + " to array. Ind=" + std::to_string(n) +
                   ", Loc=" + decode.locator + " >>>");
+    return SpotDecision::Reported;
 }
 
 } // namespace telvaro

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
 #include "core/decode.h"
+#include "platform/clock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,6 @@
 
 namespace telvaro {
 
-class Panes;
 class Trace;
 struct LocaleFormats;
 
@@ -21,8 +20,8 @@ struct LocaleFormats;
  * Remembers every callsign reported since the program started and when it
  * was last reported. A station is reported when it is new, or when more than
  * 15 minute boundaries have passed since its last report (10:00:59 and
- * 10:16:00 are 16 boundaries apart); a repeat within that is marked " (T<15)"
- * in the raw pane. Callsigns are compared exactly, case included.
+ * 10:16:00 are 16 boundaries apart); a repeat within that is suppressed.
+ * Callsigns are compared exactly, case included.
  */
 class SpotRegister {
 public:
@@ -33,27 +32,27 @@ public:
     using SendSpot = std::function<void(const Decode&)>;
 
     /** All references must outlive the register. */
-    SpotRegister(SendSpot sendSpot, const Trace& trace, Panes& panes, const Clock& clock,
+    SpotRegister(SendSpot sendSpot, const Trace& trace, const Clock& clock,
                  const LocaleFormats& formats);
 
     /** The callsign's index, or -1. */
     std::int16_t findCallsign(std::string_view callsign) const;
 
-    void registerSpot(const Decode& decode);
+    /** Reports the decode's station through sendSpot, or suppresses it as a recent repeat. */
+    SpotDecision registerSpot(const Decode& decode);
 
     const std::vector<std::string>& spotCalls() const { return m_spotCalls; }
-    const std::vector<LocalDateTime>& spotTimes() const { return m_spotTimes; }
+    const std::vector<DateTime>& spotTimes() const { return m_spotTimes; }
 
 private:
-    LocalDateTime nowToTheSecond() const;
+    DateTime nowToTheSecond() const;
 
     SendSpot m_sendSpot;
     const Trace& m_trace;
-    Panes& m_panes;
     const Clock& m_clock;
     const LocaleFormats& m_formats;
     std::vector<std::string> m_spotCalls;
-    std::vector<LocalDateTime> m_spotTimes;
+    std::vector<DateTime> m_spotTimes;
     // Beside the two arrays so that a lookup stays cheap with a full register.
     std::unordered_map<std::string, std::int16_t> m_index;
 };

@@ -4,19 +4,7 @@
 
 namespace telvaro {
 
-/** The separator of this system's paths: "\" on Windows, "/" elsewhere. */
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-/**
- * The user's application-data base folder: %APPDATA% on Windows,
- * ~/Library/Application Support on macOS, $XDG_CONFIG_HOME or ~/.config
- * elsewhere. Empty when it cannot be found.
- */
-std::string userAppDataBase();
+class Settings;
 
 /** The program's own folder under the application-data base, and its files. */
 class DataFolder {
@@ -31,8 +19,11 @@ public:
     /** Creates the folder when missing; false when it could not be made. */
     bool create() const;
 
-    /** Creates the folder, and config.ini with its five keys when it does not exist. */
-    void prepare() const;
+    /**
+     * Creates the folder, and config.ini with the values of a new file when
+     * it does not exist. The settings must be those of configFile().
+     */
+    void prepare(const Settings& settings) const;
 
 private:
     std::string m_path;

@@ -1,6 +1,6 @@
 #include "support/panes.h"
 
-#include "form/form.h"
+#include "form/controls.h"
 
 #include <string>
 
@@ -21,18 +21,6 @@ void appendToLastLine(Pane& pane, std::string_view suffix) {
     const std::size_t end = text.size();
     pane.setText(std::move(text));
     pane.setCaret(end);
-}
-
-void Panes::appendRawLog(std::string_view entry) {
-    appendPaneLine(m_form.TBLog, entry);
-}
-
-void Panes::appendSpotLog(std::string_view entry) {
-    appendPaneLine(m_form.TBSpots, entry);
-}
-
-void Panes::appendToRawLine(std::string_view suffix) {
-    appendToLastLine(m_form.TBLog, suffix);
 }
 
 } // namespace telvaro

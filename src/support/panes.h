@@ -5,33 +5,19 @@
 
 namespace telvaro {
 
-class Form;
 class Pane;
 
 /** Entries are separated by CR LF, each added with one in front of it. */
 inline constexpr std::size_t kPaneLimit = 20000;
 
 /**
- * Adds an entry as a new line and scrolls to it. A pane already longer than
- * the limit is emptied first, so a pane stays small however long the program
- * runs.
+ * Adds an entry as a new line and scrolls to it: the raw pane's lines and the
+ * spots pane's lines alike. A pane already longer than the limit is emptied
+ * first, so a pane stays small however long the program runs.
  */
 void appendPaneLine(Pane& pane, std::string_view entry);
 
 /** Adds text to the end of the pane's last line and scrolls to it. */
 void appendToLastLine(Pane& pane, std::string_view suffix);
-
-/** The two activity panes: raw receive-log lines, and spots sent. */
-class Panes {
-public:
-    explicit Panes(Form& form) : m_form(form) {}
-
-    void appendRawLog(std::string_view entry);
-    void appendSpotLog(std::string_view entry);
-    void appendToRawLine(std::string_view suffix);
-
-private:
-    Form& m_form;
-};
 
 } // namespace telvaro

@@ -5,15 +5,63 @@
 namespace telvaro {
 
 namespace {
+
 constexpr std::string_view kSection = "OPTIONS";
+
+struct SettingRow {
+    Setting setting;
+    std::string_view key;
+    std::string_view whenCreated;
+    /** Nothing: the receive log's usual place, which depends on the machine. */
+    std::optional<std::string_view> whenMissing;
+};
+
+constexpr std::array<SettingRow, 5> kSettings{{
+    {Setting::MonitorOnStartup, "MonitorOnStarup", "0", "?"},
+    {Setting::Trace, "Trace", "0", "?"},
+    {Setting::StationId, "MyStationId", "", "?"},
+    {Setting::Locator, "MyLocator", "", "?"},
+    {Setting::RxLog, "RxLog", "", std::nullopt},
+}};
+
+constexpr bool indexedBySetting() {
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+        if (static_cast<std::size_t>(kSettings[i].setting) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(indexedBySetting(), "each row stands at the index of its setting");
+
+const SettingRow& rowOf(Setting setting) {
+    return kSettings[static_cast<std::size_t>(setting)];
 }
 
-std::string Settings::read(std::string_view key, std::string_view defaultValue) const {
-    return profile::readFile(m_configFile, kSection, key, defaultValue);
+} // namespace
+
+Settings::Settings(std::string configFile, std::string defaultRxLog)
+    : m_configFile(std::move(configFile)), m_defaultRxLog(std::move(defaultRxLog)) {}
+
+std::string_view Settings::key(Setting setting) {
+    return rowOf(setting).key;
 }
 
-void Settings::write(std::string_view key, std::string_view value) const {
-    profile::writeFile(m_configFile, kSection, key, value);
+std::string Settings::read(Setting setting) const {
+    const SettingRow& row = rowOf(setting);
+    return profile::readFile(m_configFile, kSection, row.key,
+                             row.whenMissing.value_or(m_defaultRxLog));
+}
+
+bool Settings::write(Setting setting, std::string_view value) const {
+    return profile::writeFile(m_configFile, kSection, rowOf(setting).key, value);
+}
+
+void Settings::create() const {
+    for (const SettingRow& row : kSettings) {
+        // A key that cannot be written reads as its default at start-up.
+        write(row.setting, row.whenCreated);
+    }
 }
 
 } // namespace telvaro

@@ -1,28 +1,40 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace telvaro {
 
-// The keys of section OPTIONS, spelled as files in the field already have them.
-inline constexpr const char* kMonitorOnStartupKey = "MonitorOnStarup";
-inline constexpr const char* kTraceKey = "Trace";
-inline constexpr const char* kStationIdKey = "MyStationId";
-inline constexpr const char* kLocatorKey = "MyLocator";
-inline constexpr const char* kRxLogKey = "RxLog";
+/** The five settings of section OPTIONS in config.ini. */
+enum class Setting { MonitorOnStartup, Trace, StationId, Locator, RxLog };
 
-/** Section OPTIONS of config.ini, read and written one key at a time. */
+/**
+ * Section OPTIONS of config.ini, read and written one key at a time. Every
+ * key, the value a new file gets and the value a missing key reads as stand
+ * in one table, in the order a new file receives them.
+ */
 class Settings {
 public:
-    explicit Settings(std::string configFile) : m_configFile(std::move(configFile)) {}
+    /** defaultRxLog: what a missing RxLog key reads as, the receive log's usual place. */
+    Settings(std::string configFile, std::string defaultRxLog);
 
-    std::string read(std::string_view key, std::string_view defaultValue) const;
-    /** A write that fails is ignored: the setting is simply not stored. */
-    void write(std::string_view key, std::string_view value) const;
+    /** The key as config.ini spells it ("MonitorOnStarup", as files in the field have it). */
+    static std::string_view key(Setting setting);
+
+    /** The stored value, or the setting's default when the key or the file is missing. */
+    std::string read(Setting setting) const;
+    /** False when the file could not be written. */
+    bool write(Setting setting, std::string_view value) const;
+    /** Writes the values of a new file, every key in the table's order. */
+    void create() const;
+
+    const std::string& configFile() const { return m_configFile; }
 
 private:
     std::string m_configFile;
+    std::string m_defaultRxLog;
 };
 
 } // namespace telvaro

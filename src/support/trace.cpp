@@ -35,7 +35,7 @@ void Trace::write(std::string_view text) const noexcept {
         if (file == nullptr) {
             return;
         }
-        const LocalDateTime now = m_clock.now();
+        const DateTime now = m_clock.now();
         // Milliseconds always in three digits, 0 ms included ("000"), so every
         // line has the same width.
         char millis[8];

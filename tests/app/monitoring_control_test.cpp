@@ -143,9 +143,9 @@ TEST_F(MonitoringTest, StopLeavesQueuedReportsToBeSent) {
 TEST_F(MonitoringTest, AutoStartBoxOnlyStoresTheChoice) {
     press();
     h.form().CBAutoMon.userClick();
-    EXPECT_EQ(Settings(h.configFile()).read(kMonitorOnStartupKey, "?"), "1");
+    EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "1");
     h.form().CBAutoMon.userClick();
-    EXPECT_EQ(Settings(h.configFile()).read(kMonitorOnStartupKey, "?"), "0");
+    EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "0");
     EXPECT_TRUE(h.form().Timer1.enabled());
     EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
 }

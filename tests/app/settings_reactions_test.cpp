@@ -14,8 +14,6 @@ namespace {
 
 class SettingsReactionsTest : public testing::Test {
 protected:
-    std::string stored(const char* key) { return Settings(h.configFile()).read(key, "<missing>"); }
-
     test::TelvaroHarness h;
 };
 
@@ -23,13 +21,13 @@ TEST_F(SettingsReactionsTest, LeavingTheCallsignBoxStoresItUpperCased) {
     h.start();
     TextBox& box = h.form().TBCallsign;
     box.userEdit("dl1abc/p");
-    EXPECT_EQ(stored(kStationIdKey), ""); // typing alone stores nothing
+    EXPECT_EQ(h.stored(Setting::StationId), ""); // typing alone stores nothing
     box.userLeave();
     EXPECT_EQ(box.text(), "DL1ABC/P");
-    EXPECT_EQ(stored(kStationIdKey), "DL1ABC/P");
+    EXPECT_EQ(h.stored(Setting::StationId), "DL1ABC/P");
     box.userEdit("");
     box.userLeave();
-    EXPECT_EQ(stored(kStationIdKey), "");
+    EXPECT_EQ(h.stored(Setting::StationId), "");
 }
 
 TEST_F(SettingsReactionsTest, OnlyAFullLocatorIsStored) {
@@ -38,11 +36,11 @@ TEST_F(SettingsReactionsTest, OnlyAFullLocatorIsStored) {
     box.userEdit("jo31ab");
     box.userLeave();
     EXPECT_EQ(box.text(), "JO31AB");
-    EXPECT_EQ(stored(kLocatorKey), "JO31AB");
+    EXPECT_EQ(h.stored(Setting::Locator), "JO31AB");
     box.userEdit("jo31");
     box.userLeave();
     EXPECT_EQ(box.text(), "JO31");
-    EXPECT_EQ(stored(kLocatorKey), "JO31AB");
+    EXPECT_EQ(h.stored(Setting::Locator), "JO31AB");
     EXPECT_TRUE(h.dialogs.messages.empty());
 }
 
@@ -50,10 +48,10 @@ TEST_F(SettingsReactionsTest, TickingTraceStartsAFreshFileWithTheCaption) {
     h.start();
     test::writeFile(h.traceFile(), "old trace\r\n");
     h.form().CBTrace.userClick();
-    EXPECT_EQ(stored(kTraceKey), "1");
+    EXPECT_EQ(h.stored(Setting::Trace), "1");
     EXPECT_EQ(test::traceTexts(h.traceFile()), std::vector<std::string>{"Telvaro - V 1.3.0"});
     h.form().CBTrace.userClick();
-    EXPECT_EQ(stored(kTraceKey), "0");
+    EXPECT_EQ(h.stored(Setting::Trace), "0");
     EXPECT_TRUE(std::filesystem::exists(h.traceFile())); // kept when unticked
     h.form().CBTrace.userClick();
     EXPECT_EQ(test::traceTexts(h.traceFile()).size(), 1u);
@@ -64,7 +62,7 @@ TEST_F(SettingsReactionsTest, LoadingTheTraceSettingNeitherDeletesNorRewrites) {
     test::writeFile(h.traceFile(), "kept\r\n");
     h.start();
     EXPECT_TRUE(h.form().CBTrace.checked());
-    EXPECT_EQ(stored(kTraceKey), "1x");
+    EXPECT_EQ(h.stored(Setting::Trace), "1x");
     EXPECT_EQ(test::readFile(h.traceFile()).substr(0, 6), "kept\r\n");
 }
 
@@ -80,7 +78,7 @@ TEST_F(SettingsReactionsTest, ChosenPathIsStoredInThePlatformsLetterCase) {
         fresh.dialogs.chosenFile = "/home/op/MAP65/map65_rx.log";
         fresh.form().CBFicWsjtX.userClick();
         EXPECT_EQ(fresh.form().TBRxLog.text(), c.shown);
-        EXPECT_EQ(Settings(fresh.configFile()).read(kRxLogKey, "?"), c.shown);
+        EXPECT_EQ(fresh.stored(Setting::RxLog), c.shown);
     }
 }
 

@@ -23,7 +23,7 @@ TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     Telvaro& app = h.start();
     EXPECT_EQ(readFile(h.configFile()), kCreated); // the empty path raised no change
     EXPECT_EQ(app.appVersion(), "1.3.0");
-    EXPECT_EQ(h.form().caption(), "Telvaro - V 1.3.0");
+    EXPECT_EQ(h.form().Caption.text(), "Telvaro - V 1.3.0");
     EXPECT_EQ(h.form().TBCallsign.text(), "");
     EXPECT_EQ(h.form().TBLocator.text(), "");
     EXPECT_EQ(h.form().TBRxLog.text(), "");

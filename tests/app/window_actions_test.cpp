@@ -10,23 +10,6 @@
 namespace telvaro {
 namespace {
 
-TEST(FolderOfPath, TakesEverythingBeforeTheLastSeparator) {
-    struct Case {
-        const char* path;
-        char separator;
-        const char* folder;
-    };
-    for (const Case c :
-         {Case{"C:\\WSJT\\MAP65\\map65_rx.log", '\\', "C:\\WSJT\\MAP65"},
-          Case{"C:\\map65_rx.log", '\\', "C:"}, Case{"C:\\WSJT\\", '\\', "C:\\WSJT"},
-          Case{"map65_rx.log", '\\', ""}, Case{"\\map65_rx.log", '\\', ""}, Case{"", '\\', ""},
-          Case{"/home/op/MAP65/map65_rx.log", '/', "/home/op/MAP65"},
-          Case{"/map65_rx.log", '/', ""}, Case{"op/", '/', "op"},
-          Case{"C:\\WSJT\\map65_rx.log", '/', ""}}) {
-        EXPECT_EQ(folderOfPath(c.path, c.separator), c.folder) << c.path;
-    }
-}
-
 class WindowActionsTest : public testing::Test {
 protected:
     WindowActionsTest() { h.start(); }
@@ -55,7 +38,7 @@ TEST_F(WindowActionsTest, ConfirmedChoiceIsShownStoredAndTheFolderRestored) {
     h.dialogs.chosenFile = "/srv/MAP65/map65_rx.log";
     h.form().CBFicWsjtX.userClick();
     EXPECT_EQ(h.form().TBRxLog.text(), "/srv/MAP65/map65_rx.log");
-    EXPECT_EQ(Settings(h.configFile()).read(kRxLogKey, "?"), "/srv/MAP65/map65_rx.log");
+    EXPECT_EQ(h.stored(Setting::RxLog), "/srv/MAP65/map65_rx.log");
     EXPECT_EQ(std::filesystem::current_path(), h.dir.path());
 }
 

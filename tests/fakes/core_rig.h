@@ -1,16 +1,19 @@
 #pragma once
 
+#include "core/activity.h"
 #include "fake_clock.h"
 #include "form/form.h"
 #include "platform/locale_formats.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
 
 namespace telvaro::test {
 
-/** The window model with a trace file in a temporary data folder and a hand-set clock. */
+/**
+ * The window model with a trace file in a temporary data folder, a hand-set
+ * clock and the activity the parts report to.
+ */
 struct CoreRig {
     TempDir dir;
     Form form;
@@ -18,7 +21,7 @@ struct CoreRig {
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{dir.path().string()};
     Trace trace{form.CBTrace, folder, clock, formats};
-    Panes panes{form};
+    Activity activity{clock};
 };
 
 } // namespace telvaro::test

@@ -12,7 +12,7 @@ void ManualTimerDriver::attach(Timer& timer) {
         e.due = e.timer->running() ? std::optional<std::int64_t>(m_now + e.timer->interval())
                                    : std::nullopt;
     };
-    timer.armed.connect(rearm);
+    m_connections.push_back(timer.armed.connect(rearm));
     rearm();
 }
 

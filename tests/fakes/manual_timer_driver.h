@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/signal.h"
 #include "form/timer.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ private:
     FakeClock* m_clock;
     std::int64_t m_now = 0;
     std::vector<Entry> m_entries;
+    std::vector<Connection> m_connections;
 };
 
 } // namespace telvaro::test

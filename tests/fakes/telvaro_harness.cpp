@@ -1,8 +1,14 @@
 #include "telvaro_harness.h"
 
+#include "support/profile_file.h"
+
 #include <filesystem>
 
 namespace telvaro::test {
+
+std::string TelvaroHarness::stored(Setting setting) const {
+    return profile::readFile(configFile(), "OPTIONS", Settings::key(setting), "<missing>");
+}
 
 void TelvaroHarness::writeConfig(const std::string& content) {
     std::filesystem::create_directories(dataFolder());

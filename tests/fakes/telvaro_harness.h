@@ -32,6 +32,9 @@ public:
     std::string traceFile() const { return (dir.path() / "Telvaro" / "Trace.txt").string(); }
     std::string logFile() const { return dir.file("map65_rx.log"); }
 
+    /** A setting as config.ini holds it now, or "<missing>". */
+    std::string stored(Setting setting) const;
+
     /** Writes config.ini (making the data folder) before the program starts. */
     void writeConfig(const std::string& content);
     /** A config.ini for an automatic start with tracing, watching logFile(). */

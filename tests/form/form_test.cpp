@@ -10,6 +10,46 @@
 namespace telvaro {
 namespace {
 
+TEST(Signal, RaisesSlotsInOrderWhileTheirConnectionsLive) {
+    Signal<int> signal;
+    std::vector<std::string> seen;
+    Connection first = signal.connect([&](int n) { seen.push_back("first " + std::to_string(n)); });
+    {
+        const Connection second =
+            signal.connect([&](int n) { seen.push_back("second " + std::to_string(n)); });
+        signal(1);
+    }
+    signal(2);
+    first.disconnect();
+    signal(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 1", "second 1", "first 2"}));
+}
+
+TEST(Signal, SlotEndedWhileTheSignalIsRaisedIsNotCalled) {
+    Signal<> signal;
+    std::vector<std::string> seen;
+    Connection second;
+    const Connection first = signal.connect([&] {
+        seen.push_back("first");
+        second.disconnect();
+    });
+    second = signal.connect([&] { seen.push_back("second"); });
+    signal();
+    EXPECT_EQ(seen, std::vector<std::string>{"first"});
+}
+
+TEST(Signal, ConnectionMayOutliveItsSignal) {
+    Connection connection;
+    int calls = 0;
+    {
+        Signal<> signal;
+        connection = signal.connect([&] { ++calls; });
+        signal();
+    }
+    connection.disconnect(); // the signal is gone: nothing to end, nothing touched
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TextBox, KeepsAtMostItsLimit) {
     Form form;
     form.TBCallsign.setText("DL1ABCDEFG");
@@ -23,7 +63,7 @@ TEST(TextBox, KeepsAtMostItsLimit) {
 TEST(TextBox, RaisesChangeInsideTheSetterOnlyForARealChange) {
     TextBox box(8);
     std::vector<std::string> seen;
-    box.change.connect([&] { seen.push_back(box.text()); });
+    const Connection c = box.change.connect([&] { seen.push_back(box.text()); });
     box.setText("abc");
     box.setText("abc");
     box.setText("abcdefgh-cut");
@@ -34,7 +74,7 @@ TEST(TextBox, RaisesChangeInsideTheSetterOnlyForARealChange) {
 TEST(TextBox, ReactionThatChangesTheTextRunsNested) {
     TextBox box;
     std::vector<std::string> trail;
-    box.change.connect([&] {
+    const Connection c = box.change.connect([&] {
         trail.push_back("in " + box.text());
         box.setText("UPPER");
         trail.push_back("out " + box.text());
@@ -46,7 +86,7 @@ TEST(TextBox, ReactionThatChangesTheTextRunsNested) {
 TEST(CheckBox, SettingANewValueClicksIt) {
     CheckBox box;
     int clicks = 0;
-    box.click.connect([&] { ++clicks; });
+    const Connection c = box.click.connect([&] { ++clicks; });
     box.setChecked(false);
     EXPECT_EQ(clicks, 0);
     box.setChecked(true);
@@ -60,11 +100,13 @@ TEST(CheckBox, SettingANewValueClicksIt) {
 TEST(Controls, ViewsLearnOfEveryVisibleChange) {
     Form form;
     int views = 0;
-    for (Signal<>* s : {&form.viewChanged, &form.TBCallsign.viewChanged, &form.CStart.viewChanged,
-                        &form.TBLog.viewChanged, &form.CBTrace.viewChanged}) {
-        s->connect([&] { ++views; });
+    std::vector<Connection> connections;
+    for (Signal<>* s :
+         {&form.Caption.viewChanged, &form.TBCallsign.viewChanged, &form.CStart.viewChanged,
+          &form.TBLog.viewChanged, &form.CBTrace.viewChanged}) {
+        connections.push_back(s->connect([&] { ++views; }));
     }
-    form.setCaption("Telvaro - V 1.3.0");
+    form.Caption.setText("Telvaro - V 1.3.0");
     form.TBCallsign.setText("DL1ABC");
     form.TBCallsign.setEnabled(false);
     form.CStart.setCaption(kStopCaption);
@@ -81,11 +123,14 @@ class TimerTest : public testing::Test {
 protected:
     TimerTest() {
         driver.attach(timer);
-        timer.tick.connect([this] { ticks.push_back(driver.now()); });
+        m_counting = timer.tick.connect([this] { ticks.push_back(driver.now()); });
     }
     Timer timer{1000};
     test::ManualTimerDriver driver;
     std::vector<std::int64_t> ticks;
+
+private:
+    Connection m_counting;
 };
 
 TEST_F(TimerTest, TicksOncePerIntervalWhileEnabled) {
@@ -126,8 +171,8 @@ TEST_F(TimerTest, TickThatReArmsItsTimerCountsFromItsOwnTime) {
     Timer other{300};
     driver.attach(other);
     std::vector<std::string> order;
-    other.tick.connect([&] { order.push_back("other"); });
-    timer.tick.connect([&] {
+    const Connection c1 = other.tick.connect([&] { order.push_back("other"); });
+    const Connection c2 = timer.tick.connect([&] {
         order.push_back("timer");
         timer.setEnabled(false);
         timer.setEnabled(true);

@@ -3,7 +3,7 @@
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
 #include "support/panes.h"
-#include "support/settings.h"
+#include "support/profile_file.h"
 #include "telvaro_harness.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ protected:
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
     std::string setting(const char* key) const {
-        return Settings(h.configFile()).read(key, "<missing>");
+        return profile::readFile(h.configFile(), "OPTIONS", key, "<missing>");
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, CheckBoxClicksStoreTheChoices) {
 TEST_F(MainWindowTest, ModelChangesShowAtOnce) {
     open();
     Form& form = h.form();
-    form.setCaption("Telvaro - busy");
+    form.Caption.setText("Telvaro - busy");
     form.TBRxLog.setText("/data/map65_rx.log");
     form.CBTrace.setChecked(true);
     form.CStart.setCaption("&Stop monitoring");

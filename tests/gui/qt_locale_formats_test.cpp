@@ -22,7 +22,7 @@ TEST(QtLocaleFormatsTest, TimestampsFollowTheLocale) {
         {"sv_SE", "03-03-2026 14:04:05", "03-mars-2026 14:04:05", "2026-03-03 14:04:05"},
         {"hu_HU", "03. 03. 2026 14:04:05", "03. márc.. 2026 14:04:05", "2026. 03. 03. 14:04:05"},
     };
-    const LocalDateTime t{2026, 3, 3, 14, 4, 5, 0};
+    const DateTime t{2026, 3, 3, 14, 4, 5, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         const LocaleFormats formats = localeFormats(QLocale(c.locale));

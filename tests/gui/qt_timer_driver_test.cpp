@@ -15,7 +15,7 @@ namespace {
 /** A model timer on a real Qt timer, recording when each tick came. */
 struct DrivenTimer {
     explicit DrivenTimer(std::int64_t intervalMs) : timer(intervalMs) {
-        timer.tick.connect([this] { ticks.push_back(clock.elapsed()); });
+        recording = timer.tick.connect([this] { ticks.push_back(clock.elapsed()); });
         driver.attach(timer);
         clock.start();
     }
@@ -24,6 +24,7 @@ struct DrivenTimer {
     QtTimerDriver driver;
     QElapsedTimer clock;
     std::vector<qint64> ticks;
+    Connection recording;
 };
 
 TEST(QtTimerDriverTest, TicksOncePerIntervalWhileEnabled) {
@@ -72,7 +73,7 @@ TEST(QtTimerDriverTest, NewIntervalWhileEnabledStartsTheCountdownAfresh) {
 TEST(QtTimerDriverTest, TickThatStopsAndRestartsItsTimerKeepsItRunning) {
     // The monitoring tick disables its timer for its own length, then enables it again.
     DrivenTimer t(20);
-    t.timer.tick.connect([&t] {
+    const Connection restart = t.timer.tick.connect([&t] {
         t.timer.setEnabled(false);
         t.timer.setEnabled(true);
     });
@@ -82,7 +83,7 @@ TEST(QtTimerDriverTest, TickThatStopsAndRestartsItsTimerKeepsItRunning) {
 
 TEST(QtTimerDriverTest, TickThatStopsItsTimerGetsNoMore) {
     DrivenTimer t(20);
-    t.timer.tick.connect([&t] { t.timer.setEnabled(false); });
+    const Connection stop = t.timer.tick.connect([&t] { t.timer.setEnabled(false); });
     t.timer.setEnabled(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.ticks.empty(); }, 2000));
     QTest::qWait(100);

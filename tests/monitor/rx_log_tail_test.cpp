@@ -4,9 +4,9 @@
 #include "form/form.h"
 #include "map65_lines.h"
 #include "platform/locale_formats.h"
+#include "platform/text.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
 #include "trace_lines.h"
@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ using test::traceTexts;
 struct TailRig : test::CoreRig {
     explicit TailRig(std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize)
         : tail(
-              form, trace, panes, [this](const Decode& d) { decodes.push_back(d); },
-              [this] { ++failures; }, blockSize) {
+              form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+              [this](const Decode& d) {
+                  decodes.push_back(d);
+                  return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
+                                                         : SpotDecision::Reported;
+              },
+              [this](const std::string&) { ++failures; }, blockSize) {
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(true);
         form.Timer1.setEnabled(true);
@@ -43,6 +49,8 @@ struct TailRig : test::CoreRig {
 
     std::string log = dir.file("map65_rx.log");
     std::vector<Decode> decodes;
+    /** Callsigns the register is to find reported too recently. */
+    std::set<std::string> suppressed;
     int failures = 0;
     RxLogTail tail;
 };
@@ -175,6 +183,21 @@ TEST_F(RxLogTailTest, PassesDecodesOnNewestFirst) {
     EXPECT_EQ(raw().size(), 3u);
 }
 
+TEST_F(RxLogTailTest, RepeatTheRegisterSuppressesIsMarkedBehindItsOwnLine) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    test::Map65Decode repeat, fresh;
+    repeat.message = "CQ DL1ABC JO61";
+    fresh.message = "CQ K1JT FN20";
+    suppressed = {"DL1ABC"};
+    appendFile(log, test::map65Line30(repeat) + "\r\n" + test::map65Line30(fresh) + "\r\n");
+    tail.tick();
+    const auto shown = [](const test::Map65Decode& d) {
+        return std::string(trimSpaces(test::map65Line30(d)));
+    };
+    EXPECT_EQ(raw(), (std::vector<std::string>{shown(fresh), shown(repeat) + " (T<15)"}));
+}
+
 TEST_F(RxLogTailTest, MissingLogTakesTheErrorPath) {
     tail.tick();
     const std::string expected = "Error 2(No such file or directory) processing MAP65 log - " + log;
@@ -250,9 +273,11 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
     for (int round = 0; round < 3000; ++round) {
         const std::size_t blockSize = 1 + static_cast<std::size_t>(pick(9));
         Form form;
-        Panes panes(form);
+        Activity activity(clock);
         RxLogTail tail(
-            form, trace, panes, [](const Decode&) {}, [] {}, blockSize);
+            form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+            [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
+            blockSize);
         form.TBRxLog.setText(log);
 
         // Removing before writing keeps the file system from flushing a

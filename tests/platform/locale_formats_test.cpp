@@ -28,7 +28,7 @@ TEST(Clock, MillisecondsRoundTrip) {
         EXPECT_EQ(millisecondsSinceOrigin(fromMillisecondsSinceOrigin(ms)), ms);
     }
     EXPECT_EQ(fromMillisecondsSinceOrigin(millisecondsSinceOrigin({2026, 12, 15, 22, 7, 16, 5})),
-              (LocalDateTime{2026, 12, 15, 22, 7, 16, 5}));
+              (DateTime{2026, 12, 15, 22, 7, 16, 5}));
 }
 
 TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
@@ -38,9 +38,9 @@ TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
     LocaleFormats de = LocaleFormats::fixed();
     de.shortDatePattern = "dd.MM.yyyy";
     de.longTimePattern = "HH:mm:ss 'Uhr'";
-    const LocalDateTime evening{2026, 3, 3, 21, 5, 7};
-    const LocalDateTime noon{2026, 11, 23, 12, 0, 0};
-    const LocalDateTime midnight{2026, 3, 3, 0, 0, 0};
+    const DateTime evening{2026, 3, 3, 21, 5, 7};
+    const DateTime noon{2026, 11, 23, 12, 0, 0};
+    const DateTime midnight{2026, 3, 3, 0, 0, 0};
     EXPECT_EQ(generalDateTime(evening, LocaleFormats::fixed()), "03/03/2026 21:05:07");
     EXPECT_EQ(generalDateTime(evening, us), "3/3/26 9:05:07 PM");
     EXPECT_EQ(generalDateTime(noon, us), "11/23/26 12:00:00 PM");
@@ -51,7 +51,7 @@ TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
 
 TEST(LocaleFormats, TraceAndSpotTimestampsUseTheSeparators) {
     LocaleFormats f = LocaleFormats::fixed();
-    const LocalDateTime t{2026, 1, 9, 7, 5, 3, 42};
+    const DateTime t{2026, 1, 9, 7, 5, 3, 42};
     EXPECT_EQ(traceDateTime(t, f), "09/01/2026 07:05:03");
     EXPECT_EQ(spotDateTime(t, f), "09/Jan/2026 07:05:03");
     f.dateSeparator = "-";

@@ -251,7 +251,7 @@ TEST_P(UnusableSettingsTest, WritesFailSilentlyAndMonitoringReports) {
     EXPECT_TRUE(monitoring());
     GetParam().expectUntouched(h);
     if (GetParam().traceWritten) {
-        EXPECT_THAT(trace(), ElementsAre(form.caption(),
+        EXPECT_THAT(trace(), ElementsAre(form.Caption.text(),
                                          "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" +
                                              h.logFile(),
                                          "Monitoring started", "Going to process: *" + line + "*",
@@ -520,7 +520,7 @@ TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgai
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20")});
     tick(); // reported at 10:00:30
-    ASSERT_EQ(h.clock.now(), (LocalDateTime{2026, 3, 3, 10, 0, 30, 0}));
+    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 0, 30, 0}));
 
     h.clock.set(fromMillisecondsSinceOrigin(millisecondsSinceOrigin(h.clock.now()) - 3600000));
     appendLines({cq("K1JT", "FN20")});
@@ -533,14 +533,14 @@ TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgai
     EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
     appendLines({cq("K1JT", "FN20")});
     tick(); // 10:16:00, 16 boundaries
-    ASSERT_EQ(h.clock.now(), (LocalDateTime{2026, 3, 3, 10, 16, 0, 0}));
+    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 16, 0, 0}));
 
     const std::string since = " for Callsign=K1JT since 03/03/2026 10:00:30. Ind=0 >>>";
     EXPECT_THAT(linesStartingWith(trace(), "  >>> Time lapse="),
                 ElementsAre("  >>> Time lapse=-60" + since, "  >>> Time lapse=15" + since,
                             "  >>> Time lapse=16" + since));
     EXPECT_THAT(h.app().spotRegister().spotTimes(),
-                ElementsAre(LocalDateTime{2026, 3, 3, 10, 16, 0, 0}));
+                ElementsAre(DateTime{2026, 3, 3, 10, 16, 0, 0}));
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20")));
     EXPECT_TRUE(monitoring());

@@ -34,7 +34,7 @@ constexpr int kNightMinutes = 12 * 60;
 constexpr int kStationCount = 350;
 constexpr std::int64_t kMinuteMs = 60000;
 // The night starts on the last evening of February, so it runs into March.
-constexpr LocalDateTime kNightStart{2026, 2, 28, 19, 58, 41, 250};
+constexpr DateTime kNightStart{2026, 2, 28, 19, 58, 41, 250};
 constexpr std::int64_t kNightStartMsOfDay =
     ((kNightStart.hour * 60 + kNightStart.minute) * 60 + kNightStart.second) * 1000 +
     kNightStart.millisecond;
@@ -278,7 +278,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
 
     // Both reactions run after the program's own reaction to the same tick.
     bool firstLook = true;
-    form.Timer1.tick.connect([&] {
+    const Connection watchLooks = form.Timer1.tick.connect([&] {
         if (!firstLook) {
             expected.looked((kNightStartMsOfDay + h.timers.now()) / kMinuteMs);
         }
@@ -293,7 +293,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         watchPane(form.TBLog, watch.longestRawPane, rawLength, watch.rawPaneEmptied);
         watchPane(form.TBSpots, watch.longestSpotsPane, spotsLength, watch.spotsPaneEmptied);
     });
-    form.TimerSpots.tick.connect([&] {
+    const Connection watchBatches = form.TimerSpots.tick.connect([&] {
         watch.batchesLeavingAQueue += app.spotDispatch().spotQueue().empty() ? 0 : 1;
         // Take each batch off the socket at once, so the receive buffer never
         // fills. Once a report is missing the night has failed; stop waiting.

@@ -6,7 +6,6 @@
 #include "manual_timer_driver.h"
 #include "platform/locale_formats.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
 #include "trace_lines.h"
@@ -33,7 +32,7 @@ protected:
         form.TBLocator.setText("JO62QM");
         form.CBTrace.setChecked(true);
         timers.attach(form.TimerSpots);
-        form.TimerSpots.tick.connect([this] { dispatch.sendQueued(); });
+        m_dispatching = form.TimerSpots.tick.connect([this] { dispatch.sendQueued(); });
     }
 
     Decode call(const std::string& callsign) {
@@ -45,8 +44,12 @@ protected:
     test::ManualTimerDriver timers{&clock};
     test::ScriptedRandom random;
     test::RecordingSender sender;
-    std::string appVersion = "1.3.0";
-    SpotDispatch dispatch{form, trace, panes, clock, formats, random, sender, appVersion};
+    SpotDispatch dispatch =
+        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
+                     activity, clock, formats, random, sender, "1.3.0");
+
+private:
+    Connection m_dispatching;
 };
 
 TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {

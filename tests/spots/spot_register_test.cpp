@@ -4,7 +4,6 @@
 #include "form/form.h"
 #include "platform/locale_formats.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
 #include "trace_lines.h"
@@ -27,11 +26,9 @@ class SpotRegisterTest : public testing::Test, public test::CoreRig {
 protected:
     SpotRegisterTest() { form.CBTrace.setChecked(true); }
 
-    /** What the log reader does for a decoded line: show it, then hand the decode over. */
-    void hear(const Decode& d, const LocalDateTime& at) {
+    SpotDecision hear(const Decode& d, const DateTime& at) {
         clock.set(at);
-        panes.appendRawLog("line of " + d.callsign);
-        reg.registerSpot(d);
+        return reg.registerSpot(d);
     }
 
     std::vector<std::string> reportedCalls() const {
@@ -47,15 +44,15 @@ protected:
                          reported.push_back(d);
                          trace.write("report " + d.callsign);
                      },
-                     trace, panes, clock, formats};
+                     trace, clock, formats};
 };
 
 TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
     EXPECT_EQ(reg.findCallsign("DL1ABC"), -1);
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 59, 800});
+    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 59, 800}), SpotDecision::Reported);
     EXPECT_EQ(reg.findCallsign("DL1ABC"), 0);
     EXPECT_EQ(reportedCalls(), std::vector<std::string>{"DL1ABC"});
-    EXPECT_EQ(reg.spotTimes()[0], (LocalDateTime{2026, 3, 3, 10, 0, 59, 0}));
+    EXPECT_EQ(reg.spotTimes()[0], (DateTime{2026, 3, 3, 10, 0, 59, 0}));
     EXPECT_EQ(traceTexts(folder.traceFile()),
               (std::vector<std::string>{
                   "report DL1ABC", "  >>> New Callsign DL1ABC to array. Ind=0, Loc=JO61 >>>"}));
@@ -63,8 +60,8 @@ TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
 
 TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
     struct Case {
-        LocalDateTime first;
-        LocalDateTime again;
+        DateTime first;
+        DateTime again;
         bool reported;
         std::string lapse;
     };
@@ -81,21 +78,19 @@ TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
         caseForm.CBTrace.setChecked(true);
         DataFolder caseFolder(caseDir.path().string());
         Trace caseTrace(caseForm.CBTrace, caseFolder, clock, formats);
-        Panes casePanes(caseForm);
         int reports = 0;
-        SpotRegister r([&reports](const Decode&) { ++reports; }, caseTrace, casePanes, clock,
-                       formats);
+        SpotRegister r([&reports](const Decode&) { ++reports; }, caseTrace, clock, formats);
         clock.set(c.first);
         r.registerSpot(call("DL1ABC"));
         clock.set(c.again);
-        casePanes.appendRawLog("the line");
-        r.registerSpot(call("DL1ABC"));
+        const SpotDecision decision = r.registerSpot(call("DL1ABC"));
         EXPECT_EQ(reports, c.reported ? 2 : 1) << c.lapse;
+        EXPECT_EQ(decision, c.reported ? SpotDecision::Reported : SpotDecision::Suppressed)
+            << c.lapse;
         EXPECT_EQ(traceTexts(caseFolder.traceFile()).back(),
                   "  >>> Time lapse=" + c.lapse + " for Callsign=DL1ABC since " +
                       generalDateTime(c.first, formats) + ". Ind=0 >>>");
         EXPECT_EQ(r.spotTimes()[0], c.reported ? c.again : c.first) << c.lapse;
-        EXPECT_EQ(caseForm.TBLog.text(), c.reported ? "\r\nthe line" : "\r\nthe line (T<15)");
     }
 }
 
@@ -107,16 +102,15 @@ TEST_F(SpotRegisterTest, SuppressedRepeatsDoNotMoveTheStoredTime) {
     hear(call("DL1ABC", "JO62"), {2026, 3, 3, 10, 16, 0});
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1].locator, "JO62"); // locators are not stored
-    EXPECT_EQ(reg.spotTimes()[0], (LocalDateTime{2026, 3, 3, 10, 16, 0}));
+    EXPECT_EQ(reg.spotTimes()[0], (DateTime{2026, 3, 3, 10, 16, 0}));
 }
 
 TEST_F(SpotRegisterTest, SameCallTwiceInOneTickIsReportedOnce) {
     hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
+    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0}), SpotDecision::Suppressed);
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(traceTexts(folder.traceFile()).back(),
               "  >>> Time lapse=0 for Callsign=DL1ABC since 03/03/2026 10:00:00. Ind=0 >>>");
-    EXPECT_EQ(form.TBLog.text(), "\r\nline of DL1ABC\r\nline of DL1ABC (T<15)");
 }
 
 TEST_F(SpotRegisterTest, CallsignsDifferingInCaseAreTwoStations) {

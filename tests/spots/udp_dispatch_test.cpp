@@ -6,7 +6,6 @@
 #include "gui/qt_udp_sender.h"
 #include "platform/locale_formats.h"
 #include "support/data_folder.h"
-#include "support/panes.h"
 #include "support/trace.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
@@ -25,8 +24,9 @@ protected:
     test::UdpReceiver receiver;
     QtUdpSender sender{GetParam(), receiver.port()};
     test::ScriptedRandom random;
-    std::string appVersion = "1.3.0";
-    SpotDispatch dispatch{form, trace, panes, clock, formats, random, sender, appVersion};
+    SpotDispatch dispatch =
+        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
+                     activity, clock, formats, random, sender, "1.3.0");
 };
 
 TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {

@@ -1,6 +1,6 @@
 #include "support/panes.h"
 
-#include "form/form.h"
+#include "form/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,12 @@ namespace telvaro {
 namespace {
 
 TEST(Panes, EachEntryStartsANewLine) {
-    Form form;
-    Panes panes(form);
-    panes.appendRawLog("one");
-    panes.appendRawLog("two");
-    panes.appendToRawLine(" (T<15)");
-    panes.appendSpotLog("spot");
-    EXPECT_EQ(form.TBLog.text(), "\r\none\r\ntwo (T<15)");
-    EXPECT_EQ(form.TBLog.caret(), form.TBLog.text().size());
-    EXPECT_EQ(form.TBSpots.text(), "\r\nspot");
-    EXPECT_EQ(form.TBSpots.caret(), form.TBSpots.text().size());
+    Pane pane;
+    appendPaneLine(pane, "one");
+    appendPaneLine(pane, "two");
+    appendToLastLine(pane, " (T<15)");
+    EXPECT_EQ(pane.text(), "\r\none\r\ntwo (T<15)");
+    EXPECT_EQ(pane.caret(), pane.text().size());
 }
 
 TEST(Panes, PaneOverTheLimitStartsAfresh) {

@@ -1,0 +1,41 @@
+#include "app/start_up.h"
+
+#include "app/build_config.h"
+#include "form/controls.h"
+#include "platform/text.h"
+#include "support/data_folder.h"
+#include "support/settings.h"
+#include "support/trace.h"
+
+namespace telvaro {
+
+std::string appVersionText() {
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionPatch);
+}
+
+void StartUp::run() {
+    m_loading = true;
+    m_controls.caption.setText("Telvaro - V " + m_appVersion);
+    m_dataFolder.prepare(m_settings);
+
+    // Only the first character counts: "10" is yes, "true" is not.
+    auto isYes = [](const std::string& value) { return !value.empty() && value[0] == '1'; };
+    auto trimmed = [this](Setting setting) {
+        return std::string(trimSpaces(m_settings.read(setting)));
+    };
+    if (isYes(m_settings.read(Setting::Trace))) {
+        m_controls.traceBox.setChecked(true);
+    }
+    m_controls.callsign.setText(trimmed(Setting::StationId));
+    m_controls.locator.setText(trimmed(Setting::Locator));
+    m_controls.logPath.setText(trimmed(Setting::RxLog));
+    if (isYes(m_settings.read(Setting::MonitorOnStartup))) {
+        m_controls.autoMon.setChecked(true);
+        m_startMonitoring();
+    }
+    m_trace.write(m_controls.caption.text());
+    m_loading = false;
+}
+
+} // namespace telvaro

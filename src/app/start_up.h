@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace telvaro {
+
+class CheckBox;
+class DataFolder;
+class Settings;
+class TextBox;
+class Trace;
+class WindowCaption;
+
+/** The program's version, major.minor.revision: AppVersion. */
+std::string appVersionText();
+
+/**
+ * The start-up sequence: the caption, the data folder, the stored settings
+ * into the controls, and monitoring started when the settings ask for it.
+ * Runs once, before the window shows. While it runs, loading() is true and
+ * the check boxes' reactions leave the settings and the trace file alone.
+ */
+class StartUp {
+public:
+    /** The controls that start-up fills. */
+    struct Controls {
+        WindowCaption& caption;
+        CheckBox& traceBox; // CBTrace
+        TextBox& callsign;  // TBCallsign
+        TextBox& locator;   // TBLocator
+        TextBox& logPath;   // TBRxLog
+        CheckBox& autoMon;  // CBAutoMon
+    };
+
+    /**
+     * startMonitoring: the Start/Stop action, run when the settings ask for
+     * an automatic start. The references must outlive the start-up.
+     */
+    StartUp(Controls controls, const DataFolder& dataFolder, const Settings& settings,
+            const Trace& trace, std::function<void()> startMonitoring, std::string appVersion)
+        : m_controls(controls), m_dataFolder(dataFolder), m_settings(settings), m_trace(trace),
+          m_startMonitoring(std::move(startMonitoring)), m_appVersion(std::move(appVersion)) {}
+
+    void run();
+    bool loading() const { return m_loading; }
+
+private:
+    Controls m_controls;
+    const DataFolder& m_dataFolder;
+    const Settings& m_settings;
+    const Trace& m_trace;
+    std::function<void()> m_startMonitoring;
+    std::string m_appVersion;
+    bool m_loading = false;
+};
+
+} // namespace telvaro

@@ -1,0 +1,81 @@
+#include "core/activity.h"
+
+namespace telvaro {
+
+void Activity::monitoringStarted() {
+    m_monitoring = Monitoring::Running;
+    m_monitoringError.clear();
+    changed();
+}
+
+void Activity::monitoringStopped() {
+    m_monitoring = Monitoring::Stopped;
+    m_monitoringError.clear();
+    changed();
+}
+
+void Activity::monitoringFailed(std::string description) {
+    m_monitoring = Monitoring::StoppedByError;
+    m_monitoringError = std::move(description);
+    changed();
+}
+
+void Activity::logRead(std::uint64_t size, std::optional<DateTime> lastChanged,
+                       std::size_t newLines) {
+    m_log.readable = true;
+    m_log.size = size;
+    m_log.lastChanged = lastChanged;
+    m_log.error.clear();
+    m_looks.last = m_clock.utcNow();
+    m_looks.newLines = newLines;
+    changed();
+}
+
+void Activity::logUnreadable(std::string description) {
+    m_log.readable = false;
+    m_log.error = std::move(description);
+    m_looks.last = m_clock.utcNow();
+    m_looks.newLines = 0;
+    changed();
+}
+
+void Activity::nextLookIn(std::optional<std::int64_t> ms) {
+    m_looks.next = dueIn(ms);
+    changed();
+}
+
+void Activity::reportMade(std::size_t waiting) {
+    ++m_reports.made;
+    m_reports.waiting = waiting;
+    changed();
+}
+
+void Activity::reportSent(std::size_t waiting) {
+    ++m_reports.sent;
+    m_reports.waiting = waiting;
+    m_reports.lastSend = m_clock.utcNow();
+    m_reports.lastSendError.clear();
+    changed();
+}
+
+void Activity::reportFailed(std::string description, std::size_t waiting) {
+    ++m_reports.failed;
+    m_reports.waiting = waiting;
+    m_reports.lastSend = m_clock.utcNow();
+    m_reports.lastSendError = std::move(description);
+    changed();
+}
+
+void Activity::nextSendIn(std::optional<std::int64_t> ms) {
+    m_reports.next = dueIn(ms);
+    changed();
+}
+
+std::optional<DateTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
+    if (!ms) {
+        return std::nullopt;
+    }
+    return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(m_clock.utcNow()) + *ms);
+}
+
+} // namespace telvaro

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/signal.h"
+#include "platform/clock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace telvaro {
+
+/**
+ * What the program is doing, for the operator to see at a glance: whether
+ * monitoring runs, what the last look at the receive log found, and how the
+ * reports of this run fared. The log reader, the monitoring control and the
+ * dispatch tell it as things happen; the window only draws it. Times are UTC,
+ * stamped from the clock when each event is told.
+ */
+class Activity {
+public:
+    enum class Monitoring { Stopped, Running, StoppedByError };
+
+    struct Log {
+        /** Whether the last look could read the log; nothing before the first look. */
+        std::optional<bool> readable;
+        std::uint64_t size = 0;
+        /** The log's last change, from its modification time. */
+        std::optional<DateTime> lastChanged;
+        /** Why the last look could not read it. */
+        std::string error;
+    };
+
+    struct Looks {
+        std::optional<DateTime> last;
+        std::size_t newLines = 0;
+        /** When the next look is due; nothing while none is. */
+        std::optional<DateTime> next;
+    };
+
+    struct Reports {
+        std::size_t made = 0;
+        std::size_t sent = 0;
+        std::size_t failed = 0;
+        std::size_t waiting = 0;
+        std::optional<DateTime> lastSend;
+        /** Why the last send failed; empty after a send that went out. */
+        std::string lastSendError;
+        /** When the waiting reports go out; nothing while none is due. */
+        std::optional<DateTime> next;
+    };
+
+    /** The clock must outlive the activity. */
+    explicit Activity(const Clock& clock) : m_clock(clock) {}
+    Activity(const Activity&) = delete;
+    Activity& operator=(const Activity&) = delete;
+
+    void monitoringStarted();
+    void monitoringStopped();
+    /** Monitoring stopped because of an error it cannot get past. */
+    void monitoringFailed(std::string description);
+
+    /** A look read the log (size, modification time in UTC) and took newLines new lines. */
+    void logRead(std::uint64_t size, std::optional<DateTime> lastChanged, std::size_t newLines);
+    /** A look could not read the log. */
+    void logUnreadable(std::string description);
+    /** The next look comes in ms; nothing when none is due. */
+    void nextLookIn(std::optional<std::int64_t> ms);
+
+    /** A report was made; waiting reports now number waiting. */
+    void reportMade(std::size_t waiting);
+    void reportSent(std::size_t waiting);
+    void reportFailed(std::string description, std::size_t waiting);
+    /** The waiting reports go out in ms; nothing when none is due. */
+    void nextSendIn(std::optional<std::int64_t> ms);
+
+    Monitoring monitoring() const { return m_monitoring; }
+    /** Why monitoring stopped, while it is StoppedByError. */
+    const std::string& monitoringError() const { return m_monitoringError; }
+    const Log& log() const { return m_log; }
+    const Looks& looks() const { return m_looks; }
+    const Reports& reports() const { return m_reports; }
+
+    /** Raised after every change. */
+    Signal<> changed;
+
+private:
+    std::optional<DateTime> dueIn(std::optional<std::int64_t> ms) const;
+
+    const Clock& m_clock;
+    Monitoring m_monitoring = Monitoring::Stopped;
+    std::string m_monitoringError;
+    Log m_log;
+    Looks m_looks;
+    Reports m_reports;
+};
+
+} // namespace telvaro

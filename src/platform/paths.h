@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace telvaro {
+
+/**
+ * The rules of this system's paths. Windows gets the rules the program was
+ * first written for; elsewhere they follow the local conventions, and each
+ * rule is a value so that both sets can be tested on every system.
+ */
+
+/** The separator of this system's paths: "\" on Windows, "/" elsewhere. */
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+/** How the receive-log path is stored: upper-cased, or exactly as chosen. */
+enum class PathLetterCase { Upper, AsChosen };
+
+/**
+ * Windows file names ignore letter case, so the path is stored in capitals
+ * there; elsewhere capitals would name another file.
+ */
+#ifdef _WIN32
+inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::Upper;
+#else
+inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::AsChosen;
+#endif
+
+/**
+ * Everything before the last separator of a path; empty when there is no
+ * separator, or only one at the very start ("C:\map65_rx.log" gives "C:").
+ */
+std::string folderOfPath(std::string_view path, char separator);
+
+/** The receive log's usual place: MAP65's folder on Windows, ~/MAP65 elsewhere. */
+std::string defaultRxLogPath();
+
+/**
+ * The user's application-data base folder, without a trailing separator:
+ * %APPDATA% on Windows, ~/Library/Application Support on macOS,
+ * $XDG_CONFIG_HOME or ~/.config elsewhere. Empty when it cannot be found.
+ */
+std::string userAppDataBase();
+
+} // namespace telvaro

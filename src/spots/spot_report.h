@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/decode.h"
+
+#include <string>
+#include <string_view>
+
+namespace telvaro {
+
+/**
+ * The datagram that reports a decode to the spot service: twelve fields
+ * joined by "|", each inserted as it is,
+ *   MAP65|own call|own locator|Hz|call|locator|mode|snr|df|extra|kind|version
+ */
+std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator,
+                       const Decode& decode, std::string_view appVersion);
+
+} // namespace telvaro

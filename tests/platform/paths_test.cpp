@@ -1,0 +1,57 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+/** Sets an environment variable for one scope. */
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Paths, FolderOfPathTakesEverythingBeforeTheLastSeparator) {
+    struct Case {
+        const char* path;
+        char separator;
+        const char* folder;
+    };
+    for (const Case c :
+         {Case{"C:\\WSJT\\MAP65\\map65_rx.log", '\\', "C:\\WSJT\\MAP65"},
+          Case{"C:\\map65_rx.log", '\\', "C:"}, Case{"C:\\WSJT\\", '\\', "C:\\WSJT"},
+          Case{"map65_rx.log", '\\', ""}, Case{"\\map65_rx.log", '\\', ""}, Case{"", '\\', ""},
+          Case{"/home/op/MAP65/map65_rx.log", '/', "/home/op/MAP65"},
+          Case{"/map65_rx.log", '/', ""}, Case{"op/", '/', "op"},
+          Case{"C:\\WSJT\\map65_rx.log", '/', ""}}) {
+        EXPECT_EQ(folderOfPath(c.path, c.separator), c.folder) << c.path;
+    }
+}
+
+TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config/");
+        EXPECT_EQ(userAppDataBase(), "/somewhere/config");
+    }
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/op");
+    EXPECT_EQ(userAppDataBase(), "/home/op/.config");
+    EXPECT_EQ(defaultRxLogPath(), "/home/op/MAP65/map65_rx.log");
+}
+
+} // namespace
+} // namespace telvaro
