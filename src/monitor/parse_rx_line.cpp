@@ -27,7 +27,7 @@ constexpr std::size_t kMessageLength = 27;
 struct LineForm {
     std::size_t length;
     const Layout* layout;
-    const char* mode;
+    std::string_view mode;
     bool submodeMark;
 };
 
@@ -71,8 +71,11 @@ const LineForm* lineFormOf(std::string_view line) {
 
 /** Drops the digits text starts with; true when there was at least one. */
 bool skipDigits(std::string_view& text) {
-    const auto digits = std::find_if_not(text.begin(), text.end(), isDigit) - text.begin();
-    text.remove_prefix(static_cast<std::size_t>(digits));
+    std::size_t digits = 0;
+    while (digits < text.size() && isDigit(text[digits])) {
+        ++digits;
+    }
+    text.remove_prefix(digits);
     return digits > 0;
 }
 
@@ -156,18 +159,12 @@ std::optional<Decode> parseRxLine(std::string_view line) {
         return std::nullopt;
     }
 
-    Decode decode;
-    decode.callsign = std::string(callsign);
-    decode.locator = std::string(locator);
-    decode.frequency = std::string(frequency);
-    std::erase(decode.frequency, '.');
-    decode.frequency += "000";
-    decode.mode = form->mode;
-    decode.snr = std::string(snr);
-    decode.df = std::string(df);
-    decode.extra = std::string(extra);
-    decode.kind = kind;
-    return decode;
+    std::string hertz(frequency);
+    std::erase(hertz, '.');
+    hertz += "000";
+    return Decode{
+        std::string(callsign), std::string(locator), std::move(hertz),   std::string(form->mode),
+        std::string(snr),      std::string(df),      std::string(extra), kind};
 }
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {
