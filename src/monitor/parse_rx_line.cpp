@@ -4,6 +4,8 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace telvaro {
 
@@ -79,20 +81,13 @@ bool skipDigits(std::string_view& text) {
     return digits > 0;
 }
 
-bool skipSign(std::string_view& text) {
-    const bool negative = text.starts_with('-');
-    if (negative) {
+/** Drops c when text starts with it; true when it did. */
+bool skipChar(std::string_view& text, char c) {
+    const bool found = text.starts_with(c);
+    if (found) {
         text.remove_prefix(1);
     }
-    return negative;
-}
-
-bool skipPoint(std::string_view& text) {
-    const bool point = text.starts_with('.');
-    if (point) {
-        text.remove_prefix(1);
-    }
-    return point;
+    return found;
 }
 
 // The numbers below are what MAP65's formats write once the blanks are
@@ -100,21 +95,20 @@ bool skipPoint(std::string_view& text) {
 
 /** "144.118": the frequency in MHz (f8.3). */
 bool isFrequency(std::string_view text) {
-    return skipDigits(text) && skipPoint(text) && skipDigits(text) && text.empty();
+    return skipDigits(text) && skipChar(text, '.') && skipDigits(text) && text.empty();
 }
 
 /** "-23", "7": DF and SNR (i editing). */
 bool isWholeNumber(std::string_view text) {
-    skipSign(text);
+    skipChar(text, '-');
     return skipDigits(text) && text.empty();
 }
 
-/** "-2.5", "0.4", ".4": the extra column (f5.1; the zero before the point is optional in Fortran).
- */
+/** "-2.5", "0.4", ".4": the extra column (f5.1, whose zero before the point Fortran may omit). */
 bool isOneDecimal(std::string_view text) {
-    skipSign(text);
+    skipChar(text, '-');
     skipDigits(text);
-    return skipPoint(text) && text.size() == 1 && isDigit(text.front());
+    return skipChar(text, '.') && text.size() == 1 && isDigit(text.front());
 }
 
 } // namespace

@@ -16,11 +16,13 @@ namespace telvaro {
  *   69:       a Q65 decode of MAP65 3.0 and later, when columns 62-64 read
  *             ": " and the submode letter A to E (the columns of 64/65 up to
  *             the message; mode "Q65", "JT65" for all others).
- * A decode needs a message starting "CQ " or "QRZ " with a callsign and
- * locator that pass the identity checks, and the numbers as MAP65 writes
- * them: the frequency digits with one point, DF and SNR whole numbers, the
- * extra column a number with one decimal. So every field of a decode is
- * printable ASCII without a "|", and none is empty.
+ * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
+ * 4th or 5th character up to a blank) and locator (the four characters
+ * after that blank) pass the identity checks, and the numbers as MAP65
+ * writes them: the frequency digits with one point, DF and SNR whole
+ * numbers, the extra column (DT) a number with one decimal. So every field
+ * of a decode is printable ASCII without a "|", and none is empty: a report
+ * made of it keeps its twelve fields.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
 
