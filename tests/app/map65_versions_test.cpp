@@ -101,6 +101,8 @@ TEST(Map65Versions, StationCallingInJt65AndQ65IsOneStation) {
         "MAP65|DL1XYZ|JO62QM|144118000|W5LUA|EM13|JT65|-21|-23|0.4|CQ|1.3.0",
         "MAP65|DL1XYZ|JO62QM|144118000|W5LUA|EM13|Q65|-21|-23|0.4|CQ|1.3.0"};
     EXPECT_EQ(h.sender.sent, expected);
+    EXPECT_NE(h.form().TBSpots.text().find(" - K1JT QRZ on 144118000 in Q65 (SNR=-21, DF=-23)"),
+              std::string::npos);
 }
 
 } // namespace
