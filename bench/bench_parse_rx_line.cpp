@@ -1,5 +1,6 @@
 // Parser throughput over a mix of lines like a real log's: CQ and QRZ calls
-// and exchanges, in the 64-, 70- and 77-character formats of MAP65.
+// and exchanges, in the 64-, 70- and 77-character JT65 formats of MAP65 and
+// its 69-character Q65 format.
 
 #include "map65_log.h"
 #include "monitor/parse_rx_line.h"
@@ -16,12 +17,15 @@ std::vector<std::string> mixedLines() {
     std::vector<std::string> lines;
     for (std::uint64_t n = 0; n < 3000; ++n) {
         const test::Map65Decode d = map65Decode(n);
-        switch (n % 3) {
+        switch (n % 4) {
         case 0:
             lines.push_back(test::map65Line30(d));
             break;
         case 1:
             lines.push_back(test::map65Line31(d));
+            break;
+        case 2:
+            lines.push_back(test::map65LineQ65(d));
             break;
         default:
             lines.push_back(test::map65Line26(d));

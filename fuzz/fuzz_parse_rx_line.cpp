@@ -1,36 +1,98 @@
-// Any byte string as one receive-log line: the parser must never crash, and
-// every decode it returns must be one the rest of the program can trust.
+// Any byte string as one receive-log line: the parser must never crash, every
+// decode it returns must be one the rest of the program can trust, and a time
+// read from a line must be the one written in its time columns.
 
-#include "monitor/parse_rx_line.h"
 #include "core/station_identity.h"
+#include "monitor/parse_rx_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
 
-bool hasDecodableLength(std::size_t length) {
+bool hasJt65Length(std::size_t length) {
     return length == 64 || length == 65 || length == 70 || length == 76 || length == 77;
+}
+
+bool isQ65Line(std::string_view line) {
+    return line.size() == 69 && line.substr(61, 2) == ": " && line[63] >= 'A' && line[63] <= 'E';
+}
+
+/**
+ * A field of the spot report: joined by "|" into twelve fields, so it must
+ * hold no "|" itself, and only printable ASCII goes to the service.
+ */
+bool isReportField(const std::string& field) {
+    return !field.empty() && std::all_of(field.begin(), field.end(),
+                                         [](char c) { return c >= ' ' && c <= '~' && c != '|'; });
+}
+
+bool isWholeNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+void checkDecode(std::string_view line, const telvaro::Decode& decode) {
+    const bool q65 = isQ65Line(line);
+    if (!(q65 || hasJt65Length(line.size())) || decode.mode != (q65 ? "Q65" : "JT65") ||
+        !telvaro::isCallsign(decode.callsign) || !telvaro::isGrid(decode.locator) ||
+        decode.locator.size() != 4 || (decode.kind != "CQ" && decode.kind != "QRZ")) {
+        std::abort();
+    }
+    for (const std::string* field :
+         {&decode.callsign, &decode.locator, &decode.frequency, &decode.mode, &decode.snr,
+          &decode.df, &decode.extra, &decode.kind}) {
+        if (!isReportField(*field)) {
+            std::abort();
+        }
+    }
+    if (!std::all_of(decode.frequency.begin(), decode.frequency.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }) ||
+        !isWholeNumber(decode.snr) || !isWholeNumber(decode.df)) {
+        std::abort();
+    }
+    // The callsign and locator are cut from the line, never made up.
+    if (line.find(decode.callsign + " " + decode.locator) == std::string_view::npos) {
+        std::abort();
+    }
+}
+
+void checkUtcSecond(std::string_view line, int second) {
+    if (!(isQ65Line(line) || hasJt65Length(line.size())) || second < 0 || second > 86399) {
+        std::abort();
+    }
+    char written[8];
+    const int hours = second / 3600;
+    const int minutes = second / 60 % 60;
+    if (line.size() >= 76) {
+        std::snprintf(written, sizeof written, " %02d%02d%02d", hours, minutes, second % 60);
+        if (line.substr(38, 7) != written) {
+            std::abort();
+        }
+    } else {
+        std::snprintf(written, sizeof written, " %02d%02d", hours, minutes);
+        if (second % 60 != 0 || line.substr(26, 5) != written) {
+            std::abort();
+        }
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const auto decode = telvaro::parseRxLine(line);
-    if (!decode) {
-        return 0;
+    if (const auto decode = telvaro::parseRxLine(line)) {
+        checkDecode(line, *decode);
     }
-    if (!hasDecodableLength(size) || !telvaro::isCallsign(decode->callsign) ||
-        !telvaro::isGrid(decode->locator) || decode->locator.size() != 4 ||
-        decode->mode != "JT65" || (decode->kind != "CQ" && decode->kind != "QRZ")) {
-        std::abort();
-    }
-    // The callsign and locator are cut from the line, never made up.
-    if (line.find(decode->callsign + " " + decode->locator) == std::string_view::npos) {
-        std::abort();
+    if (const auto second = telvaro::map65LineUtcSecond(line)) {
+        checkUtcSecond(line, *second);
     }
     return 0;
 }

@@ -9,7 +9,7 @@ struct Decode {
     std::string callsign;
     std::string locator;   // four characters
     std::string frequency; // Hz, decimal digits
-    std::string mode;      // "JT65"
+    std::string mode;      // "JT65" or "Q65"
     std::string snr;
     std::string df;
     std::string extra;

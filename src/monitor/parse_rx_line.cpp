@@ -1,36 +1,52 @@
 #include "monitor/parse_rx_line.h"
 
-#include "platform/text.h"
 #include "core/station_identity.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace telvaro {
 
 namespace {
 
+/** Columns counted from 1, as MAP65's Fortran formats place them. */
 struct Layout {
     std::size_t extraColumn;
     std::size_t snrColumn;
     std::size_t messageColumn;
+    std::size_t utcColumn; // the blank that opens the time's field
+    std::size_t utcDigits; // 4: hhmm, 6: hhmmss
 };
 
-// Columns counted from 1, as MAP65's Fortran formats place them. Frequency
-// (1-8) and DF (10-13) are common to all layouts.
-constexpr Layout kWideLayout{24, 36, 48};
-constexpr Layout kNarrowLayout{15, 24, 34};
+// Frequency (1-8) and DF (10-13) are common to all layouts.
+constexpr Layout kWideLayout{24, 36, 48, 39, 6};
+constexpr Layout kNarrowLayout{15, 24, 34, 27, 4};
 constexpr std::size_t kMessageLength = 27;
 
-const Layout* layoutFor(std::size_t length) {
-    switch (length) {
-    case 76:
-    case 77:
-        return &kWideLayout;
-    case 64:
-    case 65:
-    case 70:
-        return &kNarrowLayout;
-    default:
-        return nullptr;
-    }
+/** One kind of line MAP65 writes, told by its length and, for Q65, the submode mark. */
+struct LineForm {
+    std::size_t length;
+    const Layout* layout;
+    std::string_view mode;
+    bool submodeMark;
+};
+
+constexpr LineForm kLineForms[] = {
+    {77, &kWideLayout, "JT65", false},   // MAP65 2.4 to 2.6
+    {76, &kWideLayout, "JT65", false},   // the same, its trailing blank stripped
+    {65, &kNarrowLayout, "JT65", false}, // MAP65 2.7 to 3.0
+    {64, &kNarrowLayout, "JT65", false}, // the same, its trailing blank stripped
+    {70, &kNarrowLayout, "JT65", false}, // MAP65 3.1 and later
+    {69, &kNarrowLayout, "Q65", true},   // MAP65 3.0 and later, Q65 decodes
+};
+
+// After the 28 characters of a Q65 message: ": " and the submode, A to E.
+constexpr std::size_t kSubmodeMarkColumn = 62;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 /** Up to length characters from the 1-based column; shorter where the text ends. */
@@ -41,18 +57,69 @@ std::string_view cut(std::string_view text, std::size_t column, std::size_t leng
     return text.substr(column - 1, length);
 }
 
-std::string field(std::string_view line, std::size_t column, std::size_t length) {
-    return std::string(trimSpaces(cut(line, column, length)));
+bool hasSubmodeMark(std::string_view line) {
+    const std::string_view mark = cut(line, kSubmodeMarkColumn, 3);
+    return mark.size() == 3 && mark.substr(0, 2) == ": " && mark[2] >= 'A' && mark[2] <= 'E';
+}
+
+const LineForm* lineFormOf(std::string_view line) {
+    for (const LineForm& form : kLineForms) {
+        if (form.length == line.size()) {
+            return !form.submodeMark || hasSubmodeMark(line) ? &form : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+/** Drops the digits text starts with; true when there was at least one. */
+bool skipDigits(std::string_view& text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && isDigit(text[digits])) {
+        ++digits;
+    }
+    text.remove_prefix(digits);
+    return digits > 0;
+}
+
+/** Drops c when text starts with it; true when it did. */
+bool skipChar(std::string_view& text, char c) {
+    const bool found = text.starts_with(c);
+    if (found) {
+        text.remove_prefix(1);
+    }
+    return found;
+}
+
+// The numbers below are what MAP65's formats write once the blanks are
+// trimmed; anything else is not MAP65's and must not reach a report.
+
+/** "144.118": the frequency in MHz (f8.3). */
+bool isFrequency(std::string_view text) {
+    return skipDigits(text) && skipChar(text, '.') && skipDigits(text) && text.empty();
+}
+
+/** "-23", "7": DF and SNR (i editing). */
+bool isWholeNumber(std::string_view text) {
+    skipChar(text, '-');
+    return skipDigits(text) && text.empty();
+}
+
+/** "-2.5", "0.4", ".4": the extra column (f5.1, whose zero before the point Fortran may omit). */
+bool isOneDecimal(std::string_view text) {
+    skipChar(text, '-');
+    skipDigits(text);
+    return skipChar(text, '.') && text.size() == 1 && isDigit(text.front());
 }
 
 } // namespace
 
 std::optional<Decode> parseRxLine(std::string_view line) {
-    const Layout* layout = layoutFor(line.size());
-    if (layout == nullptr) {
+    const LineForm* form = lineFormOf(line);
+    if (form == nullptr) {
         return std::nullopt;
     }
-    const std::string_view message = cut(line, layout->messageColumn, kMessageLength);
+    const Layout& layout = *form->layout;
+    const std::string_view message = cut(line, layout.messageColumn, kMessageLength);
 
     std::size_t callsignColumn;
     const char* kind;
@@ -77,18 +144,44 @@ std::optional<Decode> parseRxLine(std::string_view line) {
         return std::nullopt;
     }
 
-    Decode decode;
-    decode.callsign = std::string(callsign);
-    decode.locator = std::string(locator);
-    std::string frequency(trimSpaces(cut(line, 1, 8)));
-    std::erase(frequency, '.');
-    decode.frequency = frequency + "000";
-    decode.mode = "JT65";
-    decode.snr = field(line, layout->snrColumn, 3);
-    decode.df = field(line, 10, 4);
-    decode.extra = field(line, layout->extraColumn, 4);
-    decode.kind = kind;
-    return decode;
+    const std::string_view frequency = trimSpaces(cut(line, 1, 8));
+    const std::string_view df = trimSpaces(cut(line, 10, 4));
+    const std::string_view snr = trimSpaces(cut(line, layout.snrColumn, 3));
+    const std::string_view extra = trimSpaces(cut(line, layout.extraColumn, 4));
+    if (!isFrequency(frequency) || !isWholeNumber(df) || !isWholeNumber(snr) ||
+        !isOneDecimal(extra)) {
+        return std::nullopt;
+    }
+
+    std::string hertz(frequency);
+    std::erase(hertz, '.');
+    hertz += "000";
+    return Decode{
+        std::string(callsign), std::string(locator), std::move(hertz),   std::string(form->mode),
+        std::string(snr),      std::string(df),      std::string(extra), kind};
+}
+
+std::optional<int> map65LineUtcSecond(std::string_view line) {
+    const LineForm* form = lineFormOf(line);
+    if (form == nullptr) {
+        return std::nullopt;
+    }
+    // Fortran's i5.4 and i7.6 write a blank and then every digit, leading zeros too.
+    const Layout& layout = *form->layout;
+    const std::string_view field = cut(line, layout.utcColumn, layout.utcDigits + 1);
+    if (field.front() != ' ' || !std::all_of(field.begin() + 1, field.end(), isDigit)) {
+        return std::nullopt;
+    }
+    const auto twoDigits = [&field](std::size_t at) {
+        return (field[at] - '0') * 10 + (field[at + 1] - '0');
+    };
+    const int hours = twoDigits(1);
+    const int minutes = twoDigits(3);
+    const int seconds = layout.utcDigits == 6 ? twoDigits(5) : 0;
+    if (hours > 23 || minutes > 59 || seconds > 59) {
+        return std::nullopt;
+    }
+    return hours * 3600 + minutes * 60 + seconds;
 }
 
 } // namespace telvaro

@@ -12,10 +12,25 @@ namespace telvaro {
  * nothing. The layout is told by the line's length:
  *   77 or 76: MAP65 2.4 to 2.6;
  *   65 or 64: MAP65 2.7 to 3.0;
- *   70:       MAP65 3.1 and later (the columns of 64/65 up to the message).
- * A decode needs a message starting "CQ " or "QRZ " with a callsign and
- * locator that pass the identity checks.
+ *   70:       MAP65 3.1 and later (the columns of 64/65 up to the message);
+ *   69:       a Q65 decode of MAP65 3.0 and later, when columns 62-64 read
+ *             ": " and the submode letter A to E (the columns of 64/65 up to
+ *             the message; mode "Q65", "JT65" for all others).
+ * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
+ * 4th or 5th character up to a blank) and locator (the four characters
+ * after that blank) pass the identity checks, and the numbers as MAP65
+ * writes them: the frequency digits with one point, DF and SNR whole
+ * numbers, the extra column (DT) a number with one decimal. So every field
+ * of a decode is printable ASCII without a "|", and none is empty: a report
+ * made of it keeps its twelve fields.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
+
+/**
+ * The second of the UTC day (0 to 86399) at which MAP65 wrote the line: its
+ * hhmm (seconds 0) or, in the 77/76-character layout, its hhmmss. Nothing
+ * for a line of no layout above or without a valid time there.
+ */
+std::optional<int> map65LineUtcSecond(std::string_view line);
 
 } // namespace telvaro

@@ -1,7 +1,9 @@
 #include "app/telvaro.h"
 
 #include "map65_lines.h"
+#include "platform/text.h"
 #include "telvaro_harness.h"
+#include "trace_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +46,63 @@ TEST(Map65Versions, EveryFormatGivesTheSameReports) {
     EXPECT_EQ(reportsFrom(test::map65Line26), version30);
 }
 
-TEST(Map65Versions, Q65LinesAreNeverReported) {
-    EXPECT_TRUE(reportsFrom(test::map65LineQ65).empty());
+TEST(Map65Versions, Q65LinesGiveTheSameReportsInTheModeQ65) {
+    std::vector<std::string> expected = reportsFrom(test::map65Line30);
+    ASSERT_FALSE(expected.empty());
+    for (std::string& report : expected) {
+        report.replace(report.find("|JT65|"), 6, "|Q65|");
+    }
+    EXPECT_EQ(reportsFrom(test::map65LineQ65), expected);
+}
+
+std::string logLine(const LineFormat& format, const char* message, int utc) {
+    test::Map65Decode d;
+    d.message = message;
+    d.utc = utc;
+    return format(d) + "\r\n";
+}
+
+/** A MAP65 3.1 log mixes JT65 and Q65 decodes; a station is one station in either mode. */
+TEST(Map65Versions, StationCallingInJt65AndQ65IsOneStation) {
+    const LineFormat jt65 = test::map65Line31;
+    const LineFormat q65 = test::map65LineQ65;
+    test::TelvaroHarness h;
+    h.writeAutoStartConfig("DL1XYZ", "JO62QM");
+    test::writeFile(h.logFile(), "");
+    h.start();
+    h.timers.advance(15000);
+
+    test::appendFile(h.logFile(), logLine(jt65, "CQ W5LUA EM13", 800) +
+                                      logLine(q65, "CQ DL1ABC JO61", 800) +
+                                      logLine(q65, "QRZ K1JT FN20", 801));
+    h.timers.advance(15000 + 50000);
+    // Minutes later, each of the first two calls in the other mode.
+    h.timers.advance(5 * 60000);
+    const std::string w5luaQ65 = logLine(q65, "CQ W5LUA EM13", 806);
+    const std::string dl1abcJt65 = logLine(jt65, "CQ DL1ABC JO61", 806);
+    test::appendFile(h.logFile(), w5luaQ65 + dl1abcJt65);
+    h.timers.advance(15000 + 50000);
+    const std::vector<std::string> raw = test::paneEntries(h.form().TBLog.text());
+    ASSERT_GE(raw.size(), 2u);
+    const auto suppressed = [](const std::string& line) {
+        return std::string(trimSpaces(line.substr(0, line.size() - 2))) + " (T<15)";
+    };
+    EXPECT_EQ(std::vector<std::string>(raw.end() - 2, raw.end()),
+              (std::vector<std::string>{suppressed(dl1abcJt65), suppressed(w5luaQ65)}));
+    // More than 15 minutes after its first report, in Q65 this time.
+    h.timers.advance(12 * 60000);
+    test::appendFile(h.logFile(), logLine(q65, "CQ W5LUA EM13", 819));
+    h.timers.advance(15000 + 50000);
+
+    // Within one look the newest line comes first.
+    const std::vector<std::string> expected{
+        "MAP65|DL1XYZ|JO62QM|144118000|K1JT|FN20|Q65|-21|-23|0.4|QRZ|1.3.0",
+        "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|Q65|-21|-23|0.4|CQ|1.3.0",
+        "MAP65|DL1XYZ|JO62QM|144118000|W5LUA|EM13|JT65|-21|-23|0.4|CQ|1.3.0",
+        "MAP65|DL1XYZ|JO62QM|144118000|W5LUA|EM13|Q65|-21|-23|0.4|CQ|1.3.0"};
+    EXPECT_EQ(h.sender.sent, expected);
+    EXPECT_NE(h.form().TBSpots.text().find(" - K1JT QRZ on 144118000 in Q65 (SNR=-21, DF=-23)"),
+              std::string::npos);
 }
 
 } // namespace

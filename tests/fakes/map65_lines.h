@@ -44,7 +44,7 @@ inline std::string map65Line31(const Map65Decode& d) {
     return line;
 }
 
-/** MAP65 3.1 Q65 lines: (f8.3,i5,f5.1,2i4,i5.4,2x,a28,': A',2x,a3), 69 characters. */
+/** MAP65 3.0 and later, Q65 decodes: (f8.3,i5,f5.1,2i4,i5.4,2x,a28,': A',2x,a3), 69 characters. */
 inline std::string map65LineQ65(const Map65Decode& d) {
     char line[160];
     std::snprintf(line, sizeof line, "%8.3f%5d%5.1f%4d%4d%5.4d  %-28.28s: A  %3s", d.frequencyMHz,

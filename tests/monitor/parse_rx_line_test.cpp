@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace telvaro {
 namespace {
 
+using namespace std::string_literals;
 using test::Map65Decode;
 
 struct Columns {
@@ -16,23 +18,34 @@ struct Columns {
     std::size_t extra;
     std::size_t snr;
     std::size_t message;
+    std::size_t utc;       // the blank before the time's digits
+    std::size_t utcDigits; // hhmm or hhmmss
+    std::string mode;
 };
+
+constexpr std::size_t kSubmodeMark = 62;
 
 /**
  * A line of the given layout with each field filled edge to edge and a "Z"
- * on both sides of it, so that any column taken one off shows up.
+ * on both sides of it, so that any column taken one off shows up. The time
+ * field follows the SNR field without a gap, as in MAP65's formats.
  */
-std::string fencedLine(const Columns& c, const std::string& message) {
+std::string fencedLine(const Columns& c, const std::string& message,
+                       const std::string& utc = "235959") {
     std::string line(c.length, 'Z');
     auto put = [&line](std::size_t column, const std::string& text) {
         line.replace(column - 1, text.size(), text);
     };
     put(1, "1296.080");
-    put(10, "ABCD");
-    put(c.extra, "EFGH");
-    put(c.snr, "IJK");
+    put(10, "-123");
+    put(c.extra, "-2.5");
+    put(c.snr, "-29");
+    put(c.utc, " " + utc.substr(0, c.utcDigits));
     put(c.message, std::string(27, ' '));
     put(c.message, message);
+    if (c.mode == "Q65") {
+        put(kSubmodeMark, ": A");
+    }
     return line;
 }
 
@@ -41,8 +54,8 @@ class ColumnsTest : public testing::TestWithParam<Columns> {};
 TEST_P(ColumnsTest, CutsEveryFieldAtItsColumns) {
     const auto decode = parseRxLine(fencedLine(GetParam(), "CQ DL1ABC JO61"));
     ASSERT_TRUE(decode);
-    EXPECT_EQ(*decode,
-              (Decode{"DL1ABC", "JO61", "1296080000", "JT65", "IJK", "ABCD", "EFGH", "CQ"}));
+    EXPECT_EQ(*decode, (Decode{"DL1ABC", "JO61", "1296080000", GetParam().mode, "-29", "-123",
+                               "-2.5", "CQ"}));
 }
 
 TEST_P(ColumnsTest, MessageStartsExactlyAtItsColumn) {
@@ -54,10 +67,52 @@ TEST_P(ColumnsTest, MessageStartsExactlyAtItsColumn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ColumnsTest,
-                         testing::Values(Columns{77, 24, 36, 48}, Columns{76, 24, 36, 48},
-                                         Columns{65, 15, 24, 34}, Columns{64, 15, 24, 34},
-                                         Columns{70, 15, 24, 34}));
+TEST_P(ColumnsTest, ReadsTheTimeMap65WroteTheLineAt) {
+    struct Case {
+        std::string hhmmss;
+        std::optional<int> second; // the hhmm layouts read the first four digits only
+        std::optional<int> secondOfHhmm;
+    };
+    const Case cases[] = {
+        {"000000", 0, 0},
+        {"235959", 86399, 86340},
+        {"071230", 25950, 25920},
+        {"120059", 43259, 43200},
+        {"120060", std::nullopt, 43200},
+        {"240000", std::nullopt, std::nullopt},
+        {"126000", std::nullopt, std::nullopt},
+        {"99ZZZZ", std::nullopt, std::nullopt},
+        {"12 345", std::nullopt, std::nullopt},
+        {"1-2345", std::nullopt, std::nullopt},
+        {"12|345", std::nullopt, std::nullopt},
+        {"12\0"s
+         "345",
+         std::nullopt, std::nullopt},
+        {"\xff"
+         "12345",
+         std::nullopt, std::nullopt},
+    };
+    const Columns& c = GetParam();
+    for (const Case& k : cases) {
+        const std::optional<int> expected = c.utcDigits == 6 ? k.second : k.secondOfHhmm;
+        EXPECT_EQ(map65LineUtcSecond(fencedLine(c, "CQ DL1ABC JO61", k.hhmmss)), expected)
+            << k.hhmmss;
+    }
+}
+
+TEST_P(ColumnsTest, TimeFieldStartsWithABlank) {
+    const Columns& c = GetParam();
+    std::string line = fencedLine(c, "K1JT DL1ABC -21", "123456");
+    ASSERT_TRUE(map65LineUtcSecond(line));
+    line[c.utc - 1] = '0';
+    EXPECT_FALSE(map65LineUtcSecond(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ColumnsTest,
+    testing::Values(Columns{77, 24, 36, 48, 39, 6, "JT65"}, Columns{76, 24, 36, 48, 39, 6, "JT65"},
+                    Columns{65, 15, 24, 34, 27, 4, "JT65"}, Columns{64, 15, 24, 34, 27, 4, "JT65"},
+                    Columns{70, 15, 24, 34, 27, 4, "JT65"}, Columns{69, 15, 24, 34, 27, 4, "Q65"}));
 
 TEST(ParseRxLine, ReadsEachMap65Format) {
     Map65Decode d;
@@ -71,12 +126,56 @@ TEST(ParseRxLine, ReadsEachMap65Format) {
     EXPECT_EQ(parseRxLine(test::map65Line26(d)), expected);
     EXPECT_EQ(parseRxLine(test::map65Line30(d)), expected);
     EXPECT_EQ(parseRxLine(test::map65Line31(d)), expected);
+    Decode q65 = expected;
+    q65.mode = "Q65";
+    EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), q65);
+}
+
+TEST(ParseRxLine, ReadsMap65Q65Lines) {
+    struct Case {
+        std::string line;
+        std::optional<Decode> decode;
+        int utcSecond;
+    };
+    const Case cases[] = {
+        {" 144.118   34  2.4  45 -22 1234  CQ W1ABC FN42               : A  q0 ",
+         Decode{"W1ABC", "FN42", "144118000", "Q65", "-22", "34", "2.4", "CQ"}, 45240},
+        {" 144.127 -112  2.6 135 -18 1235  QRZ DL7XYZ JO62             : A  q3 ",
+         Decode{"DL7XYZ", "JO62", "144127000", "Q65", "-18", "-112", "2.6", "QRZ"}, 45300},
+        {" 144.131  205  2.3   0 -25 1236  K1JT SM5XYZ -14             : A  q32", std::nullopt,
+         45360},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.line.size(), 69u);
+        EXPECT_EQ(parseRxLine(c.line), c.decode) << c.line;
+        EXPECT_EQ(map65LineUtcSecond(c.line), c.utcSecond) << c.line;
+    }
+}
+
+TEST(ParseRxLine, Q65LineNeedsItsSubmodeMark) {
+    const std::string q65 = " 144.118   34  2.4  45 -22 1234  CQ W1ABC FN42               : A  q0 ";
+    struct Case {
+        std::string mark; // columns 62-64
+        bool decoded;
+    };
+    const Case cases[] = {
+        {": A", true},  {": B", true},  {": C", true},  {": D", true},  {": E", true},
+        {": F", false}, {": a", false}, {": @", false}, {":  ", false}, {"  A", false},
+        {":A ", false}, {"; A", false}, {"::A", false}, {" : ", false}, {"   ", false},
+    };
+    for (const Case& c : cases) {
+        std::string line = q65;
+        line.replace(kSubmodeMark - 1, 3, c.mark);
+        EXPECT_EQ(parseRxLine(line).has_value(), c.decoded) << "\"" << c.mark << "\"";
+        EXPECT_EQ(map65LineUtcSecond(line).has_value(), c.decoded) << "\"" << c.mark << "\"";
+    }
 }
 
 TEST(ParseRxLine, AcceptsOnlyTheLayoutLengths) {
     Map65Decode d;
     const std::string line64 = test::map65Line30(d);
     const std::string line77 = test::map65Line26(d);
+    const std::string lineQ65 = test::map65LineQ65(d);
     struct Case {
         std::string line;
         bool decoded;
@@ -87,20 +186,24 @@ TEST(ParseRxLine, AcceptsOnlyTheLayoutLengths) {
         {line64 + "      ", true}, // 70
         {line64.substr(0, 63), false},
         {line64 + "  ", false},
-        {line64 + "     ", false},   // 69
+        {line64 + "     ", false},   // 69 without the submode mark
         {line64 + "       ", false}, // 71
         {line77, true},
         {line77.substr(0, 76), true},
         {line77.substr(0, 75), false},
         {line77 + " ", false},
         {" " + line77, false},
-        {test::map65LineQ65(d), false},
+        {lineQ65, true},
+        {lineQ65.substr(0, 68), false},
+        {" " + lineQ65.substr(0, 68), false}, // the mark one column late
         {"", false},
         {std::string(78, '-'), false},
         {"UTC Date: 2026-12-15", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseRxLine(c.line).has_value(), c.decoded) << c.line.size() << ": " << c.line;
+        EXPECT_EQ(map65LineUtcSecond(c.line).has_value(), c.decoded)
+            << c.line.size() << ": " << c.line;
     }
 }
 
@@ -128,6 +231,7 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ DL1ABC JO6", "", "", ""},
         {"CQ DL1ABC SZ61", "", "", ""},
         {"CQ ABCDEF JO61", "", "", ""},
+        {"CQ DL1|ABC JO61", "", "", ""},
         {"QRZ", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -146,7 +250,7 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
 }
 
 TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
-    const Columns layoutB{64, 15, 24, 34};
+    const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65"};
     // 27 characters without a blank fill the whole message field.
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "QRZ1ABCDEFGHIJKLMNOPQRSTUVW")));
@@ -156,11 +260,139 @@ TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
 TEST(ParseRxLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     Map65Decode d;
     d.frequencyMHz = 50.276;
-    std::string line = test::map65Line30(d);
+    const std::string line = test::map65Line30(d);
     ASSERT_EQ(line.substr(0, 8), "  50.276");
     EXPECT_EQ(parseRxLine(line)->frequency, "50276000");
-    line.replace(0, 8, "1.2.3   ");
-    EXPECT_EQ(parseRxLine(line)->frequency, "123000");
+}
+
+/**
+ * Each number column of a 64-character line in turn holds a text of its full
+ * width; only numbers as MAP65 writes them give a decode, and so every
+ * report made of it has twelve fields of printable text.
+ */
+TEST(ParseRxLine, TakesOnlyNumbersAsMap65WritesThem) {
+    struct Field {
+        std::size_t column;
+        std::size_t width;
+        std::string Decode::*member;
+    };
+    const Field frequency{1, 8, &Decode::frequency};
+    const Field df{10, 4, &Decode::df};
+    const Field extra{15, 4, &Decode::extra};
+    const Field snr{24, 3, &Decode::snr};
+    struct Case {
+        const Field& field;
+        std::string text;
+        std::optional<std::string> value; // nothing: no decode
+    };
+    const Case cases[] = {
+        {frequency, " 144.118", "144118000"},
+        {frequency, "1296.080", "1296080000"},
+        {frequency, "10368.10", "1036810000"},
+        {frequency, "144.118 ", "144118000"},
+        {frequency, "        ", std::nullopt},
+        {frequency, "144|118 ", std::nullopt},
+        {frequency, " 144.11|", std::nullopt},
+        {frequency, " 144.1.8", std::nullopt},
+        {frequency, "1.2.3   ", std::nullopt},
+        {frequency, "  144118", std::nullopt},
+        {frequency, "    144.", std::nullopt},
+        {frequency, "    .118", std::nullopt},
+        {frequency, " -44.118", std::nullopt},
+        {frequency, " +44.118", std::nullopt},
+        {frequency, " 144,118", std::nullopt},
+        {frequency, "144 .118", std::nullopt},
+        {frequency, "\t144.118", std::nullopt},
+        {frequency, " 144.11\0"s, std::nullopt},
+        {frequency,
+         " 144.1\xff"
+         "8",
+         std::nullopt},
+        {frequency, " 1e2.118", std::nullopt},
+        {frequency, "********", std::nullopt},
+        {df, "-123", "-123"},
+        {df, "   0", "0"},
+        {df, " 999", "999"},
+        {df, "    ", std::nullopt},
+        {df, "  |1", std::nullopt},
+        {df, "-1|2", std::nullopt},
+        {df, "  +5", std::nullopt},
+        {df, " --5", std::nullopt},
+        {df, "   -", std::nullopt},
+        {df, " 5- ", std::nullopt},
+        {df, "1 23", std::nullopt},
+        {df, " 12.", std::nullopt},
+        {df, " 1.5", std::nullopt},
+        {df, "  1a", std::nullopt},
+        {df, "  \t1", std::nullopt},
+        {df, "  1\0"s, std::nullopt},
+        {df,
+         " 1\xff"
+         "2",
+         std::nullopt},
+        {df, "****", std::nullopt},
+        {extra, " 0.4", "0.4"},
+        {extra, "-2.5", "-2.5"},
+        {extra, "10.5", "10.5"},
+        {extra, " 0.0", "0.0"},
+        {extra, "  .4", ".4"},
+        {extra, " -.4", "-.4"},
+        {extra, "    ", std::nullopt},
+        {extra, "   4", std::nullopt},
+        {extra, "  4.", std::nullopt},
+        {extra, "0.45", std::nullopt},
+        {extra, "2..5", std::nullopt},
+        {extra, " 2.|", std::nullopt},
+        {extra, "|2.5", std::nullopt},
+        {extra, "   .", std::nullopt},
+        {extra, " +.4", std::nullopt},
+        {extra, "-2-5", std::nullopt},
+        {extra, " 2,5", std::nullopt},
+        {extra, " 2.x", std::nullopt},
+        {extra, "2.\t5", std::nullopt},
+        {extra, " 2.\0"s, std::nullopt},
+        {extra,
+         "\xff"
+         "2.5",
+         std::nullopt},
+        {extra, "****", std::nullopt},
+        {snr, "-21", "-21"},
+        {snr, "  5", "5"},
+        {snr, "   ", std::nullopt},
+        {snr, " |1", std::nullopt},
+        {snr, "-|1", std::nullopt},
+        {snr, " +1", std::nullopt},
+        {snr, "- 1", std::nullopt},
+        {snr, "-2a", std::nullopt},
+        {snr, "2.1", std::nullopt},
+        {snr, "\t-1", std::nullopt},
+        {snr, "\0-1"s, std::nullopt},
+        {snr, "-1\xff", std::nullopt},
+        {snr, "***", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.text.size(), c.field.width) << c.text;
+        std::string line = test::map65Line30(Map65Decode{});
+        line.replace(c.field.column - 1, c.field.width, c.text);
+        const auto decode = parseRxLine(line);
+        ASSERT_EQ(decode.has_value(), c.value.has_value()) << "\"" << c.text << "\"";
+        if (decode) {
+            EXPECT_EQ((*decode).*c.field.member, *c.value) << c.text;
+        }
+    }
+}
+
+TEST(ParseRxLine, Q65LineGivesTheDecodeOfTheSameCallInJt65) {
+    for (const char* message : {"CQ DL1ABC JO61", "QRZ K1JT FN20", "CQ W5LUA EM13",
+                                "CQ DX W5LUA EM13", "DL1ABC K1JT FN20", "CQ OH2/DL1ABC KP20"}) {
+        Map65Decode d;
+        d.message = message;
+        std::optional<Decode> expected = parseRxLine(test::map65Line30(d));
+        if (expected) {
+            expected->mode = "Q65";
+        }
+        EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), expected) << message;
+    }
 }
 
 TEST(ParseRxLine, Map65Version31GivesTheSameDecodesAsVersion30) {
@@ -170,6 +402,16 @@ TEST(ParseRxLine, Map65Version31GivesTheSameDecodesAsVersion30) {
         d.message = message;
         EXPECT_EQ(parseRxLine(test::map65Line31(d)), parseRxLine(test::map65Line30(d))) << message;
     }
+}
+
+TEST(Map65LineUtcSecond, ReadsEachMap65Format) {
+    Map65Decode d;
+    d.utc = 2317;
+    const int second = 23 * 3600 + 17 * 60;
+    EXPECT_EQ(map65LineUtcSecond(test::map65Line26(d)), second);
+    EXPECT_EQ(map65LineUtcSecond(test::map65Line30(d)), second);
+    EXPECT_EQ(map65LineUtcSecond(test::map65Line31(d)), second);
+    EXPECT_EQ(map65LineUtcSecond(test::map65LineQ65(d)), second);
 }
 
 } // namespace

@@ -60,6 +60,7 @@ struct Spot {
     std::string snr;
     std::string df;
     std::string extra;
+    std::string mode;
 };
 
 struct LogLine {
@@ -124,6 +125,7 @@ public:
         // A rover calls from another square now and then.
         const std::string square = chance(0.02) ? grid() : station.grid;
         std::optional<std::string> kind;
+        bool q65 = false;
         const double r = std::uniform_real_distribution<double>(0, 1)(m_random);
         if (r < 0.34) {
             kind = "CQ";
@@ -141,13 +143,14 @@ public:
             static const char* const replies[] = {"-21", "R-19", "RRR", "73", "R-25", "-15"};
             d.message = other.call + " " + station.call + " " + replies[uniform(0, 5)];
         } else {
-            // Q65 lines are 69 characters long: never read as a decode.
+            // MAP65 3.x writes its Q65 decodes among the JT65 ones, in a layout of their own.
+            kind = "CQ";
+            q65 = true;
             d.message = "CQ " + station.call + " " + square;
-            return {map65LineQ65(d), std::nullopt};
         }
 
         LogLine line;
-        line.text = chance(0.15) ? map65Line31(d) : map65Line30(d);
+        line.text = q65 ? map65LineQ65(d) : chance(0.15) ? map65Line31(d) : map65Line30(d);
         if (kind) {
             line.spot = Spot{station.call,
                              square,
@@ -155,7 +158,8 @@ public:
                              std::to_string(static_cast<std::int64_t>(kHz) * 1000),
                              std::to_string(d.snr),
                              std::to_string(d.df),
-                             tenths(dtTenths)};
+                             tenths(dtTenths),
+                             q65 ? "Q65" : "JT65"};
         }
         return line;
     }
@@ -198,8 +202,8 @@ public:
             const Spot& s = *line->spot;
             const auto last = m_lastReport.find(s.call);
             if (last == m_lastReport.end() || minute - last->second > 15) {
-                m_waiting.push_back(m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|JT65|" +
-                                    s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" +
+                m_waiting.push_back(m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|" + s.mode +
+                                    "|" + s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" +
                                     m_version);
                 m_lastReport[s.call] = minute;
             }
