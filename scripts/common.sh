@@ -1,13 +1,18 @@
-# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Shared by the scripts: install what is missing, then build.
 # Sourced, not run.
 
 TELVARO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the build, the tests and the tools need.
-TELVARO_PACKAGES=(
+# Debian packages that building and running the program need.
+TELVARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation2 # the metrics of the window's own font, so every caption fits its label
+)
+
+# What the tests, the benchmarks and the fuzz targets need as well.
+TELVARO_TEST_PACKAGES=(
+    "${TELVARO_RUN_PACKAGES[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils
@@ -34,14 +39,26 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds one preset.
+# Configures and builds one preset. The configure step runs every time, so the
+# preset's settings hold even in a folder that program_build made without tests.
 build_preset() {
     local preset=$1
     cd "$TELVARO_ROOT" || exit 1
-    local dir=build
-    [ "$preset" != default ] && dir=build-$preset
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake --preset "$preset" || exit 1
-    fi
+    cmake --preset "$preset" || exit 1
     cmake --build --preset "$preset" || exit 1
+}
+
+# Builds in DIR for running or packaging the program: program_build DIR
+# [BUILD_ARGS...]. A DIR not configured yet gets the default preset without tests
+# and benchmarks, so running's packages are enough; one that scripts/test
+# configured keeps its tests.
+program_build() {
+    local dir=$1
+    shift
+    cd "$TELVARO_ROOT" || exit 1
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake --preset default -B "$dir" -DTELVARO_BUILD_TESTS=OFF -DTELVARO_BUILD_BENCHMARKS=OFF ||
+            exit 1
+    fi
+    cmake --build "$dir" "$@" || exit 1
 }

@@ -1,9 +1,14 @@
 // The built program as a user runs it: settings that ask for an automatic
 // start, MAP65 writing its receive log, spot reports arriving over real UDP,
 // and the program ending cleanly when the system asks it to.
+//
+// The test and the program share a network of their own, so the spot service's
+// port is free there whatever holds it on this machine (a `nc -ul 7350`
+// watching the real program), and no report of the test reaches such a watcher.
 
 #include "map65_lines.h"
 #include "platform/datagram_sender.h"
+#include "private_network.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
 
@@ -15,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,6 +43,11 @@ bool contains(const std::string& file, const std::string& text) {
 }
 
 TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
+    try {
+        test::enterPrivateNetwork();
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
+    }
     test::TempDir home;
     const std::string configHome = home.file("config");
     const std::string dataFolder = configHome + "/Telvaro";

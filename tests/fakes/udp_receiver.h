@@ -7,7 +7,10 @@
 
 namespace telvaro::test {
 
-/** A real UDP socket bound to 127.0.0.1 that collects whole datagrams. */
+/**
+ * A real UDP socket bound to 127.0.0.1 that collects whole datagrams. A failing
+ * system call throws std::system_error with the call and its errno text.
+ */
 class UdpReceiver {
 public:
     /** port 0: the system picks a free one. */

@@ -1,5 +1,9 @@
 // Widgets need one QApplication for the whole test program. It lives for the
 // run of the tests, not while they are only being listed.
+//
+// It always draws offscreen, however the tests are started (ctest, an IDE, by
+// hand) and whatever platform the desktop sets: the focus checks need a platform
+// without a window manager, and the tests run on machines without a display.
 
 #include <QApplication>
 
@@ -12,9 +16,7 @@ namespace {
 class QtApplicationEnvironment : public testing::Environment {
 public:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
     void TearDown() override { m_app.reset(); }

@@ -2,8 +2,8 @@
 # Installs a build with prefix /usr into a scratch root, as a package build
 # does, and checks that exactly the expected files land there and that the
 # desktop can use them: a valid menu entry whose Exec and Icon name the
-# installed program and icons, PNGs of the size their folder promises, and a
-# readable manual page.
+# installed program and icons, PNGs of the size their folder promises, a
+# readable manual page, and a changelog whose latest entry is this version.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 
@@ -29,6 +29,8 @@ expected=(
     /usr/share/applications/telvaro.desktop
     /usr/share/icons/hicolor/scalable/apps/telvaro.svg
     /usr/share/man/man1/telvaro.1.gz
+    /usr/share/doc/telvaro/copyright
+    /usr/share/doc/telvaro/changelog.gz
 )
 for size in "${sizes[@]}"; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/telvaro.png")
@@ -79,11 +81,19 @@ if [ -f "$entry" ]; then
     done
 fi
 
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 manual=$root/usr/share/man/man1/telvaro.1.gz
 if [ -f "$manual" ]; then
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
     gzip -dc "$manual" | grep -q "^\.TH TELVARO 1 .*\"Telvaro $version\"" ||
         fail "the manual page has no TELVARO(1) header naming version $version"
+fi
+
+# A new version needs its own entry at the top of the package's changelog.
+changelog=$root/usr/share/doc/telvaro/changelog.gz
+if [ -f "$changelog" ]; then
+    latest=$(gzip -dc "$changelog" | sed -n 1p)
+    grep -q "^telvaro ($version) " <<<"$latest" ||
+        fail "the changelog's latest entry is '$latest', not one for version $version"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
