@@ -1,0 +1,134 @@
+// The spot sender's real host lookup against a DNS server of the test's own,
+// in a network of the test's own: a resolver that never answers holds up no
+// send and no event of the window, a name that does not exist fails the send
+// until it does, and an unreachable network fails it at once.
+//
+// The program has its own main: it moves into that network before any thread
+// starts.
+
+#include "gui/qt_udp_sender.h"
+
+#include "loopback_dns_server.h"
+#include "loopback_resolver.h"
+#include "udp_receiver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using ::testing::Each;
+using ::testing::Eq;
+
+constexpr const char* kReport =
+    "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0";
+// Far longer than the test watches a silent resolver: a lookup that held the
+// event loop would show as a gap of this length.
+constexpr int kResolverTimeoutSeconds = 5;
+
+/** Why the program has no network of its own; empty when it has. */
+std::string g_noNetworkOfItsOwn;
+
+/** The error number of a send, 0 when it went out. */
+int sendError(QtUdpSender& sender) {
+    try {
+        sender.send(kReport);
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    return 0;
+}
+
+class SystemLookupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_noNetworkOfItsOwn.empty()) {
+            GTEST_SKIP() << "no network of the test's own: " << g_noNetworkOfItsOwn;
+        }
+        dns.emplace();
+        receiver.emplace();
+    }
+
+    std::optional<test::LoopbackDnsServer> dns;
+    std::optional<test::UdpReceiver> receiver;
+};
+
+TEST_F(SystemLookupTest, SilentResolverFailsEachSendAtOnceAndTheEventLoopKeepsTurning) {
+    QtUdpSender sender("silent.spots.test", receiver->port());
+
+    // The dispatch timer of a busy window, trying to send at every beat.
+    QElapsedTimer clock;
+    std::vector<qint64> beats;
+    std::vector<int> errors;
+    QTimer beat;
+    beat.setInterval(20);
+    QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
+        beats.push_back(clock.elapsed());
+        errors.push_back(sendError(sender));
+    });
+    clock.start();
+    beat.start();
+    QTest::qWait(1000);
+    beat.stop();
+
+    EXPECT_GE(dns->queries(), 1) << "the lookup never asked the silent server";
+    EXPECT_FALSE(sender.hasAddress());
+    ASSERT_GE(beats.size(), 10u);
+    qint64 longestGap = beats.front();
+    for (std::size_t i = 1; i < beats.size(); ++i) {
+        longestGap = std::max(longestGap, beats[i] - beats[i - 1]);
+    }
+    EXPECT_LT(longestGap, 500) << "the event loop stood still";
+    EXPECT_THAT(errors, Each(Eq(QtUdpSender::LookupUnfinished)));
+}
+
+TEST_F(SystemLookupTest, NameWithoutAddressFailsEachSendUntilTheServerKnowsIt) {
+    dns->answerWith(test::LoopbackDnsServer::Answer::NoSuchName);
+    QtUdpSender sender("later.spots.test", receiver->port());
+    EXPECT_EQ(sendError(sender), QtUdpSender::LookupUnfinished);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sendError(sender) == QtUdpSender::HostNotFound; }, 5000));
+
+    // Each failed send looked the name up again; one of those finds it.
+    dns->answerWith(test::LoopbackDnsServer::Answer::Loopback);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sendError(sender) == 0; }, 5000));
+    EXPECT_EQ(receiver->receive(2000), kReport);
+}
+
+TEST_F(SystemLookupTest, NetworkWithoutARouteFailsTheSendAtOnce) {
+    // Only loopback is up here: nothing can leave for an address outside it.
+    QtUdpSender sender("192.0.2.1", receiver->port());
+    try {
+        sender.send(kReport);
+        ADD_FAILURE() << "the send went out";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), QAbstractSocket::NetworkError);
+        EXPECT_EQ(error.code().message(), "Network unreachable");
+    }
+}
+
+} // namespace
+} // namespace telvaro
+
+int main(int argc, char** argv) {
+    try {
+        telvaro::test::enterNetworkWithLoopbackResolver(telvaro::kResolverTimeoutSeconds);
+    } catch (const std::system_error& error) {
+        telvaro::g_noNetworkOfItsOwn = error.what();
+    }
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
