@@ -1,8 +1,7 @@
 #include "loopback_dns_server.h"
 
-#include <QNetworkDatagram>
-
 #include <stdexcept>
+#include <utility>
 
 namespace telvaro::test {
 namespace {
@@ -11,8 +10,8 @@ constexpr quint16 kTypeA = 1;
 constexpr char kNoSuchName = 3;
 constexpr int kHeaderSize = 12;
 
-/** The reply to a query of one question, or nothing for a query that is not one. */
-QByteArray reply(const QByteArray& query, LoopbackDnsServer::Answer answer) {
+/** The response to a query of one question, or nothing for a query that is not one. */
+QByteArray response(const QByteArray& query, LoopbackDnsServer::Answer answer) {
     qsizetype end = kHeaderSize;
     while (end < query.size() && query[end] != 0) {
         end += 1 + static_cast<unsigned char>(query[end]);
@@ -50,17 +49,31 @@ LoopbackDnsServer::LoopbackDnsServer() {
     QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] { readQueries(); });
 }
 
+void LoopbackDnsServer::answerWith(Answer answer) {
+    m_answer = answer;
+    if (m_answer != Answer::None) {
+        for (const QNetworkDatagram& query : std::exchange(m_held, {})) {
+            reply(query);
+        }
+    }
+}
+
 void LoopbackDnsServer::readQueries() {
     while (m_socket.hasPendingDatagrams()) {
-        const QNetworkDatagram query = m_socket.receiveDatagram();
+        QNetworkDatagram query = m_socket.receiveDatagram();
         ++m_queries;
         if (m_answer == Answer::None) {
-            continue;
+            m_held.push_back(std::move(query));
+        } else {
+            reply(query);
         }
-        const QByteArray response = reply(query.data(), m_answer);
-        if (!response.isEmpty()) {
-            m_socket.writeDatagram(query.makeReply(response));
-        }
+    }
+}
+
+void LoopbackDnsServer::reply(const QNetworkDatagram& query) {
+    const QByteArray answer = response(query.data(), m_answer);
+    if (!answer.isEmpty()) {
+        m_socket.writeDatagram(query.makeReply(answer));
     }
 }
 

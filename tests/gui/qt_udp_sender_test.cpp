@@ -1,5 +1,6 @@
 #include "gui/qt_udp_sender.h"
 
+#include "send_outcome.h"
 #include "udp_receiver.h"
 
 #include <QHostInfo>
@@ -12,14 +13,14 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace telvaro {
 namespace {
 
+using test::IsError;
+using test::sendError;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -53,20 +54,6 @@ public:
 private:
     std::function<void(const QHostInfo&)> m_answer;
 };
-
-/** The error a send raised, or nothing when it went out. */
-std::optional<std::system_error> sendError(QtUdpSender& sender, const std::string& payload) {
-    try {
-        sender.send(payload);
-    } catch (const std::system_error& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-MATCHER_P2(IsError, number, description, "") {
-    return arg && arg->code().value() == number && arg->code().message() == description;
-}
 
 class QtUdpSenderTest : public testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // The spot sender's real host lookup against a DNS server of the test's own,
-// in a network of the test's own: a resolver that never answers holds up no
+// in a network of the test's own: a resolver that does not answer holds up no
 // send and no event of the window, a name that does not exist fails the send
 // until it does, and an unreachable network fails it at once.
 //
@@ -10,6 +10,7 @@
 
 #include "loopback_dns_server.h"
 #include "loopback_resolver.h"
+#include "send_outcome.h"
 #include "udp_receiver.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ using ::testing::Eq;
 
 constexpr const char* kReport =
     "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0";
-// Far longer than the test watches a silent resolver: a lookup that held the
+// Far longer than the test keeps the resolver silent: a lookup that held the
 // event loop would show as a gap of this length.
 constexpr int kResolverTimeoutSeconds = 5;
 
@@ -42,13 +43,9 @@ constexpr int kResolverTimeoutSeconds = 5;
 std::string g_noNetworkOfItsOwn;
 
 /** The error number of a send, 0 when it went out. */
-int sendError(QtUdpSender& sender) {
-    try {
-        sender.send(kReport);
-    } catch (const std::system_error& error) {
-        return error.code().value();
-    }
-    return 0;
+int sendErrorNumber(QtUdpSender& sender) {
+    const auto error = test::sendError(sender, kReport);
+    return error ? error->code().value() : 0;
 }
 
 class SystemLookupTest : public testing::Test {
@@ -65,8 +62,8 @@ protected:
     std::optional<test::UdpReceiver> receiver;
 };
 
-TEST_F(SystemLookupTest, SilentResolverFailsEachSendAtOnceAndTheEventLoopKeepsTurning) {
-    QtUdpSender sender("silent.spots.test", receiver->port());
+TEST_F(SystemLookupTest, SilentResolverHoldsUpNoSendAndNoEventOfTheWindow) {
+    QtUdpSender sender("slow.spots.test", receiver->port());
 
     // The dispatch timer of a busy window, trying to send at every beat.
     QElapsedTimer clock;
@@ -76,15 +73,14 @@ TEST_F(SystemLookupTest, SilentResolverFailsEachSendAtOnceAndTheEventLoopKeepsTu
     beat.setInterval(20);
     QObject::connect(&beat, &QTimer::timeout, &beat, [&] {
         beats.push_back(clock.elapsed());
-        errors.push_back(sendError(sender));
+        errors.push_back(sendErrorNumber(sender));
     });
     clock.start();
     beat.start();
     QTest::qWait(1000);
     beat.stop();
 
-    EXPECT_GE(dns->queries(), 1) << "the lookup never asked the silent server";
-    EXPECT_FALSE(sender.hasAddress());
+    EXPECT_GE(dns->queries(), 1) << "the lookup never asked the server";
     ASSERT_GE(beats.size(), 10u);
     qint64 longestGap = beats.front();
     for (std::size_t i = 1; i < beats.size(); ++i) {
@@ -92,31 +88,22 @@ TEST_F(SystemLookupTest, SilentResolverFailsEachSendAtOnceAndTheEventLoopKeepsTu
     }
     EXPECT_LT(longestGap, 500) << "the event loop stood still";
     EXPECT_THAT(errors, Each(Eq(QtUdpSender::LookupUnfinished)));
-}
 
-TEST_F(SystemLookupTest, NameWithoutAddressFailsEachSendUntilTheServerKnowsIt) {
+    // The server answers at last that there is no such name; each send
+    // after that looks the name up again, until the server knows it.
     dns->answerWith(test::LoopbackDnsServer::Answer::NoSuchName);
-    QtUdpSender sender("later.spots.test", receiver->port());
-    EXPECT_EQ(sendError(sender), QtUdpSender::LookupUnfinished);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sendError(sender) == QtUdpSender::HostNotFound; }, 5000));
-
-    // Each failed send looked the name up again; one of those finds it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sendErrorNumber(sender) == QtUdpSender::HostNotFound; }, 5000));
     dns->answerWith(test::LoopbackDnsServer::Answer::Loopback);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sendError(sender) == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sendErrorNumber(sender) == 0; }, 5000));
     EXPECT_EQ(receiver->receive(2000), kReport);
 }
 
 TEST_F(SystemLookupTest, NetworkWithoutARouteFailsTheSendAtOnce) {
     // Only loopback is up here: nothing can leave for an address outside it.
     QtUdpSender sender("192.0.2.1", receiver->port());
-    try {
-        sender.send(kReport);
-        ADD_FAILURE() << "the send went out";
-    } catch (const std::system_error& error) {
-        EXPECT_EQ(error.code().value(), QAbstractSocket::NetworkError);
-        EXPECT_EQ(error.code().message(), "Network unreachable");
-    }
+    EXPECT_THAT(test::sendError(sender, kReport),
+                test::IsError(QAbstractSocket::NetworkError, "Network unreachable"));
 }
 
 } // namespace
