@@ -9,7 +9,10 @@ namespace telvaro {
 
 namespace {
 
-/** Qt reports socket failures by its own enumeration; its values are the error numbers. */
+/**
+ * A socket failure keeps Qt's number for it (QAbstractSocket::SocketError); a
+ * send without an address has numbers of its own.
+ */
 class QtNetworkCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "qt-network"; }
