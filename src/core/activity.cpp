@@ -66,6 +66,12 @@ void Activity::reportFailed(std::string description, std::size_t waiting) {
     changed();
 }
 
+void Activity::reportDropped(std::size_t waiting) {
+    ++m_reports.dropped;
+    m_reports.waiting = waiting;
+    changed();
+}
+
 void Activity::nextSendIn(std::optional<std::int64_t> ms) {
     m_reports.next = dueIn(ms);
     changed();

@@ -41,7 +41,10 @@ public:
     struct Reports {
         std::size_t made = 0;
         std::size_t sent = 0;
+        /** Sends that failed; a report kept for the next tick counts once for each try. */
         std::size_t failed = 0;
+        /** Reports given up after waiting too long. */
+        std::size_t dropped = 0;
         std::size_t waiting = 0;
         std::optional<DateTime> lastSend;
         /** Why the last send failed; empty after a send that went out. */
@@ -70,7 +73,10 @@ public:
     /** A report was made; waiting reports now number waiting. */
     void reportMade(std::size_t waiting);
     void reportSent(std::size_t waiting);
+    /** A send failed; the report stays among the waiting ones. */
     void reportFailed(std::string description, std::size_t waiting);
+    /** A report that could not be sent in time was given up. */
+    void reportDropped(std::size_t waiting);
     /** The waiting reports go out in ms; nothing when none is due. */
     void nextSendIn(std::optional<std::int64_t> ms);
 

@@ -1,6 +1,5 @@
 #include "gui/qt_udp_sender.h"
 
-#include <QHostAddress>
 #include <QHostInfo>
 #include <QUdpSocket>
 
@@ -10,21 +9,21 @@ namespace telvaro {
 
 namespace {
 
-constexpr int kLookupErrorBase = 10000;
-
 /**
- * Qt reports socket and lookup failures by its own enumerations; their values
- * are the error numbers, lookups offset by kLookupErrorBase.
+ * A socket failure keeps Qt's number for it (QAbstractSocket::SocketError); a
+ * send without an address has numbers of its own.
  */
 class QtNetworkCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "qt-network"; }
     std::string message(int code) const override {
         switch (code) {
-        case kLookupErrorBase + QHostInfo::HostNotFound:
+        case QtUdpSender::HostNotFound:
             return "Host not found";
-        case kLookupErrorBase + QHostInfo::UnknownError:
+        case QtUdpSender::LookupFailed:
             return "Host lookup failed";
+        case QtUdpSender::LookupUnfinished:
+            return "Host lookup not finished";
         case QAbstractSocket::DatagramTooLargeError:
             return "Datagram too large";
         case QAbstractSocket::NetworkError:
@@ -44,32 +43,71 @@ public:
     throw std::system_error(std::error_code(code, category));
 }
 
-QHostAddress resolve(const QString& host) {
-    QHostAddress literal;
-    if (literal.setAddress(host)) {
-        return literal;
-    }
-    const QHostInfo info = QHostInfo::fromName(host);
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-        fail(kLookupErrorBase + static_cast<int>(info.error()));
-    }
+QHostAddress preferredAddress(const QList<QHostAddress>& addresses) {
     // Prefer IPv4: the spot service and most home routers speak it.
-    for (const QHostAddress& address : info.addresses()) {
+    for (const QHostAddress& address : addresses) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol) {
             return address;
         }
     }
-    return info.addresses().front();
+    return addresses.front();
 }
 
 } // namespace
 
+HostLookup systemHostLookup() {
+    return [](const QString& host, QObject& context, std::function<void(const QHostInfo&)> answer) {
+        if (QHostInfo::lookupHost(host, &context, answer) == -1) {
+            // No event loop on this thread: no answer would ever come.
+            QHostInfo failed;
+            failed.setError(QHostInfo::UnknownError);
+            answer(failed);
+        }
+    };
+}
+
+QtUdpSender::QtUdpSender(QString host, std::uint16_t port, HostLookup lookup,
+                         std::chrono::milliseconds addressLifetime)
+    : m_host(std::move(host)), m_port(port), m_lookup(std::move(lookup)),
+      m_addressLifetime(addressLifetime) {
+    m_literal = m_address.setAddress(m_host);
+    lookUp();
+}
+
+void QtUdpSender::lookUp() {
+    if (m_literal || m_lookingUp) {
+        return;
+    }
+    m_lookingUp = true;
+    m_lookup(m_host, m_lookupContext, [this](const QHostInfo& info) { lookedUp(info); });
+}
+
+void QtUdpSender::lookedUp(const QHostInfo& info) {
+    m_lookingUp = false;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        // The last address found, if any, serves on.
+        m_noAddressError = info.error() == QHostInfo::HostNotFound ? HostNotFound : LookupFailed;
+        return;
+    }
+    m_address = preferredAddress(info.addresses());
+    m_addressExpires.setRemainingTime(m_addressLifetime);
+}
+
 void QtUdpSender::send(const std::string& payload) {
-    const QHostAddress address = resolve(m_host);
+    if (m_address.isNull()) {
+        lookUp();
+        fail(m_noAddressError);
+    }
+    if (m_addressExpires.hasExpired()) {
+        lookUp();
+    }
     QUdpSocket socket;
     const QByteArray bytes(payload.data(), static_cast<qsizetype>(payload.size()));
-    if (socket.writeDatagram(bytes, address, m_port) != bytes.size()) {
-        fail(static_cast<int>(socket.error()));
+    if (socket.writeDatagram(bytes, m_address, m_port) != bytes.size()) {
+        const int error = static_cast<int>(socket.error());
+        // The service may have moved to another address.
+        lookUp();
+        fail(error);
     }
 }
 

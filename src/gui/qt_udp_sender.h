@@ -2,27 +2,75 @@
 
 #include "platform/datagram_sender.h"
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+
+class QHostInfo;
 
 namespace telvaro {
 
 /**
- * Sends each report from a fresh UDP socket to the spot service. The host
- * name is resolved for every datagram, so a changed address is picked up
- * without a restart.
+ * Starts looking a host name up and returns at once. The answer comes later
+ * as an event on the calling thread, or not at all once context is gone.
+ */
+using HostLookup = std::function<void(const QString& host, QObject& context,
+                                      std::function<void(const QHostInfo&)> answer)>;
+
+/** The system's resolver (hosts file, DNS, ...), run in Qt's lookup threads. */
+HostLookup systemHostLookup();
+
+/**
+ * Sends each report from a fresh UDP socket to the spot service.
+ *
+ * A host name is looked up in the background, never while a send waits: when
+ * the sender is made, when its address is older than addressLifetime, and
+ * after a send that failed. Sends go to the last address found; while none
+ * is known yet, a send fails at once (the dispatch keeps the report for its
+ * next tick). A literal address (127.0.0.1, ::1) is used as it is.
+ *
+ * Lookups answer through the Qt event loop of the thread that made the
+ * sender, which must be the thread that sends.
  */
 class QtUdpSender : public DatagramSender {
 public:
-    QtUdpSender(QString host, std::uint16_t port) : m_host(std::move(host)), m_port(port) {}
+    static constexpr std::chrono::milliseconds kAddressLifetime = std::chrono::minutes(10);
+
+    /** Error numbers of a send without an address; socket errors are QAbstractSocket's. */
+    enum NoAddressError : int {
+        HostNotFound = 10001,
+        LookupFailed = 10002,
+        LookupUnfinished = 10100,
+    };
+
+    QtUdpSender(QString host, std::uint16_t port, HostLookup lookup = systemHostLookup(),
+                std::chrono::milliseconds addressLifetime = kAddressLifetime);
 
     void close() override {}
     void send(const std::string& payload) override;
 
+    bool hasAddress() const { return !m_address.isNull(); }
+
 private:
+    void lookUp();
+    void lookedUp(const QHostInfo& info);
+
     QString m_host;
     std::uint16_t m_port;
+    HostLookup m_lookup;
+    std::chrono::milliseconds m_addressLifetime;
+    QHostAddress m_address;
+    bool m_literal = false;
+    QDeadlineTimer m_addressExpires{QDeadlineTimer::Forever};
+    bool m_lookingUp = false;
+    NoAddressError m_noAddressError = LookupUnfinished;
+    // Answers that come for a sender already gone are dropped with it.
+    QObject m_lookupContext;
 };
 
 } // namespace telvaro

@@ -13,6 +13,7 @@
 #include "support/trace.h"
 
 #include <cmath>
+#include <optional>
 
 namespace telvaro {
 
@@ -38,20 +39,27 @@ void SpotDispatch::sendSpot(const Decode& d) {
                   ",MODE=" + d.mode + ",SNR=" + d.snr + ",DF=" + d.df + ",CQ=" + d.kind +
                   ",VER=" + m_appVersion);
 
-    std::string report;
+    std::optional<std::string> report;
     try {
         report = spotReport(m_ownCallsign.text(), m_ownLocator.text(), d, m_appVersion);
     } catch (...) {
         traceError("SendSpot");
     }
-    try {
-        if (m_spotQueue.size() >= kQueueCapacity) {
-            m_spotQueue.clear();
+    bool arm = false;
+    if (report) {
+        try {
+            // A queue that holds reports has a tick due: the newcomer leaves
+            // with them, and the countdown they wait for runs on. Unless arming
+            // failed before; then this report arms it.
+            arm = m_spotQueue.empty() || !m_dispatchTimer.running();
+            if (m_spotQueue.size() >= kQueueCapacity) {
+                m_spotQueue.clear();
+            }
+            m_spotQueue.push_back({std::move(*report), m_clock.utcNow()});
+            m_activity.reportMade(m_spotQueue.size());
+        } catch (...) {
+            traceError("SendSpot");
         }
-        m_spotQueue.push_back(std::move(report));
-        m_activity.reportMade(m_spotQueue.size());
-    } catch (...) {
-        traceError("SendSpot");
     }
     try {
         appendPaneLine(m_spotsPane, spotDateTime(m_clock.now(), m_formats) + " - " + d.callsign +
@@ -60,40 +68,63 @@ void SpotDispatch::sendSpot(const Decode& d) {
     } catch (...) {
         traceError("SendSpot");
     }
-    try {
-        m_dispatchTimer.setEnabled(false);
-        m_random.reseed(static_cast<std::uint64_t>(millisecondsSinceOrigin(m_clock.now())));
-        const double r = m_random.next();
-        m_dispatchTimer.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
-        m_dispatchTimer.setEnabled(true);
-    } catch (...) {
-        traceError("SendSpot");
+    if (arm) {
+        try {
+            armTimer();
+        } catch (...) {
+            traceError("SendSpot");
+        }
     }
+}
+
+void SpotDispatch::armTimer() {
+    m_dispatchTimer.setEnabled(false);
+    m_random.reseed(static_cast<std::uint64_t>(millisecondsSinceOrigin(m_clock.now())));
+    const double r = m_random.next();
+    m_dispatchTimer.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
+    m_dispatchTimer.setEnabled(true);
 }
 
 void SpotDispatch::sendQueued() {
     if (m_spotQueue.empty()) {
         return;
     }
+    const DateTime now = m_clock.utcNow();
+    const std::int64_t nowMs = millisecondsSinceOrigin(now);
+    // The queue changes only at the end, so a failure on the way cannot leave
+    // it holding half a report.
+    std::vector<QueuedReport> kept;
     const std::size_t count = m_spotQueue.size();
+    kept.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
+        QueuedReport& queued = m_spotQueue[i];
+        // Behind a clock set back, a report would wait for as long as the
+        // clock was moved: its wait counts from now instead.
+        if (nowMs < millisecondsSinceOrigin(queued.made)) {
+            queued.made = now;
+        }
+        const std::size_t untried = count - i - 1;
+        if (nowMs - millisecondsSinceOrigin(queued.made) >= kMaxWaitMs) {
+            m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
+            m_activity.reportDropped(untried + kept.size());
+            continue;
+        }
         try {
             m_sender.close();
         } catch (...) {
             traceError("SendSpotFromTimer");
         }
-        const std::size_t waiting = count - i - 1;
         try {
-            m_sender.send(m_spotQueue[i]);
+            m_sender.send(queued.report);
         } catch (...) {
             traceError("SendSpotFromTimer");
-            m_activity.reportFailed(currentError().description, waiting);
+            kept.push_back(queued);
+            m_activity.reportFailed(currentError().description, untried + kept.size());
             continue;
         }
-        m_activity.reportSent(waiting);
+        m_activity.reportSent(untried + kept.size());
     }
-    // Failed reports are not tried again.
-    m_spotQueue.clear();
+    m_spotQueue = std::move(kept);
 }
 
 } // namespace telvaro

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/decode.h"
+#include "platform/clock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace telvaro {
 
 class Activity;
-class Clock;
 class DatagramSender;
 class Pane;
 class RandomSource;
@@ -21,12 +22,28 @@ struct LocaleFormats;
 /**
  * Turns a decode into a spot report (see spotReport), queues it, and sends
  * the queue as one UDP datagram per report when the dispatch timer
- * TimerSpots fires, 1 to 50 seconds after the newest report.
+ * TimerSpots fires.
+ *
+ * A report that joins an empty queue arms TimerSpots with a fresh delay of 1
+ * to 50 seconds; reports made while others wait join that batch and leave
+ * with it, so none waits longer than one delay. Once armed the timer keeps
+ * ticking at its last delay. A report whose send fails stays in the queue, in
+ * order, and is tried again at the next tick, until it is kMaxWaitMs old:
+ * the service files reports by their arrival, so an older one would mislead
+ * it, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
     /** At most this many reports wait; one more makes the queue start afresh with it. */
     static constexpr std::size_t kQueueCapacity = 32768;
+    /** A report not sent within this time after it was made is given up. */
+    static constexpr std::int64_t kMaxWaitMs = 15 * 60 * 1000;
+
+    struct QueuedReport {
+        std::string report;
+        /** When it was made, by the UTC clock, so a change of summer time does not age it. */
+        DateTime made;
+    };
 
     /**
      * ownCallsign, ownLocator: TBCallsign and TBLocator, read for every
@@ -38,16 +55,20 @@ public:
                  const LocaleFormats& formats, RandomSource& random, DatagramSender& sender,
                  std::string appVersion);
 
-    /** Queues a report of the decode and re-arms TimerSpots with a fresh delay. */
+    /** Queues a report of the decode; arms TimerSpots when nothing else waits. */
     void sendSpot(const Decode& decode);
 
-    /** The Timer reaction of TimerSpots: sends every waiting report, oldest first. */
+    /**
+     * The Timer reaction of TimerSpots: sends every waiting report, oldest
+     * first, and keeps those that could not be sent.
+     */
     void sendQueued();
 
-    const std::vector<std::string>& spotQueue() const { return m_spotQueue; }
+    const std::vector<QueuedReport>& spotQueue() const { return m_spotQueue; }
 
 private:
     void traceError(const char* where) const;
+    void armTimer();
 
     const TextBox& m_ownCallsign;
     const TextBox& m_ownLocator;
@@ -60,7 +81,7 @@ private:
     RandomSource& m_random;
     DatagramSender& m_sender;
     const std::string m_appVersion;
-    std::vector<std::string> m_spotQueue;
+    std::vector<QueuedReport> m_spotQueue;
 };
 
 } // namespace telvaro

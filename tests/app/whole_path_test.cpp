@@ -38,7 +38,7 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
     h.timers.advance(15000); // first look
     test::appendFile(h.logFile(), line("CQ DL1ABC JO61", 701) + line("DL1ABC K1JT FN20", 701) +
                                       line("QRZ K1JT FN20", 702, -5) + line("CQ DL1ABC JO61", 702));
-    h.random.values = {0.5, 0.0}; // the last of the two reports decides: 1 s
+    h.random.values = {0.0}; // the first report, into an empty queue, draws it: 1 s
     h.timers.advance(15000);
     EXPECT_FALSE(receiver.receive(100)); // not yet: the delay runs
     h.timers.advance(1000);

@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -42,7 +43,11 @@ public:
     std::vector<std::string> folders;
 };
 
-/** Keeps what would have been sent; fails on demand, as an unreachable host does. */
+/**
+ * Keeps what would have been sent; fails on demand, as an unreachable host
+ * does: every send while failSend is set, or the sends whose payload failsOn
+ * picks.
+ */
 class RecordingSender : public DatagramSender {
 public:
     void close() override {
@@ -52,7 +57,7 @@ public:
         }
     }
     void send(const std::string& payload) override {
-        if (failSend) {
+        if (failSend || (failsOn && failsOn(payload))) {
             throw std::system_error(EHOSTUNREACH, std::generic_category());
         }
         sent.push_back(payload);
@@ -62,6 +67,7 @@ public:
     int closes = 0;
     bool failClose = false;
     bool failSend = false;
+    std::function<bool(const std::string& payload)> failsOn;
 };
 
 /** Draws the scripted values in turn (then 0.5), and records each seed. */

@@ -1,8 +1,8 @@
 // The whole program meeting the faults of a long night on the air: a data
 // folder or settings file it cannot use, a receive log that disappears, is
-// erased, replaced or caught half-written, a spot service it cannot reach, and
-// a clock set back. Each test checks that monitoring, the settings and the
-// reports carry on as they should afterwards.
+// erased, replaced or caught half-written, a spot service it cannot reach for
+// a while, and a clock set back. Each test checks that monitoring, the
+// settings and the reports carry on as they should afterwards.
 
 #include "form/form.h"
 #include "map65_lines.h"
@@ -471,13 +471,11 @@ void PrintTo(const SenderFaultCase& c, std::ostream* os) {
 
 class SenderFaultTest : public FaultTest, public ::testing::WithParamInterface<SenderFaultCase> {};
 
-TEST_P(SenderFaultTest, FailedBatchIsDroppedAndTheNextOneGoesOut) {
+TEST_P(SenderFaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20"), cq("W1AW", "FN31"), cq("G4ABC", "IO91")});
     tick();
     ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
-    const std::vector<std::string> batch = {report("G4ABC", "IO91"), report("W1AW", "FN31"),
-                                            report("K1JT", "FN20")};
 
     h.sender.failClose = GetParam().failClose;
     h.sender.failSend = GetParam().failSend;
@@ -492,21 +490,21 @@ TEST_P(SenderFaultTest, FailedBatchIsDroppedAndTheNextOneGoesOut) {
     }
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
                 ElementsAreArray(errors));
-    EXPECT_THAT(h.app().spotDispatch().spotQueue(), IsEmpty());
-    EXPECT_EQ(h.sender.sent, GetParam().sent ? batch : std::vector<std::string>{});
+    EXPECT_EQ(h.app().spotDispatch().spotQueue().size(), GetParam().sent ? 0u : 3u);
+    EXPECT_EQ(h.sender.sent.size(), GetParam().sent ? 3u : 0u);
     EXPECT_TRUE(monitoring());
 
-    // The service is back: the next report goes out alone, the failed ones are gone.
+    // The service is back: whatever waited goes out before the next report.
     h.sender.failClose = false;
     h.sender.failSend = false;
-    const std::size_t sentBefore = h.sender.sent.size();
     appendLines({cq("JA6AP", "PM53")});
     tick();
     dispatch();
-    EXPECT_THAT(
-        std::vector<std::string>(h.sender.sent.begin() + static_cast<std::ptrdiff_t>(sentBefore),
-                                 h.sender.sent.end()),
-        ElementsAre(report("JA6AP", "PM53")));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("G4ABC", "IO91"), report("W1AW", "FN31"),
+                                           report("K1JT", "FN20"), report("JA6AP", "PM53")));
+    EXPECT_THAT(h.app().spotDispatch().spotQueue(), IsEmpty());
+    EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
+                ElementsAreArray(errors));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,6 +513,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderFaultCase{"CloseFails", true, false, {EBADF}, true},
                       SenderFaultCase{"BothFail", true, true, {EBADF, EHOSTUNREACH}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ServiceAwayForFifteenMinutesCostsOnlyTheReportsMadeBeforeThem) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    h.sender.failSend = true;
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // reported at 10:00:30
+    h.timers.advance(10 * 60000);
+    appendLines({cq("W1AW", "FN31")});
+    tick(); // reported at 10:10:45, joining the report that waits
+    h.timers.advance(5 * 60000);
+    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 15, 45, 0}));
+
+    EXPECT_THAT(
+        linesStartingWith(trace(), "    ** Spot dropped"),
+        ElementsAre("    ** Spot dropped after 15 minutes unsent: " + report("K1JT", "FN20")));
+    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
+    EXPECT_EQ(h.app().spotDispatch().spotQueue()[0].report, report("W1AW", "FN31"));
+
+    // The service is back, and K1JT calls again after more than 15 minute
+    // boundaries: the station is reported anew.
+    h.sender.failSend = false;
+    appendLines({cq("K1JT", "FN20")});
+    tick(); // 10:16:00
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
+    EXPECT_THAT(linesStartingWith(trace(), "    ** Spot dropped"), testing::SizeIs(1));
+    EXPECT_TRUE(monitoring());
+}
 
 TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgain) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());

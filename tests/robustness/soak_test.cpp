@@ -1,9 +1,10 @@
 // A night on the air in virtual time: twelve hours of MAP65 decodes appended
 // to a real receive log at a realistic, changing rate, the log erased twice,
-// and every report sent through the real UDP sender to a socket on 127.0.0.1.
-// The datagrams must match, one for one and byte for byte, what the 15-minute
-// rule makes of the lines written, worked out here on its own; the register,
-// the queue and the panes must stay within their limits all night.
+// the network down twice, and every report sent through the real UDP sender
+// to a socket on 127.0.0.1. The datagrams must match, one for one and byte
+// for byte, what the 15-minute rule and the dispatch's batches make of the
+// lines written, worked out here on its own, and leave when that says; the
+// register, the queue and the panes must stay within their limits all night.
 
 #include "form/form.h"
 #include "gui/qt_udp_sender.h"
@@ -16,12 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +47,10 @@ constexpr std::int64_t kNightStartMsOfDay =
 constexpr std::int64_t kFirstMinuteMs = kMinuteMs - (kNightStartMsOfDay % kMinuteMs);
 constexpr int kFirstMinuteOfDay = static_cast<int>(kNightStartMsOfDay / kMinuteMs) + 1;
 constexpr int kEraseMinutes[] = {4 * 60 + 17, 8 * 60 + 41};
+// The network is down for these minutes of the night, from the first to
+// before the second: a short break, and one longer than a report may wait.
+constexpr std::pair<int, int> kOutages[] = {{2 * 60 + 30, 2 * 60 + 34}, {6 * 60 + 40, 7 * 60 + 3}};
+constexpr std::int64_t kLongestWaitMs = 15 * kMinuteMs;
 // No entry of either pane is longer than a 70-character log line with " (T<15)"
 // behind it, or a spots-pane line of the longest callsign and fields.
 constexpr std::size_t kLongestPaneEntry = 80;
@@ -192,8 +201,9 @@ public:
 
     /** A complete line reached the log. */
     void written(LogLine line) { m_unread.push_back(std::move(line)); }
-    /** The log was looked at during the given minute of the clock. */
-    void looked(std::int64_t minute) {
+    /** The log was looked at during the given minute of the clock; returns the reports made. */
+    std::vector<std::string> looked(std::int64_t minute) {
+        std::vector<std::string> made;
         for (auto line = m_unread.rbegin(); line != m_unread.rend(); ++line) {
             ++m_handled;
             if (!line->spot) {
@@ -202,17 +212,15 @@ public:
             const Spot& s = *line->spot;
             const auto last = m_lastReport.find(s.call);
             if (last == m_lastReport.end() || minute - last->second > 15) {
-                m_waiting.push_back(m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|" + s.mode +
-                                    "|" + s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" +
-                                    m_version);
+                made.push_back(m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|" + s.mode + "|" +
+                               s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" + m_version);
                 m_lastReport[s.call] = minute;
             }
         }
         m_unread.clear();
+        return made;
     }
-    std::vector<std::string> takeWaiting() { return std::exchange(m_waiting, {}); }
 
-    std::size_t waiting() const { return m_waiting.size(); }
     std::size_t stations() const { return m_lastReport.size(); }
     std::size_t handled() const { return m_handled; }
 
@@ -220,9 +228,94 @@ private:
     std::string m_prefix;
     std::string m_version;
     std::vector<LogLine> m_unread;
-    std::vector<std::string> m_waiting;
     std::unordered_map<std::string, std::int64_t> m_lastReport;
     std::size_t m_handled = 0;
+};
+
+/**
+ * When the reports must leave, worked out on its own: a report made while
+ * none waits draws the next delay, floor(r * 50 + 1) seconds, from the same
+ * draws as the program; later ones join the waiting batch. The timer then
+ * ticks at that delay. A tick sends what waits, oldest first, while the
+ * network is up and keeps it while it is down, and gives up a report 15
+ * minutes after it was made.
+ */
+class ExpectedDispatch {
+public:
+    explicit ExpectedDispatch(std::deque<double> draws) : m_draws(std::move(draws)) {}
+
+    void made(std::string report, std::int64_t t) {
+        if (m_waiting.empty()) {
+            m_delay = static_cast<std::int64_t>(std::floor(m_draws.front() * 50 + 1)) * 1000;
+            m_draws.pop_front();
+            m_nextTick = t + m_delay;
+        }
+        m_waiting.push_back({std::move(report), t, false});
+    }
+
+    struct Tick {
+        bool onTime = false;
+        std::vector<std::string> sent;
+        std::vector<std::string> dropped;
+        std::size_t failed = 0;
+    };
+    Tick tick(std::int64_t t, bool networkUp) {
+        Tick tick;
+        tick.onTime = m_nextTick == t;
+        m_nextTick = t + m_delay;
+        std::vector<Waiting> kept;
+        for (Waiting& w : m_waiting) {
+            if (t - w.made >= kLongestWaitMs) {
+                tick.dropped.push_back(std::move(w.report));
+            } else if (networkUp) {
+                if (!w.failedBefore) {
+                    m_longestFirstWait = std::max(m_longestFirstWait, t - w.made);
+                }
+                tick.sent.push_back(std::move(w.report));
+            } else {
+                w.failedBefore = true;
+                ++tick.failed;
+                kept.push_back(std::move(w));
+            }
+        }
+        m_waiting = std::move(kept);
+        return tick;
+    }
+
+    std::size_t waiting() const { return m_waiting.size(); }
+    /** The longest wait of a report that went out at its first try. */
+    std::int64_t longestFirstWait() const { return m_longestFirstWait; }
+
+private:
+    struct Waiting {
+        std::string report;
+        std::int64_t made;
+        bool failedBefore;
+    };
+    std::deque<double> m_draws;
+    std::vector<Waiting> m_waiting;
+    std::int64_t m_delay = 0;
+    std::optional<std::int64_t> m_nextTick;
+    std::int64_t m_longestFirstWait = 0;
+};
+
+/** The real sender behind a network that is down while `down` says so. */
+class FlakyNetwork : public DatagramSender {
+public:
+    FlakyNetwork(DatagramSender& sender, std::function<bool()> down)
+        : m_sender(sender), m_down(std::move(down)) {}
+
+    void close() override { m_sender.close(); }
+    void send(const std::string& payload) override {
+        if (m_down()) {
+            throw std::system_error(ENETUNREACH, std::generic_category());
+        }
+        m_sender.send(payload);
+    }
+
+private:
+    DatagramSender& m_sender;
+    std::function<bool()> m_down;
 };
 
 /** What stayed within bounds, or not, over the night. */
@@ -231,7 +324,8 @@ struct NightWatch {
     int looksLeavingMonitoringOff = 0;
     int looksWithRegisterAstray = 0;
     int looksWithQueueAstray = 0;
-    int batchesLeavingAQueue = 0;
+    int ticksWithQueueAstray = 0;
+    int ticksOffTime = 0;
     std::size_t longestRawPane = 0;
     std::size_t longestSpotsPane = 0;
     int rawPaneEmptied = 0;
@@ -243,6 +337,17 @@ void watchPane(const Pane& pane, std::size_t& longest, std::size_t& last, int& e
     longest = std::max(longest, length);
     emptied += length < last ? 1 : 0;
     last = length;
+}
+
+/** Whether the network is down at the given virtual time. */
+bool networkDownAt(std::int64_t t) {
+    if (t < kFirstMinuteMs) {
+        return false;
+    }
+    const std::int64_t minute = (t - kFirstMinuteMs) / kMinuteMs;
+    return std::any_of(std::begin(kOutages), std::end(kOutages), [minute](const auto& outage) {
+        return outage.first <= minute && minute < outage.second;
+    });
 }
 
 /** A date line, written among the decodes at the top of each hour. */
@@ -260,12 +365,16 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     // A literal address needs no host lookup, so the sender runs without a
     // Qt application object.
     QtUdpSender sender("127.0.0.1", receiver.port());
-    TelvaroHarness h(&sender);
+    const TelvaroHarness* harness = nullptr;
+    FlakyNetwork network(sender, [&harness] { return networkDownAt(harness->timers.now()); });
+    TelvaroHarness h(&network);
+    harness = &h;
     h.clock.set(kNightStart);
     // The dispatch delays of the night, each between 1 and 50 seconds.
     for (int i = 0; i < 50000; ++i) {
         h.random.values.push_back(std::uniform_real_distribution<double>(0, 1)(random));
     }
+    ExpectedDispatch expectedDispatch(h.random.values);
     writeFile(h.logFile(), "UTC Date: 28-Feb-2026\r\n" + map65Line30(Map65Decode{}) + "\r\n");
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
     Telvaro& app = h.start();
@@ -274,6 +383,8 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
 
     ExpectedReports expected("MAP65|DL1XYZ|JO62QM|", app.appVersion());
     std::vector<std::string> expectedSent;
+    std::vector<std::string> expectedDropped;
+    std::size_t expectedFailures = 0;
     std::vector<std::string> received;
     bool inStep = true;
     NightWatch watch;
@@ -284,7 +395,10 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     bool firstLook = true;
     const Connection watchLooks = form.Timer1.tick.connect([&] {
         if (!firstLook) {
-            expected.looked((kNightStartMsOfDay + h.timers.now()) / kMinuteMs);
+            for (std::string& report :
+                 expected.looked((kNightStartMsOfDay + h.timers.now()) / kMinuteMs)) {
+                expectedDispatch.made(std::move(report), h.timers.now());
+            }
         }
         firstLook = false;
         ++watch.looks;
@@ -293,15 +407,23 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         watch.looksWithRegisterAstray +=
             app.spotRegister().spotCalls().size() == expected.stations() ? 0 : 1;
         watch.looksWithQueueAstray +=
-            app.spotDispatch().spotQueue().size() == expected.waiting() ? 0 : 1;
+            app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
         watchPane(form.TBLog, watch.longestRawPane, rawLength, watch.rawPaneEmptied);
         watchPane(form.TBSpots, watch.longestSpotsPane, spotsLength, watch.spotsPaneEmptied);
     });
     const Connection watchBatches = form.TimerSpots.tick.connect([&] {
-        watch.batchesLeavingAQueue += app.spotDispatch().spotQueue().empty() ? 0 : 1;
+        ExpectedDispatch::Tick tick =
+            expectedDispatch.tick(h.timers.now(), !networkDownAt(h.timers.now()));
+        watch.ticksOffTime += tick.onTime ? 0 : 1;
+        watch.ticksWithQueueAstray +=
+            app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
+        expectedFailures += tick.failed;
+        for (std::string& report : tick.dropped) {
+            expectedDropped.push_back("    ** Spot dropped after 15 minutes unsent: " + report);
+        }
         // Take each batch off the socket at once, so the receive buffer never
         // fills. Once a report is missing the night has failed; stop waiting.
-        for (std::string& report : expected.takeWaiting()) {
+        for (std::string& report : tick.sent) {
             expectedSent.push_back(std::move(report));
             if (const auto datagram = receiver.receive(inStep ? 2000 : 0)) {
                 received.push_back(*datagram);
@@ -376,15 +498,19 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         << expectedSent.size() << ": expected "
         << (want == expectedSent.end() ? std::string("nothing") : *want) << ", received "
         << (got == received.end() ? std::string("nothing") : *got);
-    EXPECT_EQ(expected.waiting(), 0u);
+    EXPECT_EQ(expectedDispatch.waiting(), 0u);
     EXPECT_GT(received.size(), 3000u) << "a night's worth of reports";
+    EXPECT_EQ(watch.ticksOffTime, 0);
+    EXPECT_EQ(watch.ticksWithQueueAstray, 0);
+    EXPECT_LE(expectedDispatch.longestFirstWait(), 50000);
+    EXPECT_GT(expectedFailures, 0u);
+    EXPECT_FALSE(expectedDropped.empty()) << "the long outage gives reports up";
     EXPECT_GT(splitLines, 100);
 
     EXPECT_GT(watch.looks, kNightMinutes * 4 - 4);
     EXPECT_EQ(watch.looksLeavingMonitoringOff, 0);
     EXPECT_EQ(watch.looksWithRegisterAstray, 0);
     EXPECT_EQ(watch.looksWithQueueAstray, 0);
-    EXPECT_EQ(watch.batchesLeavingAQueue, 0);
     EXPECT_EQ(app.spotRegister().spotCalls().size(), expected.stations());
     EXPECT_LE(expected.stations(), static_cast<std::size_t>(kStationCount));
     EXPECT_LE(watch.longestRawPane, kPaneLimit + 2 + kLongestPaneEntry);
@@ -392,16 +518,28 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     EXPECT_GT(watch.rawPaneEmptied, 0);
     EXPECT_GT(watch.spotsPaneEmptied, 0);
 
-    // Every line was taken up once, and nothing went wrong on the way.
+    // Every line was taken up once, and nothing went wrong on the way but
+    // the sends while the network was down and the reports given up then.
     const std::vector<std::string> trace = traceTexts(h.traceFile());
     EXPECT_EQ(std::count_if(
                   trace.begin(), trace.end(),
                   [](const std::string& line) { return line.starts_with("Going to process: *"); }),
               static_cast<std::ptrdiff_t>(expected.handled()));
-    EXPECT_EQ(std::count_if(
-                  trace.begin(), trace.end(),
-                  [](const std::string& line) { return line.find("Error") != std::string::npos; }),
-              0);
+    std::vector<std::string> errors;
+    std::vector<std::string> dropped;
+    for (const std::string& line : trace) {
+        if (line.find("Error") != std::string::npos) {
+            errors.push_back(line);
+        } else if (line.starts_with("    ** ")) {
+            dropped.push_back(line);
+        }
+    }
+    EXPECT_EQ(errors.size(), expectedFailures);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "    ** SendSpotFromTimer Error " + std::to_string(ENETUNREACH) + " - " +
+                             std::generic_category().message(ENETUNREACH)),
+              static_cast<std::ptrdiff_t>(errors.size()));
+    EXPECT_EQ(dropped, expectedDropped);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "spots/spot_dispatch.h"
 
+#include "allocation_limit.h"
 #include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
@@ -10,10 +11,15 @@
 #include "temp_dir.h"
 #include "trace_lines.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <map>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace telvaro {
@@ -21,8 +27,26 @@ namespace {
 
 using test::paneEntries;
 using test::traceTexts;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 const Decode kCall{"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
+const std::string kSendError = "    ** SendSpotFromTimer Error 113 - No route to host";
+const std::string kCloseError = "    ** SendSpotFromTimer Error 9 - Bad file descriptor";
+constexpr std::int64_t kMinuteMs = 60000;
+
+/** The calling station's callsign, the fifth field, of each report. */
+std::vector<std::string> callsOf(const std::vector<std::string>& reports) {
+    std::vector<std::string> calls;
+    for (const std::string& report : reports) {
+        std::size_t start = 0;
+        for (int field = 0; field < 4; ++field) {
+            start = report.find('|', start) + 1;
+        }
+        calls.push_back(report.substr(start, report.find('|', start) - start));
+    }
+    return calls;
+}
 
 class SpotDispatchTest : public testing::Test, public test::CoreRig {
 protected:
@@ -39,6 +63,24 @@ protected:
         Decode d = kCall;
         d.callsign = callsign;
         return d;
+    }
+    void report(const std::string& callsign) { dispatch.sendSpot(call(callsign)); }
+
+    std::vector<std::string> queued() const {
+        std::vector<std::string> reports;
+        for (const SpotDispatch::QueuedReport& q : dispatch.spotQueue()) {
+            reports.push_back(q.report);
+        }
+        return reports;
+    }
+    std::vector<std::string> errorLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : traceTexts(folder.traceFile())) {
+            if (line.starts_with("    ** ")) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
     }
 
     test::ManualTimerDriver timers{&clock};
@@ -60,9 +102,9 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
               std::vector<std::string>{"    Sending spot  to KESTRAN: OMID=DL1XYZ,OMLOC=JO62QM,"
                                        "QRG=144118000,TXID=DL1ABC,MODE=JT65,SNR=-21,DF=-23,CQ=CQ,"
                                        "VER=1.3.0"});
-    EXPECT_EQ(dispatch.spotQueue(),
-              std::vector<std::string>{
-                  "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0"});
+    EXPECT_EQ(queued(), std::vector<std::string>{
+                            "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0"});
+    EXPECT_EQ(dispatch.spotQueue()[0].made, clock.utcNow());
     EXPECT_EQ(form.TBSpots.text(),
               "\r\n03/Mar/2026 09:05:07 - DL1ABC CQ on 144118000 in JT65 (SNR=-21, DF=-23)");
     EXPECT_EQ(form.TBSpots.caret(), form.TBSpots.text().size());
@@ -72,6 +114,8 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
     EXPECT_EQ(random.seeds, std::vector<std::uint64_t>{
                                 static_cast<std::uint64_t>(millisecondsSinceOrigin(clock.now()))});
     EXPECT_TRUE(sender.sent.empty());
+    EXPECT_EQ(activity.reports().made, 1u);
+    EXPECT_EQ(activity.reports().waiting, 1u);
 }
 
 TEST_F(SpotDispatchTest, ReportCarriesEveryFieldUnchanged) {
@@ -80,8 +124,7 @@ TEST_F(SpotDispatchTest, ReportCarriesEveryFieldUnchanged) {
     d.extra = "";
     form.TBLocator.setText("jo62qm");
     dispatch.sendSpot(d);
-    EXPECT_EQ(dispatch.spotQueue().back(),
-              "MAP65|DL1XYZ|jo62qm|144118000|K1JT|JO61|JT65|-21|-23||QRZ|1.3.0");
+    EXPECT_EQ(queued().back(), "MAP65|DL1XYZ|jo62qm|144118000|K1JT|JO61|JT65|-21|-23||QRZ|1.3.0");
     EXPECT_NE(traceTexts(folder.traceFile()).back().find(",CQ=QRZ,"), std::string::npos);
     EXPECT_EQ(paneEntries(form.TBSpots.text()).back().substr(23, 10), "K1JT QRZ o");
 }
@@ -104,30 +147,55 @@ TEST_F(SpotDispatchTest, DelayIsAWholeNumberOfSecondsFromOneToFifty) {
         random.values = {c.r};
         dispatch.sendSpot(kCall);
         EXPECT_EQ(form.TimerSpots.interval(), c.ms) << c.r;
+        dispatch.sendQueued(); // so that the next report finds the queue empty
     }
 }
 
-TEST_F(SpotDispatchTest, ReportsOfOneTickLeaveTogetherOneDelayAfterTheLast) {
-    random.values = {0.9, 0.9, 0.0}; // 46 s, 46 s, then 1 s
-    dispatch.sendSpot(call("AA1A"));
+TEST_F(SpotDispatchTest, ReportsMadeWhileOthersWaitLeaveWithThemOneDelayAfterTheFirst) {
+    random.values = {0.9, 0.0}; // 46 s, and 1 s should another delay be drawn
+    report("AA1A");
     timers.advance(10000);
-    dispatch.sendSpot(call("BB2B"));
-    dispatch.sendSpot(call("CC3C"));
-    timers.advance(999);
+    report("BB2B");
+    report("CC3C");
+    EXPECT_EQ(random.seeds.size(), 1u);
+    EXPECT_EQ(form.TimerSpots.interval(), 46000);
+    timers.advance(35999);
     EXPECT_TRUE(sender.sent.empty());
     timers.advance(1);
-    ASSERT_EQ(sender.sent.size(), 3u);
-    EXPECT_NE(sender.sent[0].find("|AA1A|"), std::string::npos);
-    EXPECT_NE(sender.sent[1].find("|BB2B|"), std::string::npos);
-    EXPECT_NE(sender.sent[2].find("|CC3C|"), std::string::npos);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "BB2B", "CC3C"));
     EXPECT_EQ(sender.closes, 3);
-    EXPECT_TRUE(dispatch.spotQueue().empty());
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
     EXPECT_EQ(paneEntries(form.TBSpots.text()).size(), 3u);
 }
 
-TEST_F(SpotDispatchTest, IdleTicksSendNothingAndTheNextReportGoesAlone) {
+TEST_F(SpotDispatchTest, SteadyStreamOfReportsWaitsNoLongerThanFiftySecondsEach) {
+    // The longest delay every time: a countdown that restarted with each
+    // report would hold the whole stream back until it stops.
+    random.values.assign(100, 0.98);
+    std::map<std::string, std::int64_t> madeAt;
+    std::int64_t longestWait = 0;
+    std::size_t sentBefore = 0;
+    for (int second = 0; second < 300; ++second) {
+        if (second % 10 == 0) {
+            const std::string callsign = "K" + std::to_string(second);
+            report(callsign);
+            madeAt[callsign] = timers.now();
+        }
+        timers.advance(1000);
+        const std::vector<std::string> sent(
+            sender.sent.begin() + static_cast<std::ptrdiff_t>(sentBefore), sender.sent.end());
+        for (const std::string& callsign : callsOf(sent)) {
+            longestWait = std::max(longestWait, timers.now() - madeAt.at(callsign));
+        }
+        sentBefore = sender.sent.size();
+    }
+    EXPECT_EQ(sender.sent.size(), 30u);
+    EXPECT_EQ(longestWait, 50000);
+}
+
+TEST_F(SpotDispatchTest, IdleTicksSendNothingAndTheNextReportGoesAloneAfterAFreshDelay) {
     random.values = {0.0};
-    dispatch.sendSpot(call("AA1A"));
+    report("AA1A");
     timers.advance(1000);
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(timers.advance(10000), 10); // the timer keeps ticking, with nothing to send
@@ -135,34 +203,145 @@ TEST_F(SpotDispatchTest, IdleTicksSendNothingAndTheNextReportGoesAlone) {
     EXPECT_EQ(sender.closes, 1);
     EXPECT_TRUE(form.TimerSpots.enabled());
 
-    random.values = {0.0};
-    dispatch.sendSpot(call("BB2B"));
-    timers.advance(1000);
-    ASSERT_EQ(sender.sent.size(), 2u);
-    EXPECT_NE(sender.sent[1].find("|BB2B|"), std::string::npos);
+    timers.advance(500);
+    random.values = {0.05}; // 3 s, counted from this report
+    report("BB2B");
+    EXPECT_EQ(random.seeds.size(), 2u);
+    timers.advance(2999);
+    EXPECT_EQ(sender.sent.size(), 1u);
+    timers.advance(1);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "BB2B"));
 }
 
-TEST_F(SpotDispatchTest, FailedSendsAreTracedDroppedAndTheNextBatchGoesOut) {
-    dispatch.sendSpot(call("AA1A"));
-    dispatch.sendSpot(call("BB2B"));
+TEST_F(SpotDispatchTest, FailedSendsStayInOrderAndGoOutWithTheNextTick) {
+    random.values = {0.0, 0.5}; // 1 s; the second value must stay unused
+    report("AA1A");
+    report("BB2B");
     sender.failSend = true;
     sender.failClose = true;
-    dispatch.sendQueued();
-    EXPECT_TRUE(dispatch.spotQueue().empty());
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "BB2B"));
     EXPECT_EQ(sender.closes, 2);
-    const std::string closeError = "    ** SendSpotFromTimer Error 9 - Bad file descriptor";
-    const std::string sendError = "    ** SendSpotFromTimer Error 113 - No route to host";
-    const auto lines = traceTexts(folder.traceFile());
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
-              (std::vector<std::string>{closeError, sendError, closeError, sendError}));
+    EXPECT_THAT(errorLines(), ElementsAre(kCloseError, kSendError, kCloseError, kSendError));
+    EXPECT_EQ(activity.reports().failed, 2u);
+    EXPECT_EQ(activity.reports().waiting, 2u);
+    EXPECT_EQ(activity.reports().lastSendError, "No route to host");
 
+    // A report made meanwhile joins them without restarting the countdown:
+    // the next tick comes one second after the last.
+    timers.advance(200);
+    report("CC3C");
+    EXPECT_EQ(random.seeds.size(), 1u);
     sender.failSend = false;
     sender.failClose = false;
-    dispatch.sendSpot(call("CC3C"));
-    dispatch.sendQueued();
-    ASSERT_EQ(sender.sent.size(), 1u);
-    EXPECT_NE(sender.sent[0].find("|CC3C|"), std::string::npos);
+    timers.advance(799);
+    EXPECT_THAT(sender.sent, IsEmpty());
+    timers.advance(1);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "BB2B", "CC3C"));
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_EQ(activity.reports().sent, 3u);
+    EXPECT_EQ(activity.reports().waiting, 0u);
+    EXPECT_EQ(errorLines().size(), 4u);
+}
+
+TEST_F(SpotDispatchTest, BatchThatFailsPartWayKeepsOnlyTheReportsNotSent) {
+    random.values = {0.0};
+    for (const char* callsign : {"AA1A", "BB2B", "CC3C", "DD4D"}) {
+        report(callsign);
+    }
+    sender.failsOn = [](const std::string& report) {
+        return report.find("|BB2B|") != std::string::npos ||
+               report.find("|DD4D|") != std::string::npos;
+    };
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C"));
+    EXPECT_THAT(callsOf(queued()), ElementsAre("BB2B", "DD4D"));
+    EXPECT_THAT(errorLines(), ElementsAre(kSendError, kSendError));
+    EXPECT_EQ(activity.reports().waiting, 2u);
+
+    sender.failsOn = nullptr;
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "BB2B", "DD4D"));
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+}
+
+TEST_F(SpotDispatchTest, ReportUnsentForFifteenMinutesIsDroppedWithOneTraceLine) {
+    random.values = {0.98}; // a tick every 50 s, and 15 minutes is the 18th
+    report("AA1A");
+    timers.advance(1);
+    report("BB2B"); // one millisecond younger
+    sender.failSend = true;
+    timers.advance(17 * 50000 - 1);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "BB2B"));
+
+    const std::size_t failedTries = errorLines().size();
+    EXPECT_EQ(failedTries, 17u * 2);
+
+    // The service is back just in time for the younger one.
+    sender.failSend = false;
+    timers.advance(50000);
+    const std::vector<std::string> lines = errorLines();
+    EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(failedTries),
+                                         lines.end()),
+                ElementsAre("    ** Spot dropped after 15 minutes unsent: "
+                            "MAP65|DL1XYZ|JO62QM|144118000|AA1A|JO61|JT65|-21|-23|0.4|CQ|1.3.0"));
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("BB2B"));
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_EQ(activity.reports().dropped, 1u);
+    EXPECT_EQ(activity.reports().waiting, 0u);
+}
+
+TEST_F(SpotDispatchTest, WaitBehindAClockSetBackCountsFromTheNextTick) {
+    random.values = {0.98};
+    report("AA1A");
+    sender.failSend = true;
+    timers.advance(50000);
+    clock.advance(-60 * kMinuteMs);
+    timers.advance(50000); // this tick sees the clock back and starts the wait afresh
+    timers.advance(17 * 50000);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A"));
+    timers.advance(50000);
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_EQ(activity.reports().dropped, 1u);
+}
+
+TEST_F(SpotDispatchTest, ReportThatCannotBeBuiltIsNeitherQueuedNorSent) {
+    Decode d = call("AA1A");
+    d.extra.assign(1 << 20, '7');
+    {
+        // Only the report itself needs this much memory: none is left for it.
+        const test::AllocationLimit memoryRunsOut(1 << 20);
+        dispatch.sendSpot(d);
+    }
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_THAT(errorLines(), ElementsAre("    ** SendSpot Error 12 - Cannot allocate memory"));
+    EXPECT_EQ(paneEntries(form.TBSpots.text()).size(), 1u);
+    EXPECT_FALSE(form.TimerSpots.enabled());
+    EXPECT_EQ(activity.reports().made, 0u);
+
+    // The next report is made as usual, and goes out alone.
+    random.values = {0.0};
+    report("BB2B");
+    timers.advance(60000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("BB2B"));
+}
+
+TEST_F(SpotDispatchTest, TimerThatCouldNotBeArmedIsArmedByTheNextReport) {
+    bool refuse = true;
+    const Connection failingDriver = form.TimerSpots.armed.connect([&refuse] {
+        if (std::exchange(refuse, false)) {
+            throw std::system_error(EBUSY, std::generic_category());
+        }
+    });
+    random.values = {0.5, 0.0};
+    report("AA1A");
+    EXPECT_THAT(errorLines(), ElementsAre("    ** SendSpot Error 16 - Device or resource busy"));
+    EXPECT_FALSE(form.TimerSpots.running());
+
+    report("BB2B");
+    EXPECT_TRUE(form.TimerSpots.running());
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "BB2B"));
 }
 
 TEST_F(SpotDispatchTest, FullQueueStartsAfreshWithTheNewReport) {
@@ -171,9 +350,8 @@ TEST_F(SpotDispatchTest, FullQueueStartsAfreshWithTheNewReport) {
         dispatch.sendSpot(kCall);
     }
     EXPECT_EQ(dispatch.spotQueue().size(), SpotDispatch::kQueueCapacity);
-    dispatch.sendSpot(call("ZZ9Z"));
-    ASSERT_EQ(dispatch.spotQueue().size(), 1u);
-    EXPECT_NE(dispatch.spotQueue()[0].find("|ZZ9Z|"), std::string::npos);
+    report("ZZ9Z");
+    EXPECT_THAT(callsOf(queued()), ElementsAre("ZZ9Z"));
 }
 
 } // namespace

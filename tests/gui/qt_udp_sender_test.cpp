@@ -1,0 +1,149 @@
+#include "gui/qt_udp_sender.h"
+
+#include "send_outcome.h"
+#include "udp_receiver.h"
+
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::IsError;
+using test::sendError;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kReport =
+    "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0";
+
+/** Lookups that wait for the test to answer them, as a slow resolver does. */
+class ScriptedLookup {
+public:
+    HostLookup lookup() {
+        return [this](const QString& host, QObject&, std::function<void(const QHostInfo&)> answer) {
+            hosts.push_back(host);
+            m_answer = std::move(answer);
+        };
+    }
+    bool pending() const { return static_cast<bool>(m_answer); }
+
+    void answer(const QString& address) {
+        QHostInfo info;
+        info.setAddresses({QHostAddress(address)});
+        std::exchange(m_answer, nullptr)(info);
+    }
+    void fail(QHostInfo::HostInfoError error) {
+        QHostInfo info;
+        info.setError(error);
+        std::exchange(m_answer, nullptr)(info);
+    }
+
+    std::vector<QString> hosts;
+
+private:
+    std::function<void(const QHostInfo&)> m_answer;
+};
+
+class QtUdpSenderTest : public testing::Test {
+protected:
+    test::UdpReceiver receiver;
+    ScriptedLookup lookups;
+};
+
+TEST_F(QtUdpSenderTest, SendFailsAtOnceUntilTheLookupAnswersThenGoesToTheAddressFound) {
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
+    EXPECT_THAT(lookups.hosts, ElementsAre("spots.example.org"));
+
+    // However often the dispatch tries meanwhile, one lookup runs.
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_THAT(sendError(sender, kReport),
+                    IsError(QtUdpSender::LookupUnfinished, "Host lookup not finished"));
+    }
+    EXPECT_EQ(lookups.hosts.size(), 1u);
+
+    lookups.answer("127.0.0.1");
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    EXPECT_EQ(receiver.receive(2000), kReport);
+}
+
+TEST_F(QtUdpSenderTest, FailedLookupIsTheSendsErrorAndTheNextSendLooksUpAgain) {
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
+    lookups.fail(QHostInfo::HostNotFound);
+    EXPECT_THAT(sendError(sender, kReport), IsError(QtUdpSender::HostNotFound, "Host not found"));
+    EXPECT_EQ(lookups.hosts.size(), 2u);
+
+    lookups.fail(QHostInfo::UnknownError);
+    EXPECT_THAT(sendError(sender, kReport),
+                IsError(QtUdpSender::LookupFailed, "Host lookup failed"));
+    EXPECT_EQ(lookups.hosts.size(), 3u);
+
+    lookups.answer("127.0.0.1");
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    EXPECT_EQ(receiver.receive(2000), kReport);
+}
+
+TEST_F(QtUdpSenderTest, AddressIsKeptWhileARefreshIsUnansweredOrFails) {
+    // Every send finds the address due for a refresh.
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup(),
+                       std::chrono::milliseconds(0));
+    lookups.answer("127.0.0.1");
+
+    EXPECT_EQ(sendError(sender, "first"), std::nullopt);
+    ASSERT_TRUE(lookups.pending());
+    EXPECT_EQ(sendError(sender, "second"), std::nullopt);
+    lookups.fail(QHostInfo::HostNotFound);
+    EXPECT_EQ(sendError(sender, "third"), std::nullopt);
+
+    EXPECT_THAT(receiver.drain(), ElementsAre("first", "second", "third"));
+    EXPECT_EQ(lookups.hosts.size(), 3u);
+}
+
+TEST_F(QtUdpSenderTest, AddressIsLookedUpAgainOnlyWhenOldOrAfterAFailedSend) {
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
+    lookups.answer("127.0.0.1");
+    for (int report = 0; report < 5; ++report) {
+        ASSERT_EQ(sendError(sender, kReport), std::nullopt);
+    }
+    EXPECT_EQ(lookups.hosts.size(), 1u);
+
+    // More than a UDP datagram can carry: refused before anything leaves.
+    EXPECT_THAT(sendError(sender, std::string(70000, 'x')),
+                IsError(QAbstractSocket::DatagramTooLargeError, "Datagram too large"));
+    EXPECT_EQ(lookups.hosts.size(), 2u);
+    EXPECT_EQ(receiver.drain().size(), 5u);
+}
+
+TEST_F(QtUdpSenderTest, LiteralAddressIsUsedWithoutALookup) {
+    QtUdpSender sender("127.0.0.1", receiver.port(), lookups.lookup());
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    EXPECT_THAT(sendError(sender, std::string(70000, 'x')),
+                IsError(QAbstractSocket::DatagramTooLargeError, "Datagram too large"));
+    EXPECT_THAT(lookups.hosts, IsEmpty());
+    EXPECT_THAT(receiver.drain(), ElementsAre(kReport));
+}
+
+TEST_F(QtUdpSenderTest, LiteralIpv6AddressIsUsedWithoutALookup) {
+    QUdpSocket ipv6Receiver;
+    if (!ipv6Receiver.bind(QHostAddress::LocalHostIPv6, 0)) {
+        GTEST_SKIP() << "no IPv6 loopback here: " << ipv6Receiver.errorString().toStdString();
+    }
+    QtUdpSender sender("::1", ipv6Receiver.localPort(), lookups.lookup());
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ipv6Receiver.hasPendingDatagrams(); }, 2000));
+    EXPECT_EQ(ipv6Receiver.receiveDatagram().data().toStdString(), kReport);
+    EXPECT_THAT(lookups.hosts, IsEmpty());
+}
+
+} // namespace
+} // namespace telvaro
