@@ -38,8 +38,10 @@ struct Environment {
     LocaleFormats formats = LocaleFormats::fixed();
     /** The user's application-data folder; the program keeps its files below it. */
     std::string appDataBase = userAppDataBase();
-    /** The folder that holds the program: the file chooser's fallback. */
+    /** The folder that holds the program: the current folder after a file choice. */
     std::string programFolder{};
+    /** The user's home folder: where the file chooser starts without a log. */
+    std::string homeFolder{};
     std::string spotHost{};
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;

@@ -24,6 +24,7 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     Environment env{clock, dialogs, shell, *m_sender, random};
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
+    env.homeFolder = homeFolder();
     env.spotHost = "spots.example.org";
     env.defaultRxLog = "/opt/MAP65/map65_rx.log";
     env.pathCase = pathCase;

@@ -31,6 +31,8 @@ public:
     std::string configFile() const { return (dir.path() / "Telvaro" / "config.ini").string(); }
     std::string traceFile() const { return (dir.path() / "Telvaro" / "Trace.txt").string(); }
     std::string logFile() const { return dir.file("map65_rx.log"); }
+    /** The operator's home folder as the program is told it; it need not exist. */
+    std::string homeFolder() const { return dir.file("home"); }
 
     /** A setting as config.ini holds it now, or "<missing>". */
     std::string stored(Setting setting) const;
