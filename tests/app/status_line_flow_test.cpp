@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,12 +16,6 @@ std::string line(const std::string& message) {
     test::Map65Decode d;
     d.message = message;
     return test::map65Line30(d) + "\r\n";
-}
-
-void setModified(const std::string& path, const DateTime& utc) {
-    const std::chrono::sys_time<std::chrono::milliseconds> when{
-        std::chrono::milliseconds(millisecondsSinceOrigin(utc))};
-    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
 }
 
 std::string sizeOf(const std::string& path) {
@@ -40,11 +33,11 @@ protected:
         h.writeConfig("[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
                       h.logFile() + "\n");
         test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
-        setModified(h.logFile(), {2026, 3, 3, 8, 59, 50, 0});
+        test::setModified(h.logFile(), {2026, 3, 3, 8, 59, 50, 0});
         h.start();
     }
 
-    std::vector<std::string> texts() const {
+    std::vector<std::string> texts() {
         const StatusLine status = h.app().statusLine();
         std::vector<std::string> all{status.state.text};
         for (const StatusField& field : status.details) {
@@ -52,7 +45,7 @@ protected:
         }
         return all;
     }
-    Severity severity(const std::string& name) const {
+    Severity severity(const std::string& name) {
         const StatusLine status = h.app().statusLine();
         if (status.state.name == name) {
             return status.state.severity;
@@ -67,11 +60,11 @@ protected:
     }
     void append(const std::string& text, const DateTime& modified) {
         test::appendFile(h.logFile(), text);
-        setModified(h.logFile(), modified);
+        test::setModified(h.logFile(), modified);
     }
     void press() { h.form().CStart.userClick(); }
 
-    mutable test::TelvaroHarness h;
+    test::TelvaroHarness h;
 };
 
 TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
@@ -135,7 +128,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
 
     test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
-    setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
+    test::setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
     h.timers.advance(60000);
     press(); // 09:03:15
     EXPECT_EQ(texts()[0], "Monitoring");

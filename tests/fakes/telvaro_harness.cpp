@@ -25,7 +25,7 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
     env.homeFolder = homeFolder();
-    env.spotHost = "spots.example.org";
+    env.spotHost = spotHost;
     env.defaultRxLog = "/opt/MAP65/map65_rx.log";
     env.pathCase = pathCase;
     env.pathSeparator = '/';

@@ -56,6 +56,8 @@ public:
     RecordingShell shell;
     RecordingSender sender;
     ScriptedRandom random;
+    /** The spot service's host the program is built for; set it before start(). */
+    std::string spotHost = "spots.example.org";
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();
