@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -395,6 +396,60 @@ TEST_F(MainWindowTest, BoxesRefuseCharactersBeyondTheirLimit) {
     }
     EXPECT_EQ(h.form().TBCallsign.text(), "DL1ABCDE");
     EXPECT_EQ(h.form().TBLocator.text(), "JO62QM");
+}
+
+struct AccessKeyCase {
+    const char* box;
+    const char* typed;
+    const char* identity; // config.ini lines
+    const char* callsign; // stored, and what monitoring starts with
+    const char* locator;
+};
+
+void PrintTo(const AccessKeyCase& c, std::ostream* os) {
+    *os << "Alt+S from " << c.box;
+}
+
+class AccessKeyTest : public test::MainWindowFixture,
+                      public testing::WithParamInterface<AccessKeyCase> {};
+
+TEST_P(AccessKeyTest, AltSFromABoxLeavesTheBoxFirstThenStarts) {
+    const AccessKeyCase& c = GetParam();
+    open(std::string("[OPTIONS]\nTrace=1\n") + c.identity + "RxLog=" + h.logFile() + "\n");
+    box(c.box)->setFocus();
+    QTest::keyClicks(box(c.box), c.typed);
+    ASSERT_EQ(focused(), c.box);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return h.form().CStart.caption() == kStopCaption; }))
+        << (h.dialogs.messages.empty() ? "not started" : h.dialogs.messages.front());
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_EQ(setting("MyStationId"), c.callsign);
+    EXPECT_EQ(setting("MyLocator"), c.locator);
+    const std::string started = "Start monitoring. Callsign=" + std::string(c.callsign) +
+                                " Locator=" + c.locator + " RxLog=" + h.logFile();
+    EXPECT_NE(test::readFile(h.traceFile()).find(started), std::string::npos) << started;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, AccessKeyTest,
+    testing::Values(AccessKeyCase{"TBLocator", "jo62qm", "MyStationId=DL1ABC\nMyLocator=\n",
+                                  "DL1ABC", "JO62QM"},
+                    AccessKeyCase{"TBCallsign", "dl1xyz", "MyStationId=\nMyLocator=JO62QM\n",
+                                  "DL1XYZ", "JO62QM"}),
+    [](const testing::TestParamInfo<AccessKeyCase>& info) { return info.param.box; });
+
+TEST_F(MainWindowTest, ABoxLockedWhileItHasTheFocusRunsNoSettingsReaction) {
+    open("[OPTIONS]\nTrace=0\nMyStationId=\nMyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
+    QTest::keyClicks(box("TBCallsign"), "dl1abc");
+    ASSERT_EQ(focused(), "TBCallsign");
+    const std::string settings = test::readFile(h.configFile());
+
+    h.form().CStart.userClick(); // a start that does not come through this window
+    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_NE(focused(), "TBCallsign");
+    EXPECT_EQ(box("TBCallsign")->text(), "dl1abc");
+    EXPECT_EQ(test::readFile(h.configFile()), settings);
 }
 
 TEST_F(MainWindowTest, StartWithABadCallsignOnlyShowsTheMessage) {
