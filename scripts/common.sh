@@ -8,6 +8,7 @@ TELVARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation2 # the metrics of the window's own font, so every caption fits its label
+    fonts-dejavu-core # wider fonts, for the test that captions fit in a stand-in font
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils
