@@ -78,7 +78,6 @@ MainWindow::MainWindow(Telvaro& telvaro)
     m_countdown.start(kCountdownMs);
 
     setCaptionFont(windowFont());
-    resize(minimumSize());
 }
 
 MainWindow::~MainWindow() = default;
