@@ -17,7 +17,7 @@ bool captionFits(const QWidget& widget);
  * Gives the window the font at its own size or, where a caption of the
  * window would not fit its control at that size (a wider font standing in
  * for the one the window was drawn for), at the largest size in quarter
- * points at which every caption fits.
+ * points at which every caption fits, but not below 4 points.
  */
 void fitCaptions(QWidget& window, const QFont& font);
 
