@@ -13,6 +13,7 @@ TELVARO_RUN_PACKAGES=(
 # What the tests, the benchmarks and the fuzz targets need as well.
 TELVARO_TEST_PACKAGES=(
     "${TELVARO_RUN_PACKAGES[@]}"
+    fonts-dejavu-core # wider fonts, for the test that captions fit in a stand-in font
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils

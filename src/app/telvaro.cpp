@@ -24,7 +24,7 @@ Telvaro::Telvaro(Environment environment)
            m_form.Caption},
           m_settings, m_trace, [this] { return m_startUp.loading(); }, m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
-                      m_env.programFolder, m_env.spotHost, m_env.pathSeparator),
+                      m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},

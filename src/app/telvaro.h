@@ -6,6 +6,7 @@
 #include "app/window_actions.h"
 #include "core/activity.h"
 #include "core/signal.h"
+#include "core/status_line.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/locale_formats.h"
@@ -37,8 +38,10 @@ struct Environment {
     LocaleFormats formats = LocaleFormats::fixed();
     /** The user's application-data folder; the program keeps its files below it. */
     std::string appDataBase = userAppDataBase();
-    /** The folder that holds the program: the file chooser's fallback. */
+    /** The folder that holds the program: the current folder after a file choice. */
     std::string programFolder{};
+    /** The user's home folder: where the file chooser starts without a log. */
+    std::string homeFolder{};
     std::string spotHost{};
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;
@@ -62,6 +65,8 @@ public:
 
     Form& form() { return m_form; }
     const Activity& activity() const { return m_activity; }
+    /** The status line as it reads at this moment. */
+    StatusLine statusLine() const { return StatusLine::describe(m_activity, m_env.clock.utcNow()); }
     bool loading() const { return m_startUp.loading(); }
     const std::string& appVersion() const { return m_appVersion; }
     const DataFolder& dataFolder() const { return m_dataFolder; }

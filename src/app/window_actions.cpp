@@ -11,21 +11,22 @@ namespace telvaro {
 
 WindowActions::WindowActions(TextBox& logPath, Dialogs& dialogs, Shell& shell,
                              std::string dataFolder, std::string programFolder,
-                             std::string spotHost, char separator)
+                             std::string homeFolder, std::string spotHost, char separator)
     : m_logPath(logPath), m_dialogs(dialogs), m_shell(shell), m_dataFolder(std::move(dataFolder)),
-      m_programFolder(std::move(programFolder)), m_spotHost(std::move(spotHost)),
-      m_separator(separator) {}
+      m_programFolder(std::move(programFolder)), m_homeFolder(std::move(homeFolder)),
+      m_spotHost(std::move(spotHost)), m_separator(separator) {}
 
 void WindowActions::chooseRxLog() {
     OpenFileRequest request;
     request.filterDescription = "Log files (*.log)";
     request.filterPattern = "*.log";
     request.defaultSuffix = "log";
+    // The log's folder also before MAP65 has written the log; the program's
+    // own folder would mean nothing to the operator.
     std::error_code ec;
-    const std::string& current = m_logPath.text();
-    request.initialFolder = !current.empty() && std::filesystem::is_regular_file(current, ec)
-                                ? folderOfPath(current, m_separator)
-                                : m_programFolder;
+    const std::string folder = folderOfPath(m_logPath.text(), m_separator);
+    request.initialFolder =
+        !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : m_homeFolder;
 
     const auto chosen = m_dialogs.chooseOpenFile(request);
     if (!chosen) {

@@ -19,12 +19,14 @@ class WindowActions {
 public:
     /**
      * logPath: TBRxLog, which the file chooser fills; dataFolder: the folder
-     * "View it" opens; programFolder: where the chooser starts without a log
-     * and where the current folder is put back; separator: the paths' own.
+     * "View it" opens; programFolder: where the current folder is put back
+     * after a choice; homeFolder: where the chooser starts when the log's
+     * folder is unknown or gone; separator: the paths' own.
      * The references must outlive the actions.
      */
     WindowActions(TextBox& logPath, Dialogs& dialogs, Shell& shell, std::string dataFolder,
-                  std::string programFolder, std::string spotHost, char separator);
+                  std::string programFolder, std::string homeFolder, std::string spotHost,
+                  char separator);
 
     /** Lets the user pick the receive log; a cancel changes nothing. */
     void chooseRxLog();
@@ -40,6 +42,7 @@ private:
     Shell& m_shell;
     std::string m_dataFolder;
     std::string m_programFolder;
+    std::string m_homeFolder;
     std::string m_spotHost;
     char m_separator;
 };

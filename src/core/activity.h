@@ -87,8 +87,8 @@ public:
     const Looks& looks() const { return m_looks; }
     const Reports& reports() const { return m_reports; }
 
-    /** Raised after every change. */
-    Signal<> changed;
+    /** Raised after every change. Views connect to it; watching changes nothing here. */
+    mutable Signal<> changed;
 
 private:
     std::optional<DateTime> dueIn(std::optional<std::int64_t> ms) const;

@@ -4,6 +4,7 @@
 #include "gui/local_text.h"
 #include "ui_main_window.h"
 
+#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -87,6 +88,7 @@ void FormBinding::bindButton(Button& button, QPushButton* widget) {
         widget->setEnabled(button.enabled());
     });
     connect(widget, &QPushButton::clicked, this, [&button] { button.userClick(); });
+    widget->installEventFilter(this);
 }
 
 void FormBinding::bindLabel(Label& label, QLabel* widget) {
@@ -129,15 +131,24 @@ void FormBinding::showPane(PaneView& view) {
 }
 
 bool FormBinding::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::Shortcut) {
+        // An access key clicks its button without moving the focus; take the
+        // focus first, as a mouse click does, so that the box being left
+        // runs its reaction before the button's.
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && (button->focusPolicy() & Qt::TabFocus)) {
+            button->setFocus(Qt::ShortcutFocusReason);
+        }
+    } else if (event->type() == QEvent::FocusOut) {
         // Another window taking the focus (a message box, another program)
-        // is not the user leaving the box.
+        // is not the user leaving the box, and neither is the box being
+        // locked while monitoring runs.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             const auto it =
                 std::find_if(m_textBoxes.begin(), m_textBoxes.end(),
                              [watched](const auto& entry) { return entry.first == watched; });
-            if (it != m_textBoxes.end()) {
+            if (it != m_textBoxes.end() && it->second->enabled()) {
                 it->second->userLeave();
             }
         }

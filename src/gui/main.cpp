@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
         telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
 
     telvaro::Telvaro program(std::move(environment));

@@ -1,12 +1,16 @@
 #include "gui/main_window.h"
 
 #include "app/telvaro.h"
+#include "gui/caption_fit.h"
 #include "gui/form_binding.h"
 #include "gui/local_text.h"
+#include "gui/status_view.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+
+#include <algorithm>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initResources() {
@@ -18,17 +22,21 @@ namespace telvaro {
 namespace {
 
 constexpr double kFontPoints = 8.25;
+constexpr int kStatusMargin = 3;
+constexpr int kCountdownMs = 1000;
 
 /**
  * The classic dialog font or, where it is not installed, one of the same
- * metrics, so that every caption fits the label drawn for it; failing those,
- * the desktop's own font.
+ * metrics (Arial's, which Helvetica's clones share), so that every caption
+ * fits the label drawn for it; failing those, the desktop's own font.
  */
 QFont windowFont() {
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                       QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo")});
+                      QStringLiteral("Arimo"), QStringLiteral("Helvetica"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans L"),
+                      QStringLiteral("TeX Gyre Heros"), QStringLiteral("FreeSans")});
     font.setPointSizeF(kFontPoints);
     return font;
 }
@@ -44,18 +52,32 @@ QFont paneFont() {
 
 } // namespace
 
-MainWindow::MainWindow(Telvaro& telvaro) : m_ui(std::make_unique<Ui::MainWindow>()) {
+MainWindow::MainWindow(Telvaro& telvaro)
+    : m_telvaro(telvaro), m_ui(std::make_unique<Ui::MainWindow>()) {
     initResources();
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
-    setFont(windowFont());
+    m_formSize = size();
+    m_rawPane = m_ui->TBLog->geometry();
+    m_spotsLabel = m_ui->Label9->geometry();
+    m_spotsPane = m_ui->TBSpots->geometry();
+
     m_ui->TBLog->setFont(paneFont());
     m_ui->TBSpots->setFont(paneFont());
-    m_ui->Label9->setText(fromLocal8Bit(telvaro.spotsLabel()));
+    m_ui->Label9->setFullText(fromLocal8Bit(telvaro.spotsLabel()));
     m_binding = std::make_unique<FormBinding>(telvaro.form(), *m_ui, *this);
+
+    m_status = new StatusView(this);
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    showStatus();
+    m_activityWatch = telvaro.activity().changed.connect([this] { showStatus(); });
+    // The countdowns move on between the program's events.
+    connect(&m_countdown, &QTimer::timeout, this, &MainWindow::showStatus);
+    m_countdown.start(kCountdownMs);
+
+    setCaptionFont(windowFont());
 }
 
 MainWindow::~MainWindow() = default;
@@ -66,6 +88,69 @@ void MainWindow::focusFirstControl() {
         widget = widget->nextInFocusChain();
     }
     widget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::setCaptionFont(const QFont& font) {
+    fitCaptions(*this, font);
+    setMinimumSize(m_formSize.width(), m_formSize.height() + statusRoom());
+    resize(size().expandedTo(minimumSize()));
+    placeGrowingParts();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeGrowingParts();
+}
+
+void MainWindow::showStatus() {
+    const StatusLine line = m_telvaro.statusLine();
+    m_status->display(line);
+    markStartButton(line.state.severity);
+}
+
+void MainWindow::markStartButton(Severity severity) {
+    if (m_startButtonMark == severity) {
+        return;
+    }
+    m_startButtonMark = severity;
+    const auto colours = severityColours(severity);
+    if (!colours) {
+        m_ui->CStart->setStyleSheet({});
+        return;
+    }
+    // A style sheet, since several desktop styles draw buttons without
+    // their palette's colours.
+    m_ui->CStart->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 3px; }"
+                       "QPushButton:focus { border: 2px solid palette(highlight); }"
+                       "QPushButton:pressed { background-color: %3; }")
+            .arg(colours->background.name(), colours->text.name(),
+                 colours->background.darker(140).name()));
+}
+
+int MainWindow::statusRoom() const {
+    return m_status->sizeHint().height() + kStatusMargin;
+}
+
+void MainWindow::placeGrowingParts() {
+    const int statusHeight = statusRoom() - kStatusMargin;
+    const int wider = std::max(0, width() - m_formSize.width());
+    const int taller = std::max(0, height() - m_formSize.height() - statusRoom());
+    const int rawTaller = taller / 2;
+
+    m_ui->TBLog->setGeometry(m_rawPane.adjusted(0, 0, wider, rawTaller));
+    const QRect spotsPane =
+        m_spotsPane.translated(0, rawTaller).adjusted(0, 0, wider, taller - rawTaller);
+    m_ui->TBSpots->setGeometry(spotsPane);
+    // The label above the spots pane is as wide as its text, never narrower
+    // than the form draws it nor wider than the pane; beyond that it elides.
+    const int labelWidth = std::clamp(m_ui->Label9->fullWidth(), m_spotsLabel.width(),
+                                      spotsPane.right() + 1 - m_spotsLabel.left());
+    m_ui->Label9->setGeometry(m_spotsLabel.left(), m_spotsLabel.top() + rawTaller, labelWidth,
+                              m_spotsLabel.height());
+    m_status->setGeometry(kStatusMargin, m_formSize.height() + taller, width() - 2 * kStatusMargin,
+                          statusHeight);
 }
 
 } // namespace telvaro

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/signal.h"
+#include "core/status_line.h"
+
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class MainWindow;
@@ -11,12 +16,15 @@ class MainWindow;
 namespace telvaro {
 
 class FormBinding;
+class StatusView;
 class Telvaro;
 
 /**
- * Form1, the program's one window, drawn in main_window.ui. It shows the
- * program's form and hands the user's actions to it; all behaviour lives in
- * the core. The size is fixed and nothing in it moves.
+ * Form1, the program's one window, drawn in main_window.ui, with the status
+ * line below it. It shows the program's form and activity and hands the
+ * user's actions to the form; all behaviour lives in the core. At its
+ * default size, which is also its smallest, every control stands where the
+ * form places it; a larger window gives the extra room to the two panes.
  */
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -32,9 +40,36 @@ public:
      */
     void focusFirstControl();
 
+    /**
+     * Draws the window in the given font, smaller where a caption would not
+     * fit its control at the font's own size.
+     */
+    void setCaptionFont(const QFont& font);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showStatus();
+    void markStartButton(Severity severity);
+    /** The height below the form: the status line and a margin under it. */
+    int statusRoom() const;
+    /** Places what grows with the window: the panes, the label between them, the status line. */
+    void placeGrowingParts();
+
+    Telvaro& m_telvaro;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<FormBinding> m_binding;
+    StatusView* m_status;
+    QTimer m_countdown;
+    std::optional<Severity> m_startButtonMark;
+    /** The form's own size and the places of the growing parts in it. */
+    QSize m_formSize;
+    QRect m_rawPane;
+    QRect m_spotsLabel;
+    QRect m_spotsPane;
+    // Last, so that the activity stops calling before the parts it updates go.
+    Connection m_activityWatch;
 };
 
 } // namespace telvaro

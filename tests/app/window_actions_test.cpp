@@ -16,21 +16,32 @@ protected:
     test::TelvaroHarness h;
 };
 
-TEST_F(WindowActionsTest, ChooserStartsBesideTheCurrentLogOrInTheProgramsFolder) {
-    h.form().CBFicWsjtX.userClick(); // empty box
-    std::filesystem::create_directories(h.dir.path() / "MAP65");
-    const std::string log = (h.dir.path() / "MAP65" / "map65_rx.log").string();
-    h.form().TBRxLog.setText(log);
-    h.form().CBFicWsjtX.userClick(); // no such file yet
-    test::writeFile(log, "");
-    h.form().CBFicWsjtX.userClick();
-    ASSERT_EQ(h.dialogs.fileRequests.size(), 3u);
-    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.dir.path().string());
-    EXPECT_EQ(h.dialogs.fileRequests[1].initialFolder, h.dir.path().string());
-    EXPECT_EQ(h.dialogs.fileRequests[2].initialFolder, (h.dir.path() / "MAP65").string());
-    EXPECT_EQ(h.dialogs.fileRequests[2].filterDescription, "Log files (*.log)");
-    EXPECT_EQ(h.dialogs.fileRequests[2].filterPattern, "*.log");
-    EXPECT_EQ(h.dialogs.fileRequests[2].defaultSuffix, "log");
+TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
+    const std::filesystem::path map65 = h.dir.path() / "MAP65";
+    std::filesystem::create_directories(map65);
+    test::writeFile((map65 / "map65_rx.log").string(), "");
+    struct Case {
+        std::string path;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"", h.homeFolder()},
+        {(map65 / "map65_rx.log").string(), map65.string()},
+        {(map65 / "not_yet_written.log").string(), map65.string()},
+        {(h.dir.path() / "gone" / "map65_rx.log").string(), h.homeFolder()},
+        {"map65_rx.log", h.homeFolder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        h.dialogs.fileRequests.clear();
+        h.form().TBRxLog.setText(c.path);
+        h.form().CBFicWsjtX.userClick();
+        ASSERT_EQ(h.dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, c.folder);
+        EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
+        EXPECT_EQ(h.dialogs.fileRequests[0].filterPattern, "*.log");
+        EXPECT_EQ(h.dialogs.fileRequests[0].defaultSuffix, "log");
+    }
 }
 
 TEST_F(WindowActionsTest, ConfirmedChoiceIsShownStoredAndTheFolderRestored) {

@@ -24,7 +24,8 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     Environment env{clock, dialogs, shell, *m_sender, random};
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
-    env.spotHost = "spots.example.org";
+    env.homeFolder = homeFolder();
+    env.spotHost = spotHost;
     env.defaultRxLog = "/opt/MAP65/map65_rx.log";
     env.pathCase = pathCase;
     env.pathSeparator = '/';

@@ -31,6 +31,8 @@ public:
     std::string configFile() const { return (dir.path() / "Telvaro" / "config.ini").string(); }
     std::string traceFile() const { return (dir.path() / "Telvaro" / "Trace.txt").string(); }
     std::string logFile() const { return dir.file("map65_rx.log"); }
+    /** The operator's home folder as the program is told it; it need not exist. */
+    std::string homeFolder() const { return dir.file("home"); }
 
     /** A setting as config.ini holds it now, or "<missing>". */
     std::string stored(Setting setting) const;
@@ -54,6 +56,8 @@ public:
     RecordingShell shell;
     RecordingSender sender;
     ScriptedRandom random;
+    /** The spot service's host the program is built for; set it before start(). */
+    std::string spotHost = "spots.example.org";
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();

@@ -1,5 +1,6 @@
 #include "temp_dir.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -45,6 +46,12 @@ void writeFile(const std::string& path, const std::string& content) {
 
 void appendFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::app) << content;
+}
+
+void setModified(const std::string& path, const DateTime& utc) {
+    const std::chrono::sys_time<std::chrono::milliseconds> when{
+        std::chrono::milliseconds(millisecondsSinceOrigin(utc))};
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
 }
 
 } // namespace telvaro::test

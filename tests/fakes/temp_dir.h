@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <filesystem>
 #include <string>
 
@@ -23,5 +25,7 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 void appendFile(const std::string& path, const std::string& content);
+/** Sets the file's modification time, given in UTC: when a test says the log grew. */
+void setModified(const std::string& path, const DateTime& utc);
 
 } // namespace telvaro::test

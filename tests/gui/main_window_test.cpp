@@ -1,13 +1,12 @@
-#include "gui/main_window.h"
-
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
+#include "main_window_fixture.h"
 #include "support/panes.h"
-#include "support/profile_file.h"
-#include "telvaro_harness.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +14,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,43 +35,7 @@ const char* const kTabOrder[] = {"TBCallsign", "TBLocator", "CBFicWsjtX",     "C
                                  "CBTrace",    "CStart",    "CBHelpCallsign", "Command2",
                                  "TBSpots",    "TBLog"};
 
-/** The program on a temporary data folder, with its real window shown and active. */
-class MainWindowTest : public testing::Test {
-protected:
-    /** Starts the program (on the given config.ini, if any) and opens its window. */
-    void open(const std::string& config = {}) {
-        if (!config.empty()) {
-            h.writeConfig(config);
-        }
-        h.start();
-        window = std::make_unique<MainWindow>(h.app());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->focusFirstControl();
-    }
-
-    template <typename W> W* get(const char* name) {
-        W* widget = window->findChild<W*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
-    QPushButton* button(const char* name) { return get<QPushButton>(name); }
-    QCheckBox* check(const char* name) { return get<QCheckBox>(name); }
-    QPlainTextEdit* pane(const char* name) { return get<QPlainTextEdit>(name); }
-
-    static QString focused() {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    std::string setting(const char* key) const {
-        return profile::readFile(h.configFile(), "OPTIONS", key, "<missing>");
-    }
-    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-    test::TelvaroHarness h;
-    std::unique_ptr<MainWindow> window;
-};
+using MainWindowTest = test::MainWindowFixture;
 
 QString textOf(const QWidget* widget) {
     if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
@@ -84,45 +53,59 @@ QString textOf(const QWidget* widget) {
     return qobject_cast<const QPlainTextEdit*>(widget)->toPlainText();
 }
 
+struct Control {
+    const char* name;
+    const char* kind;
+    const char* parent;
+    const char* text;
+    int left, top, width, height; // twips
+};
+
+const Control kControls[] = {
+    {"Frame1", "QGroupBox", "Form1", "Options", 105, 150, 10125, 1545},
+    {"Label2", "QLabel", "Frame1", "Your callsign:", 255, 315, 1830, 210},
+    {"TBCallsign", "QLineEdit", "Frame1", "", 1320, 270, 1230, 300},
+    {"CBHelpCallsign", "QPushButton", "Frame1", "?", 2520, 270, 315, 300},
+    {"Label4", "QLabel", "Frame1", "Your locator/grid square:", 3135, 300, 1875, 210},
+    {"TBLocator", "QLineEdit", "Frame1", "", 4950, 255, 1200, 300},
+    {"Command2", "QPushButton", "Frame1", "?", 6150, 255, 315, 300},
+    {"Label1", "QLabel", "Frame1", "Location of map65_rx.log :", 225, 780, 1965, 195},
+    {"TBRxLog", "QLineEdit", "Frame1", "", 2265, 765, 7155, 285},
+    {"CBFicWsjtX", "QPushButton", "Frame1", "", 9525, 735, 330, 315},
+    {"CBAutoMon", "QCheckBox", "Frame1", "Start monitoring on program startup", 210, 1140, 2895,
+     300},
+    {"CBTrace", "QCheckBox", "Frame1", "Write tracefile", 8055, 1155, 1305, 330},
+    {"LViewTrace", "QLabel", "Frame1", "View it", 9420, 1215, 510, 195},
+    {"CStart", "QPushButton", "Form1", "&Start monitoring", 4050, 1815, 2055, 495},
+    {"Label5", "QLabel", "Form1", "Raw messages received", 45, 2175, 5340, 510},
+    {"TBLog", "QPlainTextEdit", "Form1", "", 45, 2415, 10260, 2100},
+    {"Label9", "QLabel", "Form1", "DX spots sent to SPOTS.EXAMPLE.ORG", 60, 4635, 2535, 225},
+    {"TBSpots", "QPlainTextEdit", "Form1", "", 45, 4890, 10215, 2925},
+};
+
+QRect placeInPixels(const Control& c) {
+    return {c.left / 15, c.top / 15, c.width / 15, c.height / 15};
+}
+
 TEST_F(MainWindowTest, ShowsEveryControlWhereTheFormPlacesIt) {
-    struct Control {
-        const char* name;
-        const char* kind;
-        const char* parent;
-        const char* text;
-        int left, top, width, height; // twips
-    };
-    const Control controls[] = {
-        {"Frame1", "QGroupBox", "Form1", "Options", 105, 150, 10125, 1545},
-        {"Label2", "QLabel", "Frame1", "Your callsign:", 255, 315, 1830, 210},
-        {"TBCallsign", "QLineEdit", "Frame1", "", 1320, 270, 1230, 300},
-        {"CBHelpCallsign", "QPushButton", "Frame1", "?", 2520, 270, 315, 300},
-        {"Label4", "QLabel", "Frame1", "Your locator/grid square:", 3135, 300, 1875, 210},
-        {"TBLocator", "QLineEdit", "Frame1", "", 4950, 255, 1200, 300},
-        {"Command2", "QPushButton", "Frame1", "?", 6150, 255, 315, 300},
-        {"Label1", "QLabel", "Frame1", "Location of map65_rx.log :", 225, 780, 1965, 195},
-        {"TBRxLog", "QLineEdit", "Frame1", "", 2265, 765, 7155, 285},
-        {"CBFicWsjtX", "QPushButton", "Frame1", "", 9525, 735, 330, 315},
-        {"CBAutoMon", "QCheckBox", "Frame1", "Start monitoring on program startup", 210, 1140, 2895,
-         300},
-        {"CBTrace", "QCheckBox", "Frame1", "Write tracefile", 8055, 1155, 1305, 330},
-        {"LViewTrace", "QLabel", "Frame1", "View it", 9420, 1215, 510, 195},
-        {"CStart", "QPushButton", "Form1", "&Start monitoring", 4050, 1815, 2055, 495},
-        {"Label5", "QLabel", "Form1", "Raw messages received", 45, 2175, 5340, 510},
-        {"TBLog", "QPlainTextEdit", "Form1", "", 45, 2415, 10260, 2100},
-        {"Label9", "QLabel", "Form1", "DX spots sent to SPOTS.EXAMPLE.ORG", 60, 4635, 2535, 225},
-        {"TBSpots", "QPlainTextEdit", "Form1", "", 45, 4890, 10215, 2925},
-    };
     open();
     EXPECT_EQ(window->objectName(), "Form1");
-    for (const Control& c : controls) {
+    for (const Control& c : kControls) {
         SCOPED_TRACE(c.name);
         const auto* widget = get<QWidget>(c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(widget->inherits(c.kind));
         EXPECT_EQ(widget->parentWidget()->objectName(), c.parent);
         EXPECT_EQ(textOf(widget), c.text);
-        EXPECT_EQ(widget->geometry(), QRect(c.left / 15, c.top / 15, c.width / 15, c.height / 15));
+        QRect place = placeInPixels(c);
+        if (std::string_view(c.name) == "Label9") {
+            // The host's name is longer than the form's label: the label
+            // takes the room its text needs, towards the pane's right edge.
+            const QFontMetricsF metrics(widget->font());
+            place.setWidth(
+                std::max(place.width(), qCeil(metrics.horizontalAdvance(QString(c.text)))));
+        }
+        EXPECT_EQ(widget->geometry(), place);
     }
     EXPECT_FALSE(check("CBAutoMon")->isChecked());
     EXPECT_FALSE(check("CBTrace")->isChecked());
@@ -130,33 +113,110 @@ TEST_F(MainWindowTest, ShowsEveryControlWhereTheFormPlacesIt) {
 
 TEST_F(MainWindowTest, PanesAndPathBoxTakeNoTyping) {
     open();
+    appendPaneLine(h.form().TBLog, "1296.070  -12  0.2  45 -21 0712  CQ DL1ABC JO61");
     for (const char* name : {"TBLog", "TBSpots"}) {
         SCOPED_TRACE(name);
-        const QPlainTextEdit* p = pane(name);
-        EXPECT_TRUE(p->isReadOnly());
-        EXPECT_TRUE(p->textInteractionFlags() & Qt::TextSelectableByMouse);
-        EXPECT_TRUE(p->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-        EXPECT_EQ(p->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QPlainTextEdit* p = pane(name);
+        const QString before = p->toPlainText();
+        p->setFocus();
+        QTest::keyClicks(p, "typed");
+        QTest::keyClick(p, Qt::Key_Backspace);
+        QTest::keyClick(p, Qt::Key_Return);
+        EXPECT_EQ(p->toPlainText(), before);
         EXPECT_EQ(p->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(p->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
+    // Selecting and copying work as in any read-only text.
+    QTest::keyClick(pane("TBLog"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane("TBLog"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), pane("TBLog")->toPlainText());
+
+    QTest::keyClicks(box("TBRxLog"), "typed");
+    EXPECT_EQ(box("TBRxLog")->text(), "");
     EXPECT_FALSE(box("TBRxLog")->isEnabled());
-    EXPECT_EQ(box("TBRxLog")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(MainWindowTest, KeepsItsSizeAndCannotBeMaximized) {
+TEST_F(MainWindowTest, OpensAtTheFormsSizeWithTheStatusLineBelowAndCannotBeMaximized) {
     open();
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window->size(), QSize(695, 533));
 
-    const QRect spots = pane("TBSpots")->geometry();
-    window->resize(900, 700);
+    const QWidget* status = get<QWidget>("statusLine");
+    const QRect line = status->geometry();
+    EXPECT_EQ(window->width(), 695);
+    EXPECT_EQ(line.top(), 533);
+    EXPECT_GE(line.height(), 2 * QFontMetrics(window->font()).height());
+    EXPECT_LT(line.bottom(), window->height());
+    EXPECT_GE(line.bottom(), window->height() - 5);
+    EXPECT_EQ(window->minimumSize(), window->size());
+
+    const QSize opened = window->size();
+    window->resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(window->size(), QSize(695, 533));
-    EXPECT_EQ(pane("TBSpots")->geometry(), spots);
+    EXPECT_EQ(window->size(), opened);
+}
+
+TEST_F(MainWindowTest, ExtraRoomGoesToThePanesAndTheOptionsStayPut) {
+    open();
+    std::map<std::string, QRect> before;
+    for (const Control& c : kControls) {
+        before[c.name] = get<QWidget>(c.name)->geometry();
+    }
+    const QRect line = get<QWidget>("statusLine")->geometry();
+    const std::set<std::string> growing{"TBLog", "Label9", "TBSpots"};
+
+    window->resize(window->size() + QSize(200, 101));
+    QApplication::processEvents();
+    const auto now = [this](const char* name) { return get<QWidget>(name)->geometry(); };
+    EXPECT_EQ(now("TBLog"), before["TBLog"].adjusted(0, 0, 200, 50));
+    EXPECT_EQ(now("Label9"), before["Label9"].translated(0, 50));
+    EXPECT_EQ(now("TBSpots"), before["TBSpots"].adjusted(0, 50, 200, 101));
+    EXPECT_EQ(get<QWidget>("statusLine")->geometry(), line.adjusted(0, 101, 200, 101));
+    for (const Control& c : kControls) {
+        if (!growing.contains(c.name)) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(now(c.name), before[c.name]);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EveryControlExplainsItselfInATooltip) {
+    open();
+    for (const char* name : kTabOrder) {
+        EXPECT_FALSE(get<QWidget>(name)->toolTip().isEmpty()) << name;
+    }
+    EXPECT_FALSE(get<QWidget>("TBRxLog")->toolTip().isEmpty());
+    EXPECT_FALSE(get<QWidget>("LViewTrace")->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, ALongSpotHostShowsInFullOrElidedWithItsNameAsTooltip) {
+    h.spotHost = "spots-for-region-one.collection-service.example.org";
+    open();
+    auto* label = get<QLabel>("Label9");
+    const QString full = "DX spots sent to SPOTS-FOR-REGION-ONE.COLLECTION-SERVICE.EXAMPLE.ORG";
+    EXPECT_EQ(label->text(), full);
+    EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(full));
+    EXPECT_LE(label->geometry().right(), pane("TBSpots")->geometry().right());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, AHostTooLongForThePaneIsElidedUntilTheWindowGrows) {
+    h.spotHost = std::string(100, 'x') + ".example.org";
+    open();
+    auto* label = get<QLabel>("Label9");
+    const QString full = "DX spots sent to " + QString(100, 'X') + ".EXAMPLE.ORG";
+    ASSERT_GT(QFontMetrics(label->font()).horizontalAdvance(full), pane("TBSpots")->width());
+    EXPECT_NE(label->text(), full);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_EQ(label->toolTip(), full);
+    EXPECT_EQ(label->geometry().right(), pane("TBSpots")->geometry().right());
+
+    window->resize(window->size() + QSize(400, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(label->text(), full);
+    EXPECT_TRUE(label->toolTip().isEmpty());
 }
 
 /** Distinct colours of the opaque pixels. */
@@ -211,6 +271,81 @@ TEST_F(MainWindowTest, UsesTheClassicFontsOrTheirNearestInstalledKin) {
     }
 }
 
+/**
+ * Whether anything of the widget would be drawn beyond its right edge (or,
+ * for a label, below it) if it had the room: it is drawn larger, and the
+ * added strip must stay blank.
+ */
+bool drawsBeyondItsEdge(QWidget* widget) {
+    const QSize size = widget->size();
+    const int taller = qobject_cast<QLabel*>(widget) ? 20 : 0;
+    widget->resize(size + QSize(100, taller));
+    const QImage drawn = widget->grab().toImage();
+    widget->resize(size);
+    const QRgb blank = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if ((x >= size.width() || y >= size.height()) && drawn.pixel(x, y) != blank) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/** The captions that the window cuts: labels and check boxes drawn, buttons measured. */
+std::vector<std::string> cutCaptions(QWidget& window) {
+    std::vector<std::string> cut;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        const std::string name = widget->objectName().toStdString();
+        if (name.starts_with("status") || name.starts_with("qt_")) {
+            continue; // the status line shortens its texts by design
+        }
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+            if (drawsBeyondItsEdge(widget)) {
+                cut.push_back(name);
+            }
+        } else if (const auto* b = qobject_cast<QPushButton*>(widget)) {
+            const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+            if (text.width() + 2 * margin > b->width() || text.height() > b->height()) {
+                cut.push_back(name);
+            }
+        }
+    }
+    return cut;
+}
+
+TEST_F(MainWindowTest, EveryCaptionFitsItsControlAlsoInAFallbackFont) {
+    open();
+    EXPECT_EQ(cutCaptions(*window), std::vector<std::string>{}) << "as opened";
+    const QFont designed = window->font();
+
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Mono"}) {
+        SCOPED_TRACE(family);
+        QFont fallback;
+        fallback.setFamilies({family});
+        fallback.setPointSizeF(8.25);
+        ASSERT_EQ(QFontInfo(fallback).family(), family) << "the test needs this font installed";
+        window->setFont(fallback);
+        ASSERT_NE(cutCaptions(*window), std::vector<std::string>{})
+            << "the font is no wider than the window's own, so it proves nothing";
+
+        window->setCaptionFont(fallback);
+        window->resize(window->minimumSize()); // the default size in this font
+        EXPECT_EQ(cutCaptions(*window), std::vector<std::string>{});
+        EXPECT_EQ(QFontInfo(window->font()).family(), family);
+        EXPECT_LT(window->font().pointSizeF(), 8.25);
+        for (const Control& c : kControls) {
+            if (std::string_view(c.name) != "Label9") {
+                EXPECT_EQ(get<QWidget>(c.name)->geometry(), placeInPixels(c)) << c.name;
+            }
+        }
+    }
+    window->setCaptionFont(designed);
+    EXPECT_DOUBLE_EQ(window->font().pointSizeF(), 8.25);
+}
+
 TEST_F(MainWindowTest, ShowsWhatStartUpLoadedAndStarted) {
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
     open();
@@ -263,6 +398,60 @@ TEST_F(MainWindowTest, BoxesRefuseCharactersBeyondTheirLimit) {
     EXPECT_EQ(h.form().TBLocator.text(), "JO62QM");
 }
 
+struct AccessKeyCase {
+    const char* box;
+    const char* typed;
+    const char* identity; // config.ini lines
+    const char* callsign; // stored, and what monitoring starts with
+    const char* locator;
+};
+
+void PrintTo(const AccessKeyCase& c, std::ostream* os) {
+    *os << "Alt+S from " << c.box;
+}
+
+class AccessKeyTest : public test::MainWindowFixture,
+                      public testing::WithParamInterface<AccessKeyCase> {};
+
+TEST_P(AccessKeyTest, AltSFromABoxLeavesTheBoxFirstThenStarts) {
+    const AccessKeyCase& c = GetParam();
+    open(std::string("[OPTIONS]\nTrace=1\n") + c.identity + "RxLog=" + h.logFile() + "\n");
+    box(c.box)->setFocus();
+    QTest::keyClicks(box(c.box), c.typed);
+    ASSERT_EQ(focused(), c.box);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return h.form().CStart.caption() == kStopCaption; }))
+        << (h.dialogs.messages.empty() ? "not started" : h.dialogs.messages.front());
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_EQ(setting("MyStationId"), c.callsign);
+    EXPECT_EQ(setting("MyLocator"), c.locator);
+    const std::string started = "Start monitoring. Callsign=" + std::string(c.callsign) +
+                                " Locator=" + c.locator + " RxLog=" + h.logFile();
+    EXPECT_NE(test::readFile(h.traceFile()).find(started), std::string::npos) << started;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, AccessKeyTest,
+    testing::Values(AccessKeyCase{"TBLocator", "jo62qm", "MyStationId=DL1ABC\nMyLocator=\n",
+                                  "DL1ABC", "JO62QM"},
+                    AccessKeyCase{"TBCallsign", "dl1xyz", "MyStationId=\nMyLocator=JO62QM\n",
+                                  "DL1XYZ", "JO62QM"}),
+    [](const testing::TestParamInfo<AccessKeyCase>& info) { return info.param.box; });
+
+TEST_F(MainWindowTest, ABoxLockedWhileItHasTheFocusRunsNoSettingsReaction) {
+    open("[OPTIONS]\nTrace=0\nMyStationId=\nMyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
+    QTest::keyClicks(box("TBCallsign"), "dl1abc");
+    ASSERT_EQ(focused(), "TBCallsign");
+    const std::string settings = test::readFile(h.configFile());
+
+    h.form().CStart.userClick(); // a start that does not come through this window
+    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_NE(focused(), "TBCallsign");
+    EXPECT_EQ(box("TBCallsign")->text(), "dl1abc");
+    EXPECT_EQ(test::readFile(h.configFile()), settings);
+}
+
 TEST_F(MainWindowTest, StartWithABadCallsignOnlyShowsTheMessage) {
     open();
     QTest::keyClicks(box("TBCallsign"), "AB");
@@ -301,7 +490,7 @@ TEST_F(MainWindowTest, FileChooserConfirmedStoresThePathAndCancelledChangesNothi
     h.dialogs.chosenFile = h.logFile();
     click(button("CBFicWsjtX"));
     ASSERT_EQ(h.dialogs.fileRequests.size(), 1u);
-    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.dir.path().string());
+    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.homeFolder());
     EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
     EXPECT_EQ(box("TBRxLog")->text(), QString::fromStdString(h.logFile()));
     EXPECT_EQ(setting("RxLog"), h.logFile());

@@ -51,6 +51,8 @@ int main(int argc, char* argv[]) {
     test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}}));
 
     test::FakeClock clock;
+    // The log grows on the program's clock, so the status line tells a consistent story.
+    test::setModified(log, clock.utcNow());
     test::ManualTimerDriver timers(&clock);
     test::ScriptedDialogs dialogs;
     test::RecordingShell shell;
@@ -69,10 +71,12 @@ int main(int argc, char* argv[]) {
     test::appendFile(log, logLines({{144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
                                     {144.121, 8, -0.2, 135, -18, 713, "CQ W5UN EM13"},
                                     {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"}}));
+    test::setModified(log, clock.utcNow());
     timers.advance(65000);
     test::appendFile(log, logLines({{144.118, -22, 0.4, 45, -20, 715, "CQ DL1ABC JO61"},
                                     {144.127, 15, 0.1, 90, -26, 715, "QRZ SM5BSZ JO89"},
                                     {144.140, 3, 0.2, 45, -19, 715, "CQ RA3AQ KO85"}}));
+    test::setModified(log, clock.utcNow());
     timers.advance(15000);
     // The temporary folder's name would mean nothing to a reader.
     program.form().TBRxLog.setText("/home/operator/MAP65/map65_rx.log");

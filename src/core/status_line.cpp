@@ -1,0 +1,130 @@
+#include "core/status_line.h"
+
+#include "core/activity.h"
+
+#include <cstdio>
+
+namespace telvaro {
+
+namespace {
+
+std::string twoDigits(int n) {
+    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+/** "21:14:05 UTC"; with the date in front when it is not today's. */
+std::string utcTime(const DateTime& t, const DateTime& now) {
+    std::string text;
+    if (t.year != now.year || t.month != now.month || t.day != now.day) {
+        text = std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " ";
+    }
+    return text + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second) +
+           " UTC";
+}
+
+/** Whole seconds until due, rounded up, so that "0 s" means it is happening. */
+std::string secondsUntil(const DateTime& due, const DateTime& now) {
+    const std::int64_t ms = millisecondsSinceOrigin(due) - millisecondsSinceOrigin(now);
+    return std::to_string(ms > 0 ? (ms + 999) / 1000 : 0) + " s";
+}
+
+std::string byteSize(std::uint64_t bytes) {
+    if (bytes < 1000) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    const char* const units[] = {"kB", "MB", "GB", "TB"};
+    double size = static_cast<double>(bytes) / 1000;
+    std::size_t unit = 0;
+    while (size >= 999.95 && unit + 1 < std::size(units)) {
+        size /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+    return text;
+}
+
+std::string newLines(std::size_t count) {
+    if (count == 0) {
+        return "no new lines";
+    }
+    return std::to_string(count) + (count == 1 ? " new line" : " new lines");
+}
+
+StatusField stateField(const Activity& activity) {
+    switch (activity.monitoring()) {
+    case Activity::Monitoring::Running:
+        return {"state", "Monitoring", Severity::Ok};
+    case Activity::Monitoring::StoppedByError:
+        return {"state", "Stopped by an error: " + activity.monitoringError(), Severity::Error};
+    case Activity::Monitoring::Stopped:
+        break;
+    }
+    return {"state", "Stopped", Severity::Normal};
+}
+
+StatusField logField(const Activity::Log& log, const DateTime& now) {
+    if (!log.readable) {
+        return {"log", "Receive log: not looked at yet"};
+    }
+    if (!*log.readable) {
+        return {"log", "Receive log not readable: " + log.error, Severity::Warning};
+    }
+    std::string text = "Receive log found: " + byteSize(log.size);
+    if (log.lastChanged) {
+        text += ", last grew " + utcTime(*log.lastChanged, now);
+    }
+    return {"log", text};
+}
+
+StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, const DateTime& now) {
+    if (!looks.last) {
+        return {"look", looks.next ? "First look in " + secondsUntil(*looks.next, now)
+                                   : std::string("No look yet")};
+    }
+    std::string text =
+        "Last look " + utcTime(*looks.last, now) + ": " +
+        (log.readable == false ? "could not read the log" : newLines(looks.newLines));
+    if (looks.next) {
+        text += ", next in " + secondsUntil(*looks.next, now);
+    }
+    return {"look", text};
+}
+
+StatusField reportsField(const Activity::Reports& reports) {
+    return {"reports", "Reports: " + std::to_string(reports.made) + " made, " +
+                           std::to_string(reports.sent) + " sent, " +
+                           std::to_string(reports.failed) + " failed, " +
+                           std::to_string(reports.waiting) + " waiting"};
+}
+
+StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
+    // The dispatch timer keeps running once armed; its countdown only means
+    // something while reports wait for it.
+    const bool due = reports.waiting > 0 && reports.next;
+    if (!reports.lastSend) {
+        return {"send", due ? "Next send in " + secondsUntil(*reports.next, now)
+                            : std::string("No send yet")};
+    }
+    StatusField field{"send", "Last send " + utcTime(*reports.lastSend, now)};
+    if (reports.lastSendError.empty()) {
+        field.text += ": OK";
+    } else {
+        field.text += " failed: " + reports.lastSendError;
+        field.severity = Severity::Warning;
+    }
+    if (due) {
+        field.text += ", next in " + secondsUntil(*reports.next, now);
+    }
+    return field;
+}
+
+} // namespace
+
+StatusLine StatusLine::describe(const Activity& activity, const DateTime& utcNow) {
+    return {stateField(activity),
+            {logField(activity.log(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
+             reportsField(activity.reports()), sendField(activity.reports(), utcNow)}};
+}
+
+} // namespace telvaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+namespace telvaro {
+
+/**
+ * Whether the widget's caption fits the room its control gives the text, in
+ * the widget's own font. Widgets without a caption fit, and so do labels
+ * that wrap or shorten their text by design.
+ */
+bool captionFits(const QWidget& widget);
+
+/**
+ * Gives the window the font at its own size or, where a caption of the
+ * window would not fit its control at that size (a wider font standing in
+ * for the one the window was drawn for), at the largest size in quarter
+ * points at which every caption fits, but not below 4 points.
+ */
+void fitCaptions(QWidget& window, const QFont& font);
+
+} // namespace telvaro

@@ -1,0 +1,149 @@
+#include "app/telvaro.h"
+
+#include "map65_lines.h"
+#include "telvaro_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+std::string line(const std::string& message) {
+    test::Map65Decode d;
+    d.message = message;
+    return test::map65Line30(d) + "\r\n";
+}
+
+std::string sizeOf(const std::string& path) {
+    return std::to_string(std::filesystem::file_size(path)) + " bytes";
+}
+
+/**
+ * The whole program on virtual time, an hour ahead of UTC, with a real log:
+ * what the status line says after each thing the operator would watch for.
+ */
+class StatusLineFlowTest : public testing::Test {
+protected:
+    StatusLineFlowTest() {
+        h.clock.setUtcOffsetMinutes(60); // 10:00 local is 09:00 UTC
+        h.writeConfig("[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                      h.logFile() + "\n");
+        test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+        test::setModified(h.logFile(), {2026, 3, 3, 8, 59, 50, 0});
+        h.start();
+    }
+
+    std::vector<std::string> texts() {
+        const StatusLine status = h.app().statusLine();
+        std::vector<std::string> all{status.state.text};
+        for (const StatusField& field : status.details) {
+            all.push_back(field.text);
+        }
+        return all;
+    }
+    Severity severity(const std::string& name) {
+        const StatusLine status = h.app().statusLine();
+        if (status.state.name == name) {
+            return status.state.severity;
+        }
+        for (const StatusField& field : status.details) {
+            if (field.name == name) {
+                return field.severity;
+            }
+        }
+        ADD_FAILURE() << "no field " << name;
+        return Severity::Normal;
+    }
+    void append(const std::string& text, const DateTime& modified) {
+        test::appendFile(h.logFile(), text);
+        test::setModified(h.logFile(), modified);
+    }
+    void press() { h.form().CStart.userClick(); }
+
+    test::TelvaroHarness h;
+};
+
+TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
+    using V = std::vector<std::string>;
+    const std::string idle = "Reports: 0 made, 0 sent, 0 failed, 0 waiting";
+    EXPECT_EQ(texts(),
+              (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle, "No send yet"}));
+
+    press();
+    h.timers.advance(5000);
+    EXPECT_EQ(texts(), (V{"Monitoring", "Receive log: not looked at yet", "First look in 10 s",
+                          idle, "No send yet"}));
+    EXPECT_EQ(severity("state"), Severity::Ok);
+
+    h.timers.advance(10000); // 09:00:15, the first look
+    const std::string found = "Receive log found: " + sizeOf(h.logFile());
+    EXPECT_EQ(texts(),
+              (V{"Monitoring", found + ", last grew 08:59:50 UTC",
+                 "Last look 09:00:15 UTC: no new lines, next in 15 s", idle, "No send yet"}));
+
+    append(line("CQ DL1ABC JO61") + line("DL1ABC K1JT FN20"), {2026, 3, 3, 9, 0, 20, 0});
+    h.timers.advance(15000); // 09:00:30; the report goes 26 s later
+    EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
+    EXPECT_EQ(texts()[2], "Last look 09:00:30 UTC: 2 new lines, next in 15 s");
+    EXPECT_EQ(texts()[3], "Reports: 1 made, 0 sent, 0 failed, 1 waiting");
+    EXPECT_EQ(texts()[4], "Next send in 26 s");
+
+    h.timers.advance(26000); // a look at 09:00:45, the send at 09:00:56
+    EXPECT_EQ(texts()[2], "Last look 09:00:45 UTC: no new lines, next in 4 s");
+    EXPECT_EQ(texts()[3], "Reports: 1 made, 1 sent, 0 failed, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send 09:00:56 UTC: OK");
+    ASSERT_EQ(h.sender.sent.size(), 1u);
+
+    h.sender.failSend = true;
+    append(line("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
+    h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26
+    EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host");
+    EXPECT_EQ(severity("send"), Severity::Warning);
+    EXPECT_EQ(severity("state"), Severity::Ok);
+
+    h.timers.advance(15000); // a look with nothing new is no success of a send
+    EXPECT_EQ(severity("send"), Severity::Warning);
+
+    h.sender.failSend = false;
+    append(line("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
+    h.timers.advance(30000); // made at 09:01:45, sent at 09:02:11
+    EXPECT_EQ(texts()[3], "Reports: 3 made, 2 sent, 1 failed, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send 09:02:11 UTC: OK");
+    EXPECT_EQ(severity("send"), Severity::Normal);
+
+    std::filesystem::remove(h.logFile());
+    h.timers.advance(4000); // the look at 09:02:15 finds no log
+    EXPECT_EQ(texts(),
+              (V{"Stopped by an error: No such file or directory",
+                 "Receive log not readable: No such file or directory",
+                 "Last look 09:02:15 UTC: could not read the log",
+                 "Reports: 3 made, 2 sent, 1 failed, 0 waiting", "Last send 09:02:11 UTC: OK"}));
+    EXPECT_EQ(severity("state"), Severity::Error);
+    EXPECT_EQ(severity("log"), Severity::Warning);
+    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+
+    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    test::setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
+    h.timers.advance(60000);
+    press(); // 09:03:15
+    EXPECT_EQ(texts()[0], "Monitoring");
+    EXPECT_EQ(severity("log"), Severity::Warning);
+    EXPECT_EQ(texts()[2], "Last look 09:02:15 UTC: could not read the log, next in 15 s");
+
+    h.timers.advance(15000);
+    EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:03:00 UTC");
+    EXPECT_EQ(severity("log"), Severity::Normal);
+
+    press();
+    EXPECT_EQ(texts()[0], "Stopped");
+    EXPECT_EQ(severity("state"), Severity::Normal);
+    EXPECT_EQ(texts()[2].find("next"), std::string::npos) << texts()[2];
+}
+
+} // namespace
+} // namespace telvaro

@@ -1,0 +1,136 @@
+#include "form/form.h"
+#include "main_window_fixture.h"
+#include "map65_lines.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+using StatusLineViewTest = test::MainWindowFixture;
+
+enum class Hue { Plain, Green, Amber, Red };
+
+const char* name(Hue hue) {
+    const char* const names[] = {"plain", "green", "amber", "red"};
+    return names[static_cast<int>(hue)];
+}
+
+Hue hueOf(const QColor& colour) {
+    if (colour.alpha() < 255 || colour.hsvSaturation() < 80) {
+        return Hue::Plain;
+    }
+    const int hue = colour.hsvHue();
+    if (hue >= 90 && hue <= 150) {
+        return Hue::Green;
+    }
+    if (hue >= 30 && hue <= 60) {
+        return Hue::Amber;
+    }
+    return hue <= 15 || hue >= 345 ? Hue::Red : Hue::Plain;
+}
+
+/** The colour a field is drawn in, just inside its frame where no text goes. */
+const char* fieldHue(QWidget* field) {
+    const QImage drawn = field->grab().toImage();
+    return name(hueOf(drawn.pixelColor(drawn.width() / 2, 1)));
+}
+
+/** The colour of the Start button's face beside its caption. */
+const char* buttonHue(QWidget* button) {
+    const QImage drawn = button->grab().toImage();
+    return name(hueOf(drawn.pixelColor(drawn.width() - 6, drawn.height() / 2)));
+}
+
+/** A field's whole text, also when the field shows it shortened. */
+std::string textOf(const QLabel* field) {
+    return (field->toolTip().isEmpty() ? field->text() : field->toolTip()).toStdString();
+}
+
+std::string line(const std::string& message) {
+    test::Map65Decode d;
+    d.message = message;
+    return test::map65Line30(d) + "\r\n";
+}
+
+const std::string kIdentity = "[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=";
+
+TEST_F(StatusLineViewTest, TheStateAndTheStartButtonReadFromAcrossTheRoom) {
+    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    open(kIdentity + h.logFile() + "\n");
+    EXPECT_EQ(textOf(statusField("state")), "Stopped");
+    EXPECT_STREQ(fieldHue(statusField("state")), "plain");
+    EXPECT_STREQ(buttonHue(button("CStart")), "plain");
+
+    click(button("CStart"));
+    EXPECT_EQ(textOf(statusField("state")), "Monitoring");
+    EXPECT_STREQ(fieldHue(statusField("state")), "green");
+    EXPECT_STREQ(buttonHue(button("CStart")), "green");
+    EXPECT_TRUE(button("CStart")->font().bold());
+
+    std::filesystem::remove(h.logFile());
+    h.timers.advance(15000);
+    EXPECT_EQ(textOf(statusField("state")), "Stopped by an error: No such file or directory");
+    EXPECT_STREQ(fieldHue(statusField("state")), "red");
+    EXPECT_STREQ(buttonHue(button("CStart")), "red");
+    EXPECT_EQ(button("CStart")->text(), "&Start monitoring");
+    EXPECT_EQ(textOf(statusField("log")), "Receive log not readable: No such file or directory");
+    EXPECT_STREQ(fieldHue(statusField("log")), "amber");
+
+    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    click(button("CStart"));
+    EXPECT_STREQ(buttonHue(button("CStart")), "green");
+    EXPECT_STREQ(fieldHue(statusField("log")), "amber"); // until the log is read again
+    h.timers.advance(15000);
+    EXPECT_STREQ(fieldHue(statusField("log")), "plain");
+
+    click(button("CStart"));
+    EXPECT_EQ(textOf(statusField("state")), "Stopped");
+    EXPECT_STREQ(fieldHue(statusField("state")), "plain");
+    EXPECT_STREQ(buttonHue(button("CStart")), "plain");
+}
+
+TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
+    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    h.writeAutoStartConfig();
+    open();
+    EXPECT_EQ(textOf(statusField("look")), "First look in 15 s");
+    // The countdown moves between the program's own events.
+    h.timers.advance(3000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return textOf(statusField("look")) == "First look in 12 s"; }, 3000))
+        << textOf(statusField("look"));
+
+    h.timers.advance(12000);
+    EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:15 UTC: no new lines, next in 15 s");
+
+    test::appendFile(h.logFile(), line("CQ DL1ABC JO61"));
+    h.timers.advance(15000);
+    EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:30 UTC: 1 new line, next in 15 s");
+    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 0 failed, 1 waiting");
+    EXPECT_EQ(textOf(statusField("send")), "Next send in 26 s");
+
+    h.sender.failSend = true;
+    h.timers.advance(26000);
+    EXPECT_EQ(textOf(statusField("send")), "Last send 10:00:56 UTC failed: No route to host");
+    EXPECT_STREQ(fieldHue(statusField("send")), "amber");
+    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 failed, 0 waiting");
+    EXPECT_STREQ(fieldHue(statusField("state")), "green");
+
+    h.sender.failSend = false;
+    h.timers.advance(15000);
+    EXPECT_STREQ(fieldHue(statusField("send")), "amber"); // nothing sent yet
+    test::appendFile(h.logFile(), line("CQ W5UN EM13"));
+    h.timers.advance(30000);
+    EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:41 UTC: OK");
+    EXPECT_STREQ(fieldHue(statusField("send")), "plain");
+}
+
+} // namespace
+} // namespace telvaro
