@@ -92,10 +92,14 @@ StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, co
 }
 
 StatusField reportsField(const Activity::Reports& reports) {
-    return {"reports", "Reports: " + std::to_string(reports.made) + " made, " +
-                           std::to_string(reports.sent) + " sent, " +
-                           std::to_string(reports.failed) + " failed, " +
-                           std::to_string(reports.waiting) + " waiting"};
+    std::string text = "Reports: " + std::to_string(reports.made) + " made, " +
+                       std::to_string(reports.sent) + " sent, " + std::to_string(reports.failed) +
+                       " failed, " + std::to_string(reports.waiting) + " waiting";
+    // Only after a long outage: say so, as those stations went unreported.
+    if (reports.dropped > 0) {
+        text += ", " + std::to_string(reports.dropped) + " dropped unsent";
+    }
+    return {"reports", text};
 }
 
 StatusField sendField(const Activity::Reports& reports, const DateTime& now) {

@@ -100,9 +100,9 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
 
     h.sender.failSend = true;
     append(line("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
-    h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26
-    EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host");
+    h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
+    EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 1 waiting");
+    EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host, next in 26 s");
     EXPECT_EQ(severity("send"), Severity::Warning);
     EXPECT_EQ(severity("state"), Severity::Ok);
 
@@ -111,9 +111,9 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
 
     h.sender.failSend = false;
     append(line("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
-    h.timers.advance(30000); // made at 09:01:45, sent at 09:02:11
-    EXPECT_EQ(texts()[3], "Reports: 3 made, 2 sent, 1 failed, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:02:11 UTC: OK");
+    h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
+    EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 1 failed, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send 09:01:52 UTC: OK");
     EXPECT_EQ(severity("send"), Severity::Normal);
 
     std::filesystem::remove(h.logFile());
@@ -122,7 +122,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
               (V{"Stopped by an error: No such file or directory",
                  "Receive log not readable: No such file or directory",
                  "Last look 09:02:15 UTC: could not read the log",
-                 "Reports: 3 made, 2 sent, 1 failed, 0 waiting", "Last send 09:02:11 UTC: OK"}));
+                 "Reports: 3 made, 3 sent, 1 failed, 0 waiting", "Last send 09:01:52 UTC: OK"}));
     EXPECT_EQ(severity("state"), Severity::Error);
     EXPECT_EQ(severity("log"), Severity::Warning);
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);

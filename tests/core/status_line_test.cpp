@@ -112,6 +112,18 @@ std::vector<Case> cases() {
           {"reports", "Reports: 2 made, 0 sent, 1 failed, 1 waiting"},
           {"send", "Last send 21:30:07 UTC failed: No route to host, next in 20 s",
            Severity::Warning}}},
+        {"a report dropped after a quarter of an hour unsent",
+         [](Activity& a, FakeClock& clock) {
+             a.reportMade(1);
+             a.reportFailed("Host not found", 1);
+             clock.advance(15 * 60000);
+             a.reportDropped(0);
+         },
+         {kStopped,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 1 made, 0 sent, 1 failed, 0 waiting, 1 dropped unsent"},
+          {"send", "Last send 21:30:00 UTC failed: Host not found", Severity::Warning}}},
         {"a log error that stopped monitoring",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();

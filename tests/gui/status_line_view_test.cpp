@@ -118,17 +118,18 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
 
     h.sender.failSend = true;
     h.timers.advance(26000);
-    EXPECT_EQ(textOf(statusField("send")), "Last send 10:00:56 UTC failed: No route to host");
+    EXPECT_EQ(textOf(statusField("send")),
+              "Last send 10:00:56 UTC failed: No route to host, next in 26 s");
     EXPECT_STREQ(fieldHue(statusField("send")), "amber");
-    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 failed, 0 waiting");
+    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 failed, 1 waiting");
     EXPECT_STREQ(fieldHue(statusField("state")), "green");
 
     h.sender.failSend = false;
     h.timers.advance(15000);
     EXPECT_STREQ(fieldHue(statusField("send")), "amber"); // nothing sent yet
     test::appendFile(h.logFile(), line("CQ W5UN EM13"));
-    h.timers.advance(30000);
-    EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:41 UTC: OK");
+    h.timers.advance(30000); // the kept report and the new one leave at 10:01:22
+    EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:22 UTC: OK");
     EXPECT_STREQ(fieldHue(statusField("send")), "plain");
 }
 
