@@ -2,7 +2,7 @@
 
 #include "core/station_identity.h"
 #include "form/controls.h"
-#include "platform/text.h"
+#include "platform/local_text.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
@@ -32,12 +32,12 @@ void SettingsReactions::traceClicked() {
 }
 
 void SettingsReactions::callsignLeft() {
-    m_controls.callsign.setText(toUpperAscii(m_controls.callsign.text()));
+    m_controls.callsign.setText(m_localText.toUpper(m_controls.callsign.text()));
     m_settings.write(Setting::StationId, m_controls.callsign.text());
 }
 
 void SettingsReactions::locatorLeft() {
-    m_controls.locator.setText(toUpperAscii(m_controls.locator.text()));
+    m_controls.locator.setText(m_localText.toUpper(m_controls.locator.text()));
     if (isGrid6(m_controls.locator.text())) {
         m_settings.write(Setting::Locator, m_controls.locator.text());
     }
@@ -47,7 +47,7 @@ void SettingsReactions::rxLogChanged() {
     if (m_pathCase == PathLetterCase::Upper) {
         // A real change runs this reaction once more, nested; that run finds
         // the text in upper case already.
-        m_controls.logPath.setText(toUpperAscii(m_controls.logPath.text()));
+        m_controls.logPath.setText(m_localText.toUpper(m_controls.logPath.text()));
     }
     m_settings.write(Setting::RxLog, m_controls.logPath.text());
 }

@@ -54,6 +54,8 @@ public:
     RecordingShell shell;
     RecordingSender sender;
     ScriptedRandom random;
+    /** How the program counts and upper-cases characters; the ASCII rules unless a test sets it. */
+    const LocalText* localText = &asciiText();
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();

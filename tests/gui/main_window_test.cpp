@@ -2,6 +2,7 @@
 
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
+#include "gui/qt_local_text.h"
 #include "support/panes.h"
 #include "support/profile_file.h"
 #include "telvaro_harness.h"
@@ -38,6 +39,7 @@ protected:
         if (!config.empty()) {
             h.writeConfig(config);
         }
+        h.localText = &localText;
         h.start();
         window = std::make_unique<MainWindow>(h.app());
         window->show();
@@ -64,6 +66,7 @@ protected:
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+    QtLocalText localText;
     test::TelvaroHarness h;
     std::unique_ptr<MainWindow> window;
 };
@@ -261,6 +264,32 @@ TEST_F(MainWindowTest, BoxesRefuseCharactersBeyondTheirLimit) {
     }
     EXPECT_EQ(h.form().TBCallsign.text(), "DL1ABCDE");
     EXPECT_EQ(h.form().TBLocator.text(), "JO62QM");
+}
+
+/** Types text key by key; QTest::keyClicks knows only ASCII. */
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        // A Latin-1 letter's key code is its capital's code point.
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+TEST_F(MainWindowTest, LettersBeyondAsciiCountOnceAndAreUpperCased) {
+    open();
+    typeText(box("TBCallsign"), QString::fromUtf8("dl1äbcdef"));
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("dl1äbcde"));
+    EXPECT_EQ(h.form().TBCallsign.text(), "dl1äbcde");
+
+    QTest::keyClick(box("TBCallsign"), Qt::Key_Tab);
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("DL1ÄBCDE"));
+    EXPECT_EQ(setting("MyStationId"), "DL1ÄBCDE");
+}
+
+TEST_F(MainWindowTest, StoredCallsignIsCutWhereTheBoxCutsTyping) {
+    open("[OPTIONS]\nMyStationId=DL1ÄBCDEXY\n");
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("DL1ÄBCDE"));
+    EXPECT_EQ(h.form().TBCallsign.text(), "DL1ÄBCDE");
 }
 
 TEST_F(MainWindowTest, StartWithABadCallsignOnlyShowsTheMessage) {
