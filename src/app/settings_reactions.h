@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace telvaro {
 
@@ -13,6 +14,7 @@ class Settings;
 class TextBox;
 class Trace;
 class WindowCaption;
+enum class Setting;
 
 /**
  * The reactions that store a setting the moment the operator changes it.
@@ -50,6 +52,8 @@ public:
     void rxLogChanged();
 
 private:
+    void store(Setting setting, std::string_view value) const;
+
     Controls m_controls;
     const Settings& m_settings;
     const Trace& m_trace;

@@ -43,9 +43,10 @@ void Trace::write(std::string_view text) const noexcept {
     }
 }
 
-void Trace::discard() const noexcept {
+bool Trace::discard() const noexcept {
     std::error_code ec;
     std::filesystem::remove(m_folder.traceFile(), ec);
+    return !ec;
 }
 
 } // namespace telvaro
