@@ -17,8 +17,8 @@ std::string appVersionText() {
 void StartUp::run() {
     m_loading = true;
     m_controls.caption.setText("Telvaro - V " + m_appVersion);
-    // Without them the settings read as their defaults and each change is
-    // tried again when made: the program works all the same.
+    // Without the folder or the file the settings read as their defaults and
+    // each change is tried again when made: the program works all the same.
     m_dataFolder.prepare(m_settings);
 
     // Only the first character counts: "10" is yes, "true" is not.
