@@ -4,14 +4,17 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace telvaro {
 
 class CheckBox;
+class LocalText;
 class Settings;
 class TextBox;
 class Trace;
 class WindowCaption;
+enum class Setting;
 
 /**
  * The reactions that store a setting the moment the operator changes it.
@@ -31,13 +34,14 @@ public:
     };
 
     /**
-     * loading: true while start-up fills the controls. The controls, settings
-     * and trace must outlive the reactions.
+     * text: how the boxes' texts are upper-cased. loading: true while start-up
+     * fills the controls. The controls, settings, trace and text rules must
+     * outlive the reactions.
      */
     SettingsReactions(Controls controls, const Settings& settings, const Trace& trace,
-                      std::function<bool()> loading, PathLetterCase pathCase)
-        : m_controls(controls), m_settings(settings), m_trace(trace), m_loading(std::move(loading)),
-          m_pathCase(pathCase) {}
+                      const LocalText& text, std::function<bool()> loading, PathLetterCase pathCase)
+        : m_controls(controls), m_settings(settings), m_trace(trace), m_localText(text),
+          m_loading(std::move(loading)), m_pathCase(pathCase) {}
 
     void autoMonClicked();
     /** Ticking starts a fresh trace file that begins with the window caption. */
@@ -48,9 +52,12 @@ public:
     void rxLogChanged();
 
 private:
+    void store(Setting setting, std::string_view value) const;
+
     Controls m_controls;
     const Settings& m_settings;
     const Trace& m_trace;
+    const LocalText& m_localText;
     std::function<bool()> m_loading;
     PathLetterCase m_pathCase;
 };

@@ -17,6 +17,8 @@ std::string appVersionText() {
 void StartUp::run() {
     m_loading = true;
     m_controls.caption.setText("Telvaro - V " + m_appVersion);
+    // Without the folder or the file the settings read as their defaults and
+    // each change is tried again when made: the program works all the same.
     m_dataFolder.prepare(m_settings);
 
     // Only the first character counts: "10" is yes, "true" is not.

@@ -5,8 +5,9 @@
 namespace telvaro {
 
 Telvaro::Telvaro(Environment environment)
-    : m_env(std::move(environment)), m_appVersion(appVersionText()), m_activity(m_env.clock),
-      m_dataFolder(m_env.appDataBase), m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
+    : m_env(std::move(environment)), m_appVersion(appVersionText()), m_form(m_env.localText),
+      m_activity(m_env.clock), m_dataFolder(m_env.appDataBase),
+      m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
       m_trace(m_form.CBTrace, m_dataFolder, m_env.clock, m_env.formats),
       m_spotDispatch(m_form.TBCallsign, m_form.TBLocator, m_form.TimerSpots, m_form.TBSpots,
                      m_trace, m_activity, m_env.clock, m_env.formats, m_env.random, m_env.sender,
@@ -22,7 +23,8 @@ Telvaro::Telvaro(Environment environment)
       m_settingsReactions(
           {m_form.CBAutoMon, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.Caption},
-          m_settings, m_trace, [this] { return m_startUp.loading(); }, m_env.pathCase),
+          m_settings, m_trace, m_env.localText, [this] { return m_startUp.loading(); },
+          m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
       m_startUp(

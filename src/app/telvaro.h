@@ -9,6 +9,7 @@
 #include "core/status_line.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
+#include "platform/local_text.h"
 #include "platform/locale_formats.h"
 #include "platform/paths.h"
 #include "spots/spot_dispatch.h"
@@ -35,6 +36,8 @@ struct Environment {
     Shell& shell;
     DatagramSender& sender;
     RandomSource& random;
+    /** How characters of the local 8-bit text are counted and upper-cased. */
+    const LocalText& localText = asciiText();
     LocaleFormats formats = LocaleFormats::fixed();
     /** The user's application-data folder; the program keeps its files below it. */
     std::string appDataBase = userAppDataBase();

@@ -11,8 +11,7 @@ void Control::setEnabled(bool enabled) {
 }
 
 void TextBox::setText(const std::string& text) {
-    std::string kept =
-        m_maxLength > 0 && text.size() > m_maxLength ? text.substr(0, m_maxLength) : text;
+    std::string kept = m_maxLength > 0 ? m_localText.left(text, m_maxLength) : text;
     if (kept == m_text) {
         return;
     }

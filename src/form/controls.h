@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/signal.h"
+#include "platform/local_text.h"
 
 #include <cstddef>
 #include <string>
@@ -36,8 +37,12 @@ private:
 
 class TextBox : public Control {
 public:
-    /** maxLength 0 means no limit. */
-    explicit TextBox(std::size_t maxLength = 0) : m_maxLength(maxLength) {}
+    /**
+     * maxLength 0 means no limit. Characters are counted by the rules of
+     * text, which must outlive the box.
+     */
+    explicit TextBox(std::size_t maxLength = 0, const LocalText& text = asciiText())
+        : m_maxLength(maxLength), m_localText(text) {}
 
     const std::string& text() const { return m_text; }
     std::size_t maxLength() const { return m_maxLength; }
@@ -60,6 +65,7 @@ public:
 private:
     std::string m_text;
     std::size_t m_maxLength;
+    const LocalText& m_localText;
 };
 
 class CheckBox : public Control {

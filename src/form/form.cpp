@@ -2,7 +2,7 @@
 
 namespace telvaro {
 
-Form::Form() {
+Form::Form(const LocalText& text) : TBCallsign(8, text), TBLocator(6, text) {
     TBRxLog.setEnabled(false);
 }
 

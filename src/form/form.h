@@ -18,13 +18,16 @@ inline constexpr std::int64_t kMonitorIntervalMs = 15000;
  */
 class Form {
 public:
-    Form();
+    /** text: how the boxes count characters; it must outlive the form. */
+    explicit Form(const LocalText& text = asciiText());
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     WindowCaption Caption{"Telvaro"};
-    TextBox TBCallsign{8};
-    TextBox TBLocator{6};
+    /** At most 8 characters. */
+    TextBox TBCallsign;
+    /** At most 6 characters. */
+    TextBox TBLocator;
     /** Never typed into: start-up and the file chooser set it. */
     TextBox TBRxLog;
     Button CBHelpCallsign{"?"};

@@ -48,6 +48,7 @@ void FormBinding::mirror(Signal<>& viewChanged, std::function<void()> show) {
 
 void FormBinding::bindTextBox(TextBox& box, QLineEdit* edit) {
     if (box.maxLength() > 0) {
+        // In UTF-16 code units, as the program's QtLocalText cuts the model's text.
         edit->setMaxLength(static_cast<int>(box.maxLength()));
     }
     mirror(box.viewChanged, [&box, edit] {

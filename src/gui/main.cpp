@@ -3,6 +3,7 @@
 #include "gui/local_text.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
+#include "gui/qt_local_text.h"
 #include "gui/qt_locale_formats.h"
 #include "gui/qt_shell.h"
 #include "gui/qt_timer_driver.h"
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
     telvaro::QtUdpSender sender(QString::fromLatin1(telvaro::kSpotServiceHost),
                                 telvaro::kSpotServicePort);
     telvaro::StdRandomSource random;
-    telvaro::Environment environment{clock, dialogs, shell, sender, random};
+    telvaro::QtLocalText localText;
+    telvaro::Environment environment{clock, dialogs, shell, sender, random, localText};
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
         telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));

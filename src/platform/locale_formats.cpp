@@ -1,10 +1,20 @@
 #include "platform/locale_formats.h"
 
-#include <cctype>
+#include <optional>
 
 namespace telvaro {
 
 namespace {
+
+// Patterns are read byte by byte in the local 8-bit encoding, so only ASCII
+// counts as letters and punctuation: a byte of "ä" is never a field.
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiPunctuation(char c) {
+    return c > ' ' && c < 0x7F && !isAsciiLetter(c) && !(c >= '0' && c <= '9');
+}
 
 std::string twoDigits(int value) {
     std::string s = std::to_string(value);
@@ -52,7 +62,18 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
             i = end == std::string::npos ? pattern.size() : end + 1;
             continue;
         }
-        if (!std::isalpha(static_cast<unsigned char>(c))) {
+        if (c == '(' || c == '[') {
+            // "HH:mm:ss (t)": the time zone goes, and its brackets with it.
+            std::size_t zone = i + 1;
+            while (zone < pattern.size() && pattern[zone] == 't') {
+                ++zone;
+            }
+            if (zone > i + 1 && zone < pattern.size() && pattern[zone] == (c == '(' ? ')' : ']')) {
+                i = zone + 1;
+                continue;
+            }
+        }
+        if (!isAsciiLetter(c)) {
             out += c;
             ++i;
             continue;
@@ -95,7 +116,15 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
         case 'A':
         case 'a':
             if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
-                out += t.hour < 12 ? (c == 'A' ? "AM" : "am") : (c == 'A' ? "PM" : "pm");
+                std::string marker = t.hour < 12 ? formats.amText : formats.pmText;
+                if (c == 'a') {
+                    for (char& m : marker) {
+                        if (m >= 'A' && m <= 'Z') {
+                            m = static_cast<char>(m - 'A' + 'a');
+                        }
+                    }
+                }
+                out += marker;
                 run = 2;
             }
             break;
@@ -108,6 +137,70 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
     const std::size_t first = out.find_first_not_of(' ');
     const std::size_t last = out.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+}
+
+namespace {
+
+/**
+ * The text between the first two fields of a pattern, its quotes resolved;
+ * nothing when the pattern has fewer than two fields.
+ */
+std::optional<std::string> textBetweenFirstFields(std::string_view pattern,
+                                                  std::string_view fields) {
+    auto isField = [fields](char c) { return fields.find(c) != std::string_view::npos; };
+    std::size_t i = 0;
+    bool quoted = false;
+    for (; i < pattern.size() && (quoted || !isField(pattern[i])); ++i) {
+        if (pattern[i] == '\'') {
+            quoted = !quoted;
+        }
+    }
+    if (i == pattern.size()) {
+        return std::nullopt;
+    }
+    const char field = pattern[i];
+    while (i < pattern.size() && pattern[i] == field) {
+        ++i;
+    }
+    std::string between;
+    for (; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\'' && i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+            between += c; // '' stands for one quote, inside quotes or out
+            ++i;
+        } else if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && isField(c)) {
+            return between;
+        } else {
+            between += c;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string separatorOf(std::string_view pattern, std::string_view fields,
+                        std::string_view fallback) {
+    const std::optional<std::string> text = textBetweenFirstFields(pattern, fields);
+    return text && text->size() == 1 && isAsciiPunctuation(text->front()) ? *text
+                                                                          : std::string(fallback);
+}
+
+} // namespace
+
+std::string dateSeparatorOf(std::string_view shortDatePattern) {
+    return separatorOf(shortDatePattern, "dMy", "/");
+}
+
+std::string timeSeparatorOf(std::string_view timePattern) {
+    return separatorOf(timePattern, "hHms", ":");
+}
+
+std::string monthAbbreviation(std::string_view name) {
+    if (name.ends_with('.')) {
+        name.remove_suffix(1);
+    }
+    return std::string(name);
 }
 
 std::string generalDateTime(const DateTime& t, const LocaleFormats& formats) {

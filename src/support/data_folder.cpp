@@ -19,15 +19,17 @@ bool DataFolder::create() const {
     return std::filesystem::is_directory(m_path, ec);
 }
 
-void DataFolder::prepare(const Settings& settings) const {
-    // A folder that cannot be made shows later: the settings then read as
-    // their defaults and are not stored, which start-up can live with.
-    create();
-    std::error_code ec;
-    if (std::filesystem::exists(m_configFile, ec) || ec) {
-        return;
+bool DataFolder::prepare(const Settings& settings) const {
+    if (!create()) {
+        return false;
     }
-    settings.create();
+    std::error_code ec;
+    const std::filesystem::file_status config = std::filesystem::status(m_configFile, ec);
+    if (std::filesystem::is_regular_file(config)) {
+        return true;
+    }
+    // Only a file that is surely missing is made; nothing else there is written over.
+    return config.type() == std::filesystem::file_type::not_found && settings.create();
 }
 
 } // namespace telvaro

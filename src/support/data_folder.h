@@ -21,9 +21,11 @@ public:
 
     /**
      * Creates the folder, and config.ini with the values of a new file when
-     * it does not exist. The settings must be those of configFile().
+     * it does not exist. The settings must be those of configFile(). False
+     * when the folder or the file is missing afterwards, or the file could
+     * not be looked up (then it is not written over).
      */
-    void prepare(const Settings& settings) const;
+    bool prepare(const Settings& settings) const;
 
 private:
     std::string m_path;

@@ -1,8 +1,10 @@
 #include "support/profile_file.h"
 
+#include "platform/rewrite_file.h"
+#include "platform/stdio_file.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -192,11 +194,6 @@ std::string writeValue(std::string_view content, std::string_view section, std::
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 std::optional<std::string> readAll(std::FILE* file) {
     std::string content;
     char buffer[65536];
@@ -214,7 +211,7 @@ std::optional<std::string> readAll(std::FILE* file) {
 
 std::string readFile(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view defaultValue) {
-    const File file(std::fopen(path.c_str(), "rb"));
+    const StdioFile file = openStdioFile(path, "rb");
     const auto content = file ? readAll(file.get()) : std::nullopt;
     return readValue(content ? *content : std::string_view(), section, key, defaultValue);
 }
@@ -222,38 +219,17 @@ std::string readFile(const std::string& path, std::string_view section, std::str
 bool writeFile(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value) {
     // Opened for update, not just for reading: a read-only file stays as it is.
-    std::error_code ec;
     std::string content;
-    if (const File existing(std::fopen(path.c_str(), "r+b")); existing) {
+    if (const StdioFile existing = openStdioFile(path, "r+b"); existing) {
         auto read = readAll(existing.get());
         if (!read) {
             return false; // never replace a file that could not be read
         }
         content = std::move(*read);
-    } else if (std::filesystem::exists(path, ec)) {
-        return false;
+    } else if (std::error_code ec; std::filesystem::exists(path, ec) || ec) {
+        return false; // only a file that is surely missing is created
     }
-    const std::string updated = writeValue(content, section, key, value);
-
-    // Write beside the file and move it into place, so that a full disk or a
-    // crash leaves the old settings whole rather than a cut-off file.
-    const std::string temporary = path + ".new";
-    File file(std::fopen(temporary.c_str(), "wb"));
-    if (!file) {
-        return false;
-    }
-    const bool written =
-        std::fwrite(updated.data(), 1, updated.size(), file.get()) == updated.size();
-    if (std::fclose(file.release()) != 0 || !written) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return rewriteFile(path, writeValue(content, section, key, value));
 }
 
 } // namespace telvaro::profile

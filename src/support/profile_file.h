@@ -31,7 +31,12 @@ std::string writeValue(std::string_view content, std::string_view section, std::
 std::string readFile(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);
 
-/** Writes to a file, creating it when missing. False when it could not be written. */
+/**
+ * Writes to a file, creating it when missing, as rewriteFile() stores files:
+ * through a symbolic link, with the file's permission bits, in one step.
+ * False when it could not be written; a file that cannot be opened for
+ * writing (read-only) is left as it is.
+ */
 bool writeFile(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value);
 

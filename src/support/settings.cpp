@@ -57,11 +57,12 @@ bool Settings::write(Setting setting, std::string_view value) const {
     return profile::writeFile(m_configFile, kSection, rowOf(setting).key, value);
 }
 
-void Settings::create() const {
+bool Settings::create() const {
+    bool written = true;
     for (const SettingRow& row : kSettings) {
-        // A key that cannot be written reads as its default at start-up.
-        write(row.setting, row.whenCreated);
+        written = write(row.setting, row.whenCreated) && written;
     }
+    return written;
 }
 
 } // namespace telvaro

@@ -27,8 +27,11 @@ public:
     std::string read(Setting setting) const;
     /** False when the file could not be written. */
     bool write(Setting setting, std::string_view value) const;
-    /** Writes the values of a new file, every key in the table's order. */
-    void create() const;
+    /**
+     * Writes the values of a new file, every key in the table's order. False
+     * when a key could not be written.
+     */
+    bool create() const;
 
     const std::string& configFile() const { return m_configFile; }
 

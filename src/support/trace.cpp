@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "platform/clock.h"
 #include "platform/locale_formats.h"
+#include "platform/stdio_file.h"
 #include "support/data_folder.h"
 
 #include <cerrno>
@@ -11,28 +12,20 @@
 
 namespace telvaro {
 
-namespace {
-
-std::FILE* openForAppend(const std::string& path) {
-    return std::fopen(path.c_str(), "ab");
-}
-
-} // namespace
-
 void Trace::write(std::string_view text) const noexcept {
     if (!m_traceBox.checked()) {
         return;
     }
     try {
-        std::FILE* file = openForAppend(m_folder.traceFile());
-        if (file == nullptr && errno == ENOENT) {
+        StdioFile file = openStdioFile(m_folder.traceFile(), "ab");
+        if (!file && errno == ENOENT) {
             // The data folder was removed while the program ran: make it again, once.
             if (!m_folder.create()) {
                 return;
             }
-            file = openForAppend(m_folder.traceFile());
+            file = openStdioFile(m_folder.traceFile(), "ab");
         }
-        if (file == nullptr) {
+        if (!file) {
             return;
         }
         const DateTime now = m_clock.now();
@@ -44,16 +37,16 @@ void Trace::write(std::string_view text) const noexcept {
         line += millis;
         line += text;
         line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), file);
-        std::fclose(file);
+        std::fwrite(line.data(), 1, line.size(), file.get());
     } catch (...) {
         // Out of memory while composing the line: the line is lost, nothing else.
     }
 }
 
-void Trace::discard() const noexcept {
+bool Trace::discard() const noexcept {
     std::error_code ec;
     std::filesystem::remove(m_folder.traceFile(), ec);
+    return !ec;
 }
 
 } // namespace telvaro

@@ -29,8 +29,11 @@ public:
      */
     void write(std::string_view text) const noexcept;
 
-    /** Deletes the trace file, if it can; a new one starts with the next line. */
-    void discard() const noexcept;
+    /**
+     * Deletes the trace file, so that a new one starts with the next line.
+     * False when a trace file is still there.
+     */
+    bool discard() const noexcept;
 
 private:
     const CheckBox& m_traceBox;

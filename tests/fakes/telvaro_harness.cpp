@@ -21,7 +21,7 @@ void TelvaroHarness::writeAutoStartConfig(const std::string& callsign, const std
 }
 
 Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
-    Environment env{clock, dialogs, shell, *m_sender, random};
+    Environment env{clock, dialogs, shell, *m_sender, random, *localText};
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
     env.homeFolder = homeFolder();

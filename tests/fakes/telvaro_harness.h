@@ -58,6 +58,8 @@ public:
     ScriptedRandom random;
     /** The spot service's host the program is built for; set it before start(). */
     std::string spotHost = "spots.example.org";
+    /** How the program counts and upper-cases characters; the ASCII rules unless a test sets it. */
+    const LocalText* localText = &asciiText();
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();

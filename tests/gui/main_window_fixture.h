@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/main_window.h"
+#include "gui/qt_local_text.h"
 #include "support/profile_file.h"
 #include "telvaro_harness.h"
 
@@ -27,6 +28,7 @@ protected:
         if (!config.empty()) {
             h.writeConfig(config);
         }
+        h.localText = &localText;
         h.start();
         window = std::make_unique<MainWindow>(h.app());
         window->show();
@@ -55,6 +57,7 @@ protected:
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+    QtLocalText localText;
     TelvaroHarness h;
     std::unique_ptr<MainWindow> window;
 };

@@ -452,6 +452,32 @@ TEST_F(MainWindowTest, ABoxLockedWhileItHasTheFocusRunsNoSettingsReaction) {
     EXPECT_EQ(test::readFile(h.configFile()), settings);
 }
 
+/** Types text key by key; QTest::keyClicks knows only ASCII. */
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        // A Latin-1 letter's key code is its capital's code point.
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+TEST_F(MainWindowTest, LettersBeyondAsciiCountOnceAndAreUpperCased) {
+    open();
+    typeText(box("TBCallsign"), QString::fromUtf8("dl1äbcdef"));
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("dl1äbcde"));
+    EXPECT_EQ(h.form().TBCallsign.text(), "dl1äbcde");
+
+    QTest::keyClick(box("TBCallsign"), Qt::Key_Tab);
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("DL1ÄBCDE"));
+    EXPECT_EQ(setting("MyStationId"), "DL1ÄBCDE");
+}
+
+TEST_F(MainWindowTest, StoredCallsignIsCutWhereTheBoxCutsTyping) {
+    open("[OPTIONS]\nMyStationId=DL1ÄBCDEXY\n");
+    EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("DL1ÄBCDE"));
+    EXPECT_EQ(h.form().TBCallsign.text(), "DL1ÄBCDE");
+}
+
 TEST_F(MainWindowTest, StartWithABadCallsignOnlyShowsTheMessage) {
     open();
     QTest::keyClicks(box("TBCallsign"), "AB");

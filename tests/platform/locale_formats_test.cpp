@@ -49,6 +49,81 @@ TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
     EXPECT_EQ(formatDateTime(evening, "d MMM yyyy", LocaleFormats::fixed()), "3 Mar 2026");
 }
 
+TEST(LocaleFormats, TimeZonesGoWithTheirBracketsAndNoonTextsComeFromTheLocale) {
+    const DateTime evening{2026, 3, 3, 21, 5, 7};
+    const DateTime morning{2026, 3, 3, 9, 5, 7};
+    LocaleFormats ko = LocaleFormats::fixed();
+    ko.amText = "오전";
+    ko.pmText = "오후";
+    struct Case {
+        const char* pattern;
+        DateTime time;
+        const LocaleFormats& formats;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"H:mm:ss (t)", evening, LocaleFormats::fixed(), "21:05:07"},
+        {"Bh:mm:ss [t]", evening, LocaleFormats::fixed(), "21:05:07"}, // no AP: a 24-hour clock
+        {"t HH:mm:ss", evening, LocaleFormats::fixed(), "21:05:07"},
+        {"HH:mm (s)", evening, LocaleFormats::fixed(), "21:05 (7)"},
+        {"h:mm ap", evening, LocaleFormats::fixed(), "9:05 pm"},
+        {"AP h시 m분 s초 t", evening, ko, "오후 9시 5분 7초"},
+        {"AP h시", morning, ko, "오전 9시"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatDateTime(c.time, c.pattern, c.formats), c.text) << c.pattern;
+    }
+}
+
+TEST(LocaleFormats, SeparatorIsOnePunctuationCharacterOfTheLocaleOrTheDefault) {
+    struct Case {
+        const char* pattern;
+        const char* separator;
+    };
+    const Case dates[] = {
+        {"dd/MM/yyyy", "/"},
+        {"dd.MM.yy", "."},
+        {"yyyy-MM-dd", "-"},
+        {"d.MM.yy 'г'.", "."},
+        {"dd'.'MM'.'yyyy", "."},
+        {"d MMM yyyy", "/"},           // a blank
+        {"yyyy. MM. dd.", "/"},        // two characters
+        {"d\u200F/M\u200F/yyyy", "/"}, // a direction mark before the slash
+        {"yyyy'年'M'月'd", "/"},       // a word
+        {"yyyy年M月d日", "/"},         // the same word without quotes
+        {"MMMM yyyy", "/"},            // only one field apart
+        {"yyyy", "/"},
+        {"", "/"},
+    };
+    for (const Case& c : dates) {
+        EXPECT_EQ(dateSeparatorOf(c.pattern), c.separator) << c.pattern;
+    }
+    const Case times[] = {
+        {"HH:mm:ss", ":"},
+        {"H.mm.ss t", "."},
+        {"h:mm:ss AP t", ":"},
+        {"Bh:mm:ss [t]", ":"},
+        {"H時mm分ss秒 t", ":"},
+        {"AP h시 m분 s초 t", ":"},
+        {"HH 'h' mm 'min' ss 's' t", ":"},
+        {"HH", ":"},
+    };
+    for (const Case& c : times) {
+        EXPECT_EQ(timeSeparatorOf(c.pattern), c.separator) << c.pattern;
+    }
+}
+
+TEST(LocaleFormats, MonthAbbreviationLosesATrailingPeriod) {
+    struct Case {
+        const char* name;
+        const char* abbreviation;
+    };
+    for (const Case& c : {Case{"Dez.", "Dez"}, Case{"márc.", "márc"}, Case{"Mar", "Mar"},
+                          Case{"3月", "3月"}, Case{"thg 3", "thg 3"}, Case{"a.b", "a.b"}}) {
+        EXPECT_EQ(monthAbbreviation(c.name), c.abbreviation) << c.name;
+    }
+}
+
 TEST(LocaleFormats, TraceAndSpotTimestampsUseTheSeparators) {
     LocaleFormats f = LocaleFormats::fixed();
     const DateTime t{2026, 1, 9, 7, 5, 3, 42};

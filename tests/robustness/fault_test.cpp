@@ -5,21 +5,21 @@
 // settings and the reports carry on as they should afterwards.
 
 #include "form/form.h"
+#include "full_disk.h"
 #include "map65_lines.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
+#include "unprivileged_user.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -156,29 +156,6 @@ TEST_F(FaultTest, DataFolderRemovedWhileTracingComesBackWithTheNextTraceLine) {
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
 }
 
-/**
- * Makes the disk look full to this process while it lives: a write past the
- * given size fails (EFBIG, where a full disk gives ENOSPC), for root too.
- */
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) : m_handler(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &m_limit);
-        const rlimit full{bytes, m_limit.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &m_limit);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    void (*m_handler)(int);
-    rlimit m_limit{};
-};
-
 TEST_F(FaultTest, SettingThatMeetsAFullDiskIsLostAloneAndMonitoringCarriesOn) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     const std::string stored = readFile(h.configFile());
@@ -194,6 +171,47 @@ TEST_F(FaultTest, SettingThatMeetsAFullDiskIsLostAloneAndMonitoringCarriesOn) {
     tick();
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
+
+TEST_F(FaultTest, ReadOnlySettingsFileRefusesEveryWriteAndMonitoringCarriesOn) {
+    const UnprivilegedUser user;
+    if (!user.unavailable().empty()) {
+        GTEST_SKIP() << user.unavailable();
+    }
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    // The operator's own folder and trace file, with config.ini made read-only.
+    user.own(h.dataFolder());
+    fs::permissions(h.configFile(), fs::perms(0444));
+    const std::string stored = readFile(h.configFile());
+
+    Form& form = h.form();
+    user.run([&] {
+        form.CStart.userClick();
+        form.TBLocator.userEdit("jo62qn");
+        form.TBLocator.userLeave();
+        form.CBAutoMon.userClick();
+        form.CStart.userClick();
+    });
+    EXPECT_THAT(h.dialogs.messages, IsEmpty());
+    EXPECT_EQ(form.TBLocator.text(), "JO62QN");
+    EXPECT_FALSE(form.CBAutoMon.checked());
+    EXPECT_EQ(readFile(h.configFile()), stored);
+    EXPECT_EQ(fs::status(h.configFile()).permissions(), fs::perms(0444));
+    EXPECT_FALSE(fs::exists(h.configFile() + ".new"));
+    ASSERT_TRUE(monitoring());
+
+    // The program goes on with what the operator gave it.
+    const std::string line = cq("K1JT", "FN20");
+    appendLines({line});
+    user.run([&] {
+        tick();
+        dispatch();
+    });
+    std::string sent = report("K1JT", "FN20");
+    sent.replace(sent.find(kLocator), std::string(kLocator).size(), "JO62QN");
+    EXPECT_THAT(h.sender.sent, ElementsAre(sent));
+    EXPECT_THAT(trace(), ::testing::Contains("Going to process: *" + line + "*"));
     EXPECT_TRUE(monitoring());
 }
 

@@ -22,7 +22,7 @@ TEST(DataFolder, FirstStartCreatesTheFolderAndTheFiveKeysInOrder) {
     test::TempDir dir;
     // A fresh account may not have a config folder yet.
     const DataFolder folder((dir.path() / ".config").string());
-    folder.prepare(Settings(folder.configFile(), ""));
+    EXPECT_TRUE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
     EXPECT_EQ(test::readFile(folder.configFile()),
               "[OPTIONS]\nMonitorOnStarup=0\nTrace=0\nMyStationId=\nMyLocator=\nRxLog=\n");
@@ -33,17 +33,23 @@ TEST(DataFolder, ExistingFileIsLeftAsItIs) {
     const DataFolder folder(dir.path().string());
     std::filesystem::create_directory(folder.path());
     test::writeFile(folder.configFile(), "[OPTIONS]\r\nTrace=1\r\n");
-    folder.prepare(Settings(folder.configFile(), ""));
+    EXPECT_TRUE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_EQ(test::readFile(folder.configFile()), "[OPTIONS]\r\nTrace=1\r\n");
 }
 
-TEST(DataFolder, FolderThatCannotBeMadeIsNoFailure) {
+TEST(DataFolder, FolderOrFileThatCannotBeMadeIsReported) {
     test::TempDir dir;
     test::writeFile(dir.file("file"), "in the way");
     const DataFolder folder(dir.file("file"));
-    folder.prepare(Settings(folder.configFile(), "")); // nothing to do but carry on
+    EXPECT_FALSE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_FALSE(folder.create());
     EXPECT_EQ(Settings(folder.configFile(), "").read(Setting::Trace), "?");
+
+    // A folder that takes the place of config.ini, for root as for anyone.
+    const DataFolder other(dir.path().string());
+    std::filesystem::create_directories(other.configFile());
+    EXPECT_FALSE(other.prepare(Settings(other.configFile(), "")));
+    EXPECT_TRUE(std::filesystem::is_empty(other.configFile()));
 }
 
 } // namespace

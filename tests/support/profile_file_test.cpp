@@ -1,6 +1,7 @@
 #include "support/profile_file.h"
 
 #include "temp_dir.h"
+#include "unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,27 @@ TEST(ProfileFile, FilesThatCannotBeReadOrWrittenAreLeftAlone) {
     std::filesystem::create_directory(dir.file("folder.ini"));
     EXPECT_FALSE(profile::writeFile(dir.file("folder.ini"), "OPTIONS", "Trace", "1"));
     EXPECT_FALSE(profile::writeFile(dir.file("no/such/folder.ini"), "OPTIONS", "Trace", "1"));
+}
+
+TEST(ProfileFile, ReadOnlyFileIsLeftAsItIsInAFolderThatTakesNewFiles) {
+    const test::UnprivilegedUser user;
+    if (!user.unavailable().empty()) {
+        GTEST_SKIP() << user.unavailable();
+    }
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "Telvaro";
+    const std::string file = (folder / "config.ini").string();
+    std::filesystem::create_directory(folder);
+    test::writeFile(file, "[OPTIONS]\r\nTrace=0\r\n");
+    user.own(folder);
+    std::filesystem::permissions(file, std::filesystem::perms(0444));
+
+    bool written = true;
+    user.run([&] { written = profile::writeFile(file, "OPTIONS", "Trace", "1"); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(test::readFile(file), "[OPTIONS]\r\nTrace=0\r\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0444));
+    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
 }
 
 } // namespace

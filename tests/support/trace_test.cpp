@@ -61,9 +61,12 @@ TEST_F(TraceTest, LineThatCannotBeWrittenIsDropped) {
 TEST_F(TraceTest, DiscardRemovesTheFile) {
     traceBox.setChecked(true);
     trace.write("old");
-    trace.discard();
+    EXPECT_TRUE(trace.discard());
     EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
-    trace.discard(); // nothing there: no failure
+    EXPECT_TRUE(trace.discard()); // nothing there: nothing to fail
+    // A folder with something in it where the file belongs cannot go, for root either.
+    std::filesystem::create_directories(std::filesystem::path(folder.traceFile()) / "inside");
+    EXPECT_FALSE(trace.discard());
 }
 
 } // namespace

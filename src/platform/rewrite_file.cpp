@@ -1,0 +1,125 @@
+#include "platform/rewrite_file.h"
+
+#include "platform/stdio_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace telvaro {
+
+namespace fs = std::filesystem;
+
+// The two steps that differ between systems: putting a file's bytes on the
+// disk, and moving one file over another.
+
+namespace {
+
+/** Flushes the stream and has the system put its bytes on the disk. */
+bool syncToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0) {
+        return false;
+    }
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return ::fsync(fileno(file)) == 0;
+#endif
+}
+
+} // namespace
+
+bool moveIntoPlace(const std::string& temporary, const std::string& target) {
+#ifdef _WIN32
+    return MoveFileExA(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(temporary.c_str(), target.c_str()) == 0;
+#endif
+}
+
+std::string linkTarget(const std::string& path) {
+    fs::path target(path);
+    std::error_code ec;
+    // As many links as the system itself follows: a loop of links ends there.
+    for (int hop = 0; hop < 40 && fs::is_symlink(target, ec); ++hop) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+namespace {
+
+bool rewriteInPlace(const std::string& target, std::string_view content) {
+    StdioFile file = openStdioFile(target, "r+b");
+    std::error_code ec;
+    const std::uintmax_t oldSize = file ? fs::file_size(target, ec) : 0;
+    if (!file || ec) {
+        return false;
+    }
+    const std::size_t overwritten =
+        content.size() < oldSize ? content.size() : static_cast<std::size_t>(oldSize);
+    // Grow first: a full disk then fails before any old byte has changed.
+    if (content.size() > overwritten) {
+        const std::string_view tail = content.substr(overwritten);
+        if (std::fseek(file.get(), static_cast<long>(overwritten), SEEK_SET) != 0 ||
+            std::fwrite(tail.data(), 1, tail.size(), file.get()) != tail.size() ||
+            std::fflush(file.get()) != 0) {
+            file.reset();
+            fs::resize_file(target, oldSize, ec);
+            return false;
+        }
+    }
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(content.data(), 1, overwritten, file.get()) != overwritten ||
+        !syncToDisk(file.get())) {
+        return false;
+    }
+    if (content.size() < oldSize) {
+        fs::resize_file(target, content.size(), ec);
+    }
+    return std::fclose(file.release()) == 0 && !ec;
+}
+
+} // namespace
+
+bool rewriteFile(const std::string& path, std::string_view content) {
+    const std::string target = linkTarget(path);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec); // not_found for a new file
+    const std::string temporary = target + ".new";
+    StdioFile file = openStdioFile(temporary, "wb");
+    if (!file) {
+        return rewriteInPlace(target, content);
+    }
+    // The new file takes the old one's permission bits before it holds a byte.
+    std::error_code permissionsError;
+    if (fs::exists(old)) {
+        fs::permissions(temporary, old.permissions() & fs::perms::mask, permissionsError);
+    }
+    const bool written =
+        !permissionsError &&
+        std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
+        syncToDisk(file.get());
+    if (std::fclose(file.release()) != 0 || !written) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    if (!moveIntoPlace(temporary, target)) {
+        fs::remove(temporary, ec);
+        return rewriteInPlace(target, content);
+    }
+    return true;
+}
+
+} // namespace telvaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace telvaro {
+
+/**
+ * Gives the file at path new content, for files that a user may have set up
+ * with care (a settings file kept elsewhere and linked in, a file only its
+ * owner may read):
+ * - a symbolic link at path is followed and the file it points to gets the
+ *   content; the link stays a link;
+ * - the file keeps its permission bits;
+ * - the content is written beside the file and moved into its place in one
+ *   step, so a full disk or a crash leaves the old content whole;
+ * - where the folder takes no new file (a read-only folder) or refuses the
+ *   move, the file is rewritten in place instead: it grows first, so that a
+ *   full disk fails before any old byte has changed.
+ * A missing file is created. False when the content could not be stored;
+ * the file is then as it was.
+ */
+bool rewriteFile(const std::string& path, std::string_view content);
+
+/**
+ * The file that path names once the symbolic links at its end are followed,
+ * one after the other; a link to nothing gives the path it points to.
+ */
+std::string linkTarget(const std::string& path);
+
+/**
+ * The system's one-step replace: moves temporary over target, which may
+ * exist, so that every reader sees either the old file or the new one.
+ * False when the system refused.
+ */
+bool moveIntoPlace(const std::string& temporary, const std::string& target);
+
+} // namespace telvaro

@@ -1,0 +1,90 @@
+#include "unprivileged_user.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace telvaro::test {
+
+namespace {
+
+void check(int result, const char* call) {
+    if (result != 0) {
+        throw std::system_error(errno, std::generic_category(), call);
+    }
+}
+
+/** Root's identity as it was; put back when the scope ends, or the test program stops. */
+class SavedIdentity {
+public:
+    SavedIdentity() : m_uid(::geteuid()), m_gid(::getegid()), m_groups(::getgroups(0, nullptr)) {
+        if (::getgroups(static_cast<int>(m_groups.size()), m_groups.data()) < 0) {
+            throw std::system_error(errno, std::generic_category(), "getgroups");
+        }
+    }
+    ~SavedIdentity() {
+        // Without root's rights back, every later test would run wrongly.
+        if (::seteuid(m_uid) != 0 || ::setegid(m_gid) != 0 ||
+            ::setgroups(m_groups.size(), m_groups.data()) != 0) {
+            std::abort();
+        }
+    }
+    SavedIdentity(const SavedIdentity&) = delete;
+    SavedIdentity& operator=(const SavedIdentity&) = delete;
+
+private:
+    uid_t m_uid;
+    gid_t m_gid;
+    std::vector<gid_t> m_groups;
+};
+
+} // namespace
+
+UnprivilegedUser::UnprivilegedUser() {
+    if (::geteuid() != 0) {
+        return;
+    }
+    const passwd* user = ::getpwnam("nobody");
+    if (user == nullptr) {
+        m_unavailable = "running as root, without a user \"nobody\" to give root's rights up for";
+        return;
+    }
+    m_dropsRoot = true;
+    m_uid = user->pw_uid;
+    m_gid = user->pw_gid;
+    try {
+        run([] {}); // a container may keep even root from changing its identity
+    } catch (const std::system_error& e) {
+        m_unavailable = std::string("running as root, and cannot act as \"nobody\": ") + e.what();
+    }
+}
+
+void UnprivilegedUser::own(const std::filesystem::path& path) const {
+    if (!m_dropsRoot) {
+        return;
+    }
+    check(::lchown(path.c_str(), m_uid, m_gid), "lchown");
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+            check(::lchown(entry.path().c_str(), m_uid, m_gid), "lchown");
+        }
+    }
+}
+
+void UnprivilegedUser::run(const std::function<void()>& body) const {
+    if (!m_dropsRoot) {
+        body();
+        return;
+    }
+    const SavedIdentity root;
+    check(::setgroups(1, &m_gid), "setgroups");
+    check(::setegid(m_gid), "setegid");
+    check(::seteuid(m_uid), "seteuid");
+    body();
+}
+
+} // namespace telvaro::test

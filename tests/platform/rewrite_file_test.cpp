@@ -1,0 +1,135 @@
+#include "platform/rewrite_file.h"
+
+#include "full_disk.h"
+#include "temp_dir.h"
+#include "unprivileged_user.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+constexpr const char* kOld = "[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\n";
+
+TEST(RewriteFile, LinkedFileGetsTheContentAndStaysALink) {
+    struct Case {
+        const char* name;
+        /** Links `link` to `file`, a file of kOld in another folder. */
+        std::function<void(const fs::path& link, const fs::path& file)> setUp;
+    };
+    const Case cases[] = {
+        {"absolute link",
+         [](const fs::path& link, const fs::path& file) { fs::create_symlink(file, link); }},
+        {"relative link",
+         [](const fs::path& link, const fs::path&) {
+             fs::create_symlink("../dotfiles/config.ini", link);
+         }},
+        {"link to a link",
+         [](const fs::path& link, const fs::path& file) {
+             fs::create_symlink(file, link.parent_path() / "middle.ini");
+             fs::create_symlink("middle.ini", link);
+         }},
+        {"link to a file not made yet",
+         [](const fs::path& link, const fs::path& file) {
+             fs::remove(file);
+             fs::create_symlink(file, link);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        fs::create_directories(dir.path() / "Telvaro");
+        fs::create_directories(dir.path() / "dotfiles");
+        const fs::path link = dir.path() / "Telvaro" / "config.ini";
+        const fs::path file = dir.path() / "dotfiles" / "config.ini";
+        writeFile(file, kOld);
+        c.setUp(link, file);
+        const fs::path linkedTo = fs::read_symlink(link);
+
+        EXPECT_TRUE(rewriteFile(link.string(), "[OPTIONS]\nTrace=1\n"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), linkedTo);
+        EXPECT_EQ(readFile(file), "[OPTIONS]\nTrace=1\n");
+        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    }
+}
+
+TEST(RewriteFile, FileKeepsItsPermissionBits) {
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        test::TempDir dir;
+        const std::string file = dir.file("config.ini");
+        writeFile(file, kOld);
+        fs::permissions(file, mode);
+        EXPECT_TRUE(rewriteFile(file, "[OPTIONS]\nTrace=1\n"));
+        EXPECT_EQ(readFile(file), "[OPTIONS]\nTrace=1\n");
+        EXPECT_EQ(fs::status(file).permissions(), mode);
+    }
+}
+
+class RewriteFileAsUserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!user.unavailable().empty()) {
+            GTEST_SKIP() << user.unavailable();
+        }
+        fs::create_directory(folder);
+        writeFile(file, kOld);
+        user.own(folder);
+    }
+
+    test::UnprivilegedUser user;
+    test::TempDir dir;
+    fs::path folder = dir.path() / "Telvaro";
+    std::string file = (folder / "config.ini").string();
+};
+
+TEST_F(RewriteFileAsUserTest, ReadOnlyFolderTakesTheContentInPlace) {
+    fs::permissions(folder, fs::perms(0555));
+    for (const std::string content :
+         {"[OPTIONS]\nTrace=1\n", "[OPTIONS]\nTrace=1\nMyStationId=DL1XYZ\n"
+                                  "MyLocator=JO62QM\nRxLog=/home/op/"
+                                  "MAP65/map65_rx.log\n"}) {
+        bool stored = false;
+        user.run([&] { stored = rewriteFile(file, content); });
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(readFile(file), content);
+    }
+    EXPECT_FALSE(fs::exists(file + ".new"));
+}
+
+TEST_F(RewriteFileAsUserTest, FullDiskLeavesTheOldContentWhole) {
+    const std::string longer = std::string(kOld) + "MyLocator=JO62QM\n";
+    for (const fs::perms folderMode : {fs::perms(0755), fs::perms(0555)}) {
+        SCOPED_TRACE(folderMode == fs::perms(0755) ? "beside the file" : "in place");
+        fs::permissions(folder, folderMode);
+        bool stored = true;
+        {
+            const test::FullDisk full(std::string(kOld).size() + 4);
+            user.run([&] { stored = rewriteFile(file, longer); });
+        }
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(readFile(file), kOld);
+        EXPECT_FALSE(fs::exists(file + ".new"));
+    }
+}
+
+TEST_F(RewriteFileAsUserTest, ReadOnlyFileInAReadOnlyFolderIsRefused) {
+    fs::permissions(file, fs::perms(0444));
+    fs::permissions(folder, fs::perms(0555));
+    bool stored = true;
+    user.run([&] { stored = rewriteFile(file, "[OPTIONS]\nTrace=1\n"); });
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(readFile(file), kOld);
+}
+
+} // namespace
+} // namespace telvaro
