@@ -4,6 +4,7 @@
 
 #include "core/station_identity.h"
 #include "monitor/parse_rx_line.h"
+#include "spots/spot_report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,6 +53,11 @@ void checkDecode(std::string_view line, const telvaro::Decode& decode) {
         if (!isReportField(*field)) {
             std::abort();
         }
+    }
+    // The report the program sends of it keeps its twelve fields.
+    const std::string report = telvaro::spotReport("DL1XYZ", "JO62QM", decode, "1.3.0");
+    if (std::count(report.begin(), report.end(), '|') != 11) {
+        std::abort();
     }
     if (!std::all_of(decode.frequency.begin(), decode.frequency.end(),
                      [](char c) { return c >= '0' && c <= '9'; }) ||

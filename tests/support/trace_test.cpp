@@ -54,8 +54,10 @@ TEST_F(TraceTest, RecreatesADeletedDataFolder) {
 TEST_F(TraceTest, LineThatCannotBeWrittenIsDropped) {
     traceBox.setChecked(true);
     std::filesystem::create_directories(folder.traceFile()); // a folder where the file belongs
-    trace.write("lost");                                     // must neither throw nor block
-    EXPECT_TRUE(std::filesystem::is_directory(folder.traceFile()));
+    trace.write("lost");
+    std::filesystem::remove(folder.traceFile());
+    trace.write("next");
+    EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 next\r\n");
 }
 
 TEST_F(TraceTest, DiscardRemovesTheFile) {
