@@ -39,11 +39,11 @@ void RxLogTail::tick() {
 }
 
 void RxLogTail::look(const std::string& path) {
-    const FileStatus status = fileStatus(path);
+    SharedReadFile file(path);
+    const FileStatus status = file.status();
     const bool firstLook = !m_lastLogTime.has_value();
     m_lastLogTime = status.modifiedMs;
     // The length is taken once: what MAP65 writes from here on waits for the next tick.
-    SharedReadFile file(path);
     BackwardLineScanner scanner(file, status.size, m_blockSize);
     const auto read = [&](std::size_t handled) {
         m_activity.logRead(status.size, fromMillisecondsSinceOrigin(status.modifiedMs), handled);

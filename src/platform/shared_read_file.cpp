@@ -1,6 +1,6 @@
 #include "platform/shared_read_file.h"
 
-#include <system_error>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -13,45 +13,70 @@
 
 namespace telvaro {
 
+namespace {
+constexpr const char* kNotRegularFile = "not a regular file";
+} // namespace
+
 #ifdef _WIN32
 
 namespace {
 
 [[noreturn]] void throwLastError() {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    const DWORD error = GetLastError();
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        throw FileNotFound(static_cast<int>(error), std::system_category());
+    default:
+        throw std::system_error(static_cast<int>(error), std::system_category());
+    }
+}
+
+HANDLE openRegularFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        throwLastError();
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        throw std::runtime_error(kNotRegularFile);
+    }
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throwLastError();
+    }
+    // Pipes, consoles and devices are no log: their reads may wait for a writer.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        throw std::runtime_error(kNotRegularFile);
+    }
+    return handle;
 }
 
 } // namespace
 
-FileStatus fileStatus(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+SharedReadFile::SharedReadFile(const std::string& path) : m_handle(openRegularFile(path)) {}
+
+SharedReadFile::~SharedReadFile() {
+    CloseHandle(m_handle);
+}
+
+FileStatus SharedReadFile::status() const {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(m_handle, &info)) {
         throwLastError();
-    }
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
     }
     FileStatus status;
     // FILETIME counts 100 ns steps from 1601-01-01 UTC.
     const std::int64_t ticks =
-        (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-        data.ftLastWriteTime.dwLowDateTime;
+        (static_cast<std::int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
     status.modifiedMs = (ticks - 116444736000000000) / 10000;
-    status.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return status;
-}
-
-SharedReadFile::SharedReadFile(const std::string& path)
-    : m_handle(CreateFileA(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (m_handle == INVALID_HANDLE_VALUE) {
-        throwLastError();
-    }
-}
-
-SharedReadFile::~SharedReadFile() {
-    CloseHandle(m_handle);
 }
 
 std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -80,30 +105,67 @@ std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size
 
 #else
 
-FileStatus fileStatus(const std::string& path) {
+namespace {
+
+[[noreturn]] void throwError(int error) {
+    if (error == ENOENT) {
+        throw FileNotFound(error, std::generic_category());
+    }
+    throw std::system_error(error, std::generic_category());
+}
+
+int openRegularFile(const std::string& path) {
+    // Looked at before it is opened, so that a FIFO or device is never opened
+    // at all; the open file is looked at again, in case another took the
+    // path meanwhile. Opening without waiting keeps even that case from
+    // blocking until a writer comes.
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
-        throw std::system_error(errno, std::generic_category());
+        throwError(errno);
     }
-    if (S_ISDIR(st.st_mode)) {
-        throw std::system_error(EISDIR, std::generic_category());
+    if (!S_ISREG(st.st_mode)) {
+        throw std::runtime_error(kNotRegularFile);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throwError(errno);
+    }
+    try {
+        if (::fstat(fd, &st) != 0) {
+            throwError(errno);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            throw std::runtime_error(kNotRegularFile);
+        }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            throwError(errno);
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return fd;
+}
+
+} // namespace
+
+SharedReadFile::SharedReadFile(const std::string& path) : m_fd(openRegularFile(path)) {}
+
+SharedReadFile::~SharedReadFile() {
+    ::close(m_fd);
+}
+
+FileStatus SharedReadFile::status() const {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) {
+        throwError(errno);
     }
     FileStatus status;
     status.modifiedMs =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     status.size = static_cast<std::uint64_t>(st.st_size);
     return status;
-}
-
-SharedReadFile::SharedReadFile(const std::string& path)
-    : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (m_fd < 0) {
-        throw std::system_error(errno, std::generic_category());
-    }
-}
-
-SharedReadFile::~SharedReadFile() {
-    ::close(m_fd);
 }
 
 std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -115,7 +177,7 @@ std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size
             if (errno == EINTR) {
                 continue;
             }
-            throw std::system_error(errno, std::generic_category());
+            throwError(errno);
         }
         if (got == 0) {
             break;

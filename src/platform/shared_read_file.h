@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/byte_source.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace telvaro {
 
@@ -13,23 +16,34 @@ struct FileStatus {
     std::uint64_t size = 0;
 };
 
-/** Raises std::system_error when the file cannot be examined. */
-FileStatus fileStatus(const std::string& path);
+/** Raised when a file to be opened does not exist, nor perhaps the folder meant to hold it. */
+class FileNotFound : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
 
 /**
- * A file opened for reading only, without any lock: the program that writes
- * it can go on appending, truncate it, or remove it while it is open. Closed
- * by the destructor. Failures are raised as std::system_error.
+ * A regular file opened for reading only, without any lock: the program that
+ * writes it can go on appending, truncate it, or remove it while it is open.
+ * Closed by the destructor.
  */
-class SharedReadFile {
+class SharedReadFile : public ByteSource {
 public:
+    /**
+     * Opens the file without waiting for anything: a FIFO, a device, a socket
+     * or a folder at the path is refused with a std::runtime_error "not a
+     * regular file", so no writer or driver can hold the caller up. A missing
+     * file raises FileNotFound, other failures std::system_error.
+     */
     explicit SharedReadFile(const std::string& path);
-    ~SharedReadFile();
+    ~SharedReadFile() override;
     SharedReadFile(const SharedReadFile&) = delete;
     SharedReadFile& operator=(const SharedReadFile&) = delete;
 
-    /** Reads up to size bytes at offset; returns fewer only at the end of the file. */
-    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size);
+    /** The open file's time and size now; raises std::system_error. */
+    FileStatus status() const;
+
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
 private:
 #ifdef _WIN32

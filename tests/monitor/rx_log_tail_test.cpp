@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -211,6 +217,41 @@ TEST_F(RxLogTailTest, MissingLogTakesTheErrorPath) {
     tail.tick();
     EXPECT_EQ(tail.lastLine(), "b");
     EXPECT_EQ(raw().size(), 1u);
+}
+
+TEST_F(RxLogTailTest, WhatIsNotARegularFileStopsMonitoringAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        // Opening a FIFO for reading waits for a writer, unless it is never opened that way.
+        {"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"Device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+        {"Socket",
+         [](const std::string& path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             path.copy(address.sun_path, path.size());
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        c.make(rig.log);
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(), std::vector<std::string>{
+                                 "Error-1(not a regular file) processing MAP65 log - " + rig.log});
+        EXPECT_EQ(rig.failures, 1);
+        EXPECT_FALSE(rig.form.Timer1.enabled());
+    }
 }
 
 TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {

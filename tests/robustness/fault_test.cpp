@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +43,13 @@ constexpr std::int64_t kLongestDispatchDelayMs = 50000;
 constexpr const char* kCallsign = "DL1XYZ";
 constexpr const char* kLocator = "JO62QM";
 
-std::string errorText(int code, const std::string& path) {
-    return "Error " + std::to_string(code) + "(" + std::generic_category().message(code) +
-           ") processing MAP65 log - " + path;
+/** The error lines' number and description of a failed system call. */
+std::string systemError(int code) {
+    return " " + std::to_string(code) + "(" + std::generic_category().message(code) + ")";
+}
+
+std::string errorText(const std::string& numberAndDescription, const std::string& path) {
+    return "Error" + numberAndDescription + " processing MAP65 log - " + path;
 }
 
 std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
@@ -307,7 +312,8 @@ struct UnreadableLogCase {
     std::function<void(const std::string& log)> breakLog;
     /** Undoes breakLog, leaving no log. */
     std::function<void(const std::string& log)> mend;
-    int error;
+    /** The error lines' number and description. */
+    std::string error;
     bool stopsRoot;
 };
 
@@ -359,18 +365,27 @@ TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, UnreadableLogTest,
-    ::testing::Values(
-        UnreadableLogCase{"Deleted", [](const std::string& log) { fs::remove(log); },
-                          [](const std::string&) {}, ENOENT, true},
-        UnreadableLogCase{"FolderInItsPlace",
-                          [](const std::string& log) {
-                              fs::remove(log);
-                              fs::create_directory(log);
-                          },
-                          [](const std::string& log) { fs::remove(log); }, EISDIR, true},
-        UnreadableLogCase{"NoReadPermission",
+    ::testing::Values(UnreadableLogCase{"Deleted", [](const std::string& log) { fs::remove(log); },
+                                        [](const std::string&) {}, systemError(ENOENT), true},
+                      UnreadableLogCase{"FolderInItsPlace",
+                                        [](const std::string& log) {
+                                            fs::remove(log);
+                                            fs::create_directory(log);
+                                        },
+                                        [](const std::string& log) { fs::remove(log); },
+                                        "-1(not a regular file)", true},
+                      UnreadableLogCase{"FifoInItsPlace",
+                                        [](const std::string& log) {
+                                            fs::remove(log);
+                                            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+                                        },
+                                        [](const std::string& log) { fs::remove(log); },
+                                        "-1(not a regular file)", true},
+                      UnreadableLogCase{
+                          "NoReadPermission",
                           [](const std::string& log) { fs::permissions(log, fs::perms::none); },
-                          [](const std::string& log) { fs::remove(log); }, EACCES, false}),
+                          [](const std::string& log) { fs::remove(log); }, systemError(EACCES),
+                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
