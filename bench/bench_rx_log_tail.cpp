@@ -118,11 +118,11 @@ void BackwardScanWhole64MiB(benchmark::State& state) {
     for (auto _ : state) {
         SharedReadFile file(log);
         BackwardLineScanner scanner(file, size);
-        std::string line;
+        LogLine line;
         while (scanner.previousLine(line)) {
             ++lines;
         }
-        benchmark::DoNotOptimize(line);
+        benchmark::DoNotOptimize(line.text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.SetItemsProcessed(lines);

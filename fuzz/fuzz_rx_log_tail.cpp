@@ -3,7 +3,8 @@
 // after every look: the lines handled, untrimmed and in order (from the trace
 // file), the lines shown in the raw pane, the decodes passed on, and the
 // marker. The reader reads blocks of 1 to 64 bytes here, so that block edges
-// fall inside lines, between CR and LF, and on the start of the file.
+// fall inside lines, between CR and LF, and on the start of the file, and
+// keeps as few as one byte of a line, so that long lines are cut.
 
 #include "core/activity.h"
 #include "form/form.h"
@@ -11,7 +12,6 @@
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/locale_formats.h"
-#include "platform/text.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -31,8 +32,8 @@
 
 namespace {
 
-using telvaro::test::ReferenceLook;
 using telvaro::test::referenceLook;
+using telvaro::test::ReferenceState;
 
 // Keeps the lines of one look well inside one raw pane (see kPaneLimit), so
 // the pane holds every line the look handled.
@@ -111,7 +112,7 @@ std::vector<std::string> tracedLines(const std::string& traceFile) {
 
 /** The program's log reader with everything it talks to; tracing on. */
 struct Reader {
-    explicit Reader(std::size_t blockSize)
+    explicit Reader(telvaro::ScanLimits scanLimits)
         : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), activity(clock),
           tail(
               form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
@@ -119,7 +120,8 @@ struct Reader {
                   decodes.push_back(d);
                   return telvaro::SpotDecision::Reported;
               },
-              [](const std::string&) { std::abort(); }, blockSize) {
+              [](const std::string&) { std::abort(); }, scanLimits),
+          limits(scanLimits) {
         folder.create();
         form.TBRxLog.setText(scratch().log());
         form.CBTrace.setChecked(true);
@@ -133,11 +135,13 @@ struct Reader {
     telvaro::Activity activity;
     std::vector<telvaro::Decode> decodes;
     telvaro::RxLogTail tail;
+    telvaro::ScanLimits limits;
 };
 
-void look(Reader& reader, const std::string& log, bool& firstLook, std::string& marker) {
+void look(Reader& reader, const std::string& log, ReferenceState& state) {
     std::ofstream(scratch().log(), std::ios::binary | std::ios::trunc) << log;
-    const ReferenceLook expected = referenceLook(log, firstLook, marker);
+    const std::size_t lineLimit = reader.limits.lineLimit;
+    const std::vector<std::string> handled = referenceLook(log, state, lineLimit);
 
     reader.trace.discard();
     reader.form.TBLog.setText({});
@@ -145,21 +149,21 @@ void look(Reader& reader, const std::string& log, bool& firstLook, std::string& 
     reader.tail.tick();
 
     require(reader.form.Timer1.enabled());
-    require(tracedLines(reader.folder.traceFile()) == expected.handled);
+    std::vector<std::string> traced;
     std::vector<std::string> shown;
     std::vector<telvaro::Decode> passedOn;
-    for (const std::string& line : expected.handled) {
-        shown.emplace_back(telvaro::trimSpaces(line));
-        if (auto decode = telvaro::parseRxLine(line)) {
+    for (const std::string& line : handled) {
+        traced.push_back(telvaro::test::referenceTraced(line, lineLimit));
+        shown.push_back(
+            telvaro::test::referenceShown(line, lineLimit, telvaro::RxLogTail::kShownLineLimit));
+        if (auto decode = line.size() <= lineLimit ? telvaro::parseRxLine(line) : std::nullopt) {
             passedOn.push_back(std::move(*decode));
         }
     }
+    require(tracedLines(reader.folder.traceFile()) == traced);
     require(paneEntries(reader.form.TBLog.text()) == shown);
     require(reader.decodes == passedOn);
-    require(reader.tail.lastLine() == expected.marker);
-
-    firstLook = false;
-    marker = expected.marker;
+    require(reader.tail.lastLine() == state.lastLine);
 }
 
 void append(std::string& log, std::string_view text) {
@@ -170,13 +174,17 @@ void append(std::string& log, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    Reader reader(input.ConsumeIntegralInRange<std::size_t>(1, 64));
+    telvaro::ScanLimits limits;
+    limits.blockSize = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+    if (input.ConsumeBool()) {
+        limits.lineLimit = input.ConsumeIntegralInRange<std::size_t>(1, 100);
+    }
+    Reader reader(limits);
     std::string log;
     append(log, input.ConsumeRandomLengthString(kMaxLogSize));
 
-    bool firstLook = true;
-    std::string marker;
-    look(reader, log, firstLook, marker);
+    ReferenceState state;
+    look(reader, log, state);
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange(0, 4)) {
         case 0:
@@ -193,14 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // MAP65 writes the same decode again, possibly padded otherwise.
             const std::string pad(input.ConsumeIntegralInRange(0, 2), ' ');
             const char* breaks[] = {"\r\n", "\n", "\r", ""};
-            append(log, pad + marker + pad + input.PickValueInArray(breaks));
+            append(log, pad + state.marker + pad + input.PickValueInArray(breaks));
             break;
         }
         default:
-            look(reader, log, firstLook, marker);
+            look(reader, log, state);
             break;
         }
     }
-    look(reader, log, firstLook, marker);
+    look(reader, log, state);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/decode.h"
 #include "monitor/backward_line_scanner.h"
+#include "monitor/log_follower.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,22 +17,19 @@ class Pane;
 class TextBox;
 class Timer;
 class Trace;
+struct ErrorInfo;
+struct LogLine;
 
 /**
  * Takes up the lines appended to MAP65's receive log since the last look,
- * newest first, on every tick of Timer1. The place in the log is kept by
- * text: LastLine holds the newest line already handled (the marker), and a
- * tick reads backwards from the end of the log until it meets it. The very
- * first look of a run only sets the marker, so older decodes are never
- * reported.
+ * newest first, on every tick of Timer1 (which lines those are, LogFollower
+ * decides). Each line taken up is traced, shown in the raw pane and parsed;
+ * a decode goes to the spot register, and a repeat it suppresses is marked
+ * " (T<15)" behind its raw-pane line. A line longer than the reader keeps is
+ * traced and shown cut, with a mark, and never parsed.
  *
- * Each line taken up is traced, shown in the raw pane and parsed; a decode
- * goes to the spot register, and a repeat it suppresses is marked " (T<15)"
- * behind its raw-pane line.
- *
- * Only complete lines are taken up; a line still being written waits for
- * the next tick. When the marker is no longer in the log (MAP65 erased it),
- * every line of the log is new.
+ * A log that cannot be read stops monitoring, with an error line in the
+ * trace and the raw pane.
  */
 class RxLogTail {
 public:
@@ -39,25 +37,29 @@ public:
     /** Told the error's description after a tick that could not read the log. */
     using Failed = std::function<void(const std::string& description)>;
 
+    /** The most of one line the raw pane shows, so no line can hold up the window. */
+    static constexpr std::size_t kShownLineLimit = 1024;
+
     /**
      * lookTimer: Timer1, off while a tick runs and on again after it;
      * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog.
      * The references must outlive the reader.
      */
     RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
-              Activity& activity, RegisterSpot registerSpot, Failed failed,
-              std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize);
+              Activity& activity, RegisterSpot registerSpot, Failed failed, ScanLimits limits = {});
 
     /** The Timer reaction of Timer1. */
     void tick();
 
     /** The log's last-modified time at the last look; nothing before the first. */
     const std::optional<std::int64_t>& lastLogTime() const { return m_lastLogTime; }
-    const std::string& lastLine() const { return m_lastLine; }
+    const std::string& lastLine() const { return m_follower.lastLine(); }
 
 private:
     void look(const std::string& path);
-    void handle(const std::string& line);
+    void handle(const LogLine& line);
+    /** Writes the error lines of the trace and the raw pane. */
+    void report(const ErrorInfo& error, const std::string& path);
 
     Timer& m_lookTimer;
     const TextBox& m_logPath;
@@ -66,9 +68,8 @@ private:
     Activity& m_activity;
     RegisterSpot m_registerSpot;
     Failed m_failed;
-    std::size_t m_blockSize;
+    LogFollower m_follower;
     std::optional<std::int64_t> m_lastLogTime;
-    std::string m_lastLine;
 };
 
 } // namespace telvaro

@@ -1,63 +1,114 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace telvaro::test {
 
-/** What one look at the log does: the lines handled, newest first, and the marker after it. */
-struct ReferenceLook {
-    std::vector<std::string> handled;
+/** What the receive-log reader keeps between looks, as the reference keeps it. */
+struct ReferenceState {
+    /** Whether a look has taken a place in the log yet. */
+    bool looked = false;
+    /** The whole line the place is after (empty: the start of the log), and where it ends. */
     std::string marker;
+    std::size_t markerEnd = 0;
+    /** The reader's lastLine(). */
+    std::string lastLine;
 };
 
 /**
- * The receive-log reader's rules, one byte at a time from the last byte
- * backwards, written for clarity rather than speed: the reader under test
- * must agree with it on every log.
+ * The receive-log reader's rules for one look, written for clarity rather
+ * than speed: the reader under test must agree with it on every log. Returns
+ * the lines handled, whole and untrimmed, newest first.
  */
-inline ReferenceLook referenceLook(std::string_view log, bool firstLook, std::string marker) {
+inline std::vector<std::string> referenceLook(std::string_view log, ReferenceState& state,
+                                              std::size_t lineLimit) {
     auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    auto trim = [](std::string_view s) {
+    auto trim = [](const std::string& s) {
         const auto first = s.find_first_not_of(' ');
-        return first == std::string_view::npos
-                   ? std::string()
-                   : std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+        return first == std::string::npos ? std::string()
+                                          : s.substr(first, s.find_last_not_of(' ') - first + 1);
     };
-    std::size_t position = log.size();
-    // The bytes after the last line break are a line still being written.
-    while (position > 0 && !isBreak(log[position - 1])) {
-        --position;
-    }
-    ReferenceLook result;
-    result.marker = firstLook ? std::string() : marker;
-    std::string buffer;
-    for (;;) {
-        const bool atStart = position == 0;
-        const char byte = atStart ? '\n' : log[position - 1];
-        if (isBreak(byte) && !buffer.empty()) {
-            if (firstLook) {
-                result.marker = buffer;
-                return result;
-            }
-            if (trim(buffer) == trim(marker)) {
-                break;
-            }
-            result.handled.push_back(buffer);
-            buffer.clear();
-        } else if (!isBreak(byte)) {
-            buffer.insert(buffer.begin(), byte);
+    auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
+
+    // Every complete line, oldest first, with the position just after it. The
+    // bytes after the last line break are a line still being written.
+    struct Line {
+        std::string text;
+        std::size_t end;
+    };
+    std::vector<Line> lines;
+    std::string current;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (!isBreak(log[i])) {
+            current += log[i];
+        } else if (!current.empty()) {
+            lines.push_back({current, i});
+            current.clear();
         }
-        if (atStart) {
+    }
+
+    if (!state.looked) {
+        state.looked = true;
+        state.marker = lines.empty() ? std::string() : lines.back().text;
+        state.markerEnd = lines.empty() ? 0 : lines.back().end;
+        state.lastLine = kept(state.marker);
+        return {};
+    }
+
+    // The log holds the place when the marker's length of bytes ending where
+    // the marker ended lies between line breaks (or the log's start) and
+    // begins with the marker's kept bytes.
+    bool inPlace = state.marker.empty();
+    if (!inPlace && state.markerEnd < log.size() && isBreak(log[state.markerEnd])) {
+        const std::size_t begin = state.markerEnd - state.marker.size();
+        inPlace = (begin == 0 || isBreak(log[begin - 1])) &&
+                  kept(std::string(log.substr(begin, state.marker.size()))) == kept(state.marker);
+    }
+
+    std::vector<std::string> handled;
+    std::size_t newestEnd = 0;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (inPlace && line->end <= state.markerEnd) {
             break;
         }
-        --position;
+        if (handled.empty()) {
+            newestEnd = line->end;
+        }
+        handled.push_back(line->text);
     }
-    if (!result.handled.empty()) {
-        result.marker = trim(result.handled.front());
+    if (!handled.empty()) {
+        state.marker = handled.front();
+        state.markerEnd = newestEnd;
+        state.lastLine = trim(kept(handled.front()));
     }
-    return result;
+    return handled;
+}
+
+/** The mark behind a line shown or traced cut. */
+inline std::string referenceCutMark(std::size_t length) {
+    return " [... line of " + std::to_string(length) + " bytes, cut]";
+}
+
+/** How the trace shows a handled line between the asterisks of "Going to process: *...*". */
+inline std::string referenceTraced(const std::string& line, std::size_t lineLimit) {
+    return line.size() > lineLimit ? line.substr(0, lineLimit) + referenceCutMark(line.size())
+                                   : line;
+}
+
+/** How the raw pane shows a handled line: trimmed, and cut to shownLimit bytes. */
+inline std::string referenceShown(const std::string& line, std::size_t lineLimit,
+                                  std::size_t shownLimit) {
+    const std::string kept = line.substr(0, lineLimit);
+    const auto first = kept.find_first_not_of(' ');
+    const std::string trimmed = first == std::string::npos
+                                    ? std::string()
+                                    : kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+    return line.size() > lineLimit || trimmed.size() > shownLimit
+               ? trimmed.substr(0, shownLimit) + referenceCutMark(line.size())
+               : trimmed;
 }
 
 } // namespace telvaro::test

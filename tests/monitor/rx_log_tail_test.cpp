@@ -37,7 +37,7 @@ using test::traceTexts;
 
 /** A reader on a log in a temporary folder, tracing on, monitoring on. */
 struct TailRig : test::CoreRig {
-    explicit TailRig(std::size_t blockSize = BackwardLineScanner::kDefaultBlockSize)
+    explicit TailRig(ScanLimits limits = {})
         : tail(
               form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
               [this](const Decode& d) {
@@ -45,7 +45,7 @@ struct TailRig : test::CoreRig {
                   return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
                                                          : SpotDecision::Reported;
               },
-              [this](const std::string&) { ++failures; }, blockSize) {
+              [this](const std::string&) { ++failures; }, limits) {
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(true);
         form.Timer1.setEnabled(true);
@@ -111,13 +111,21 @@ TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
     }
 }
 
-TEST_F(RxLogTailTest, NewestLineEqualToTheMarkerStopsAtOnce) {
-    writeFile(log, "marker\r\n");
+TEST_F(RxLogTailTest, BatchesEndingWithTheMarkersTextAreHandledInFull) {
+    // MAP65 writes the same text again: a decode repeated within its minute.
+    const std::string repeated = " 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61        *   A  ";
+    writeFile(log, repeated + "\r\n");
     tail.tick();
-    appendFile(log, "unseen\r\n  marker  \r\n");
+    appendFile(log, "first\r\n" + repeated + "\r\n");
     tail.tick();
-    EXPECT_EQ(form.TBLog.text(), "");
-    EXPECT_EQ(tail.lastLine(), "marker");
+    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(repeated)), "first"}));
+    appendFile(log, "second\r\nthird\r\n  " + repeated + "  \r\n");
+    tail.tick();
+    tail.tick(); // nothing new
+    EXPECT_EQ(raw(),
+              (std::vector<std::string>{std::string(trimSpaces(repeated)), "first",
+                                        std::string(trimSpaces(repeated)), "third", "second"}));
+    EXPECT_EQ(tail.lastLine(), trimSpaces(repeated));
 }
 
 TEST_F(RxLogTailTest, HalfWrittenLineWaitsUntilItIsComplete) {
@@ -143,6 +151,42 @@ TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
     EXPECT_EQ(tail.lastLine(), "fresh 2");
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+        std::vector<std::string> handled;
+    };
+    const Case cases[] = {
+        {"ReplacedByALongerLogHoldingTheMarkerElsewhere",
+         "one\r\nmarker\r\n",
+         "marker\r\nx1\r\nx2\r\nx3\r\n",
+         {"x3", "x2", "x1", "marker"}},
+        {"RewrittenWithOtherBytesWhereTheMarkerWas",
+         "a\r\nmarker\r\n",
+         "b\r\nmarkex\r\nc\r\n",
+         {"c", "markex", "b"}},
+        {"MarkerMovedOnByOneByte",
+         "a\r\nmarker\r\n",
+         "ab\r\nmarker\r\nnew\r\n",
+         {"new", "marker", "ab"}},
+        {"MarkerNoLongerEndsALine", "a\r\nmarker\r\n", "a\r\nmarkers\r\n", {"markers", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        writeFile(rig.log, c.before);
+        rig.tail.tick();
+        writeFile(rig.log + ".new", c.after);
+        std::filesystem::rename(rig.log + ".new", rig.log);
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(), c.handled);
+        EXPECT_EQ(rig.tail.lastLine(), c.handled.front());
+        EXPECT_TRUE(rig.form.Timer1.enabled());
+    }
 }
 
 TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
@@ -254,6 +298,52 @@ TEST_F(RxLogTailTest, WhatIsNotARegularFileStopsMonitoringAtOnce) {
     }
 }
 
+TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
+    struct Case {
+        const char* name;
+        ScanLimits limits;
+        std::string line;
+        std::string traced;
+        std::string shown;
+    };
+    const std::string call = "CQ DL1ABC JO61 ";
+    const Case cases[] = {
+        {"LongerThanTheReaderKeeps",
+         {64, 200},
+         call + std::string(285, 'x'),
+         call + std::string(185, 'x') + " [... line of 300 bytes, cut]",
+         call + std::string(185, 'x') + " [... line of 300 bytes, cut]"},
+        {"LongerThanThePaneShows",
+         {},
+         "  " + call + std::string(4981, 'x') + "  ",
+         "  " + call + std::string(4981, 'x') + "  ",
+         call + std::string(1009, 'x') + " [... line of 5000 bytes, cut]"},
+        {"LongerThanBothByFar",
+         {},
+         std::string(200000, '\0'),
+         std::string(65536, '\0') + " [... line of 200000 bytes, cut]",
+         std::string(1024, '\0') + " [... line of 200000 bytes, cut]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig(c.limits);
+        writeFile(rig.log, "marker\r\n");
+        rig.tail.tick();
+        appendFile(rig.log, c.line + "\r\n");
+        rig.tail.tick();
+        EXPECT_EQ(traceTexts(rig.folder.traceFile()),
+                  std::vector<std::string>{"Going to process: *" + c.traced + "*"});
+        EXPECT_EQ(rig.raw(), std::vector<std::string>{c.shown});
+        EXPECT_TRUE(rig.decodes.empty());
+
+        // The long line is the marker now: the next look takes up only what follows.
+        appendFile(rig.log, "next\r\n");
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw().back(), "next");
+        EXPECT_EQ(rig.raw().size(), 2u);
+    }
+}
+
 TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
     auto openHandles = [this] {
         int count = 0;
@@ -277,7 +367,10 @@ TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
     EXPECT_EQ(openHandles(), 0);
 }
 
-/** Random logs and appends, read with tiny blocks, against the byte-at-a-time rules. */
+/**
+ * Random logs, appended to, repeated, cut and erased, read with tiny blocks
+ * and line limits, against the byte-at-a-time rules.
+ */
 TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
     std::mt19937 random(20261215);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -311,49 +404,62 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
     DataFolder folder(dir.path().string());
     Form traceForm; // tracing stays off
     Trace trace(traceForm.CBTrace, folder, clock, formats);
+    // Removing before writing keeps the file system from flushing a truncated
+    // file to disk, which would make this test take minutes.
+    auto replaceLog = [&log](const std::string& content) {
+        std::filesystem::remove(log);
+        writeFile(log, content);
+    };
     for (int round = 0; round < 3000; ++round) {
-        const std::size_t blockSize = 1 + static_cast<std::size_t>(pick(9));
+        const std::size_t lineLimits[] = {1, 3, 8, 20, ScanLimits().lineLimit};
+        const ScanLimits limits{1 + static_cast<std::size_t>(pick(9)),
+                                lineLimits[static_cast<std::size_t>(pick(5))]};
         Form form;
         Activity activity(clock);
         RxLogTail tail(
             form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
             [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
-            blockSize);
+            limits);
         form.TBRxLog.setText(log);
 
-        // Removing before writing keeps the file system from flushing a
-        // truncated file to disk, which would make this test take minutes.
         std::string content = randomText();
-        std::filesystem::remove(log);
-        writeFile(log, content);
-        std::string marker;
-        bool first = true;
-        for (int look = 0; look < 4; ++look) {
+        replaceLog(content);
+        test::ReferenceState state;
+        for (int look = 0; look < 5; ++look) {
             form.TBLog.setText("");
             tail.tick();
-            const test::ReferenceLook expected = test::referenceLook(content, first, marker);
-            std::vector<std::string> expectedRaw;
-            for (const std::string& line : expected.handled) {
-                const auto a = line.find_first_not_of(' ');
-                expectedRaw.push_back(a == std::string::npos
-                                          ? ""
-                                          : line.substr(a, line.find_last_not_of(' ') - a + 1));
+            std::vector<std::string> expected;
+            for (const std::string& line : test::referenceLook(content, state, limits.lineLimit)) {
+                expected.push_back(
+                    test::referenceShown(line, limits.lineLimit, RxLogTail::kShownLineLimit));
             }
-            ASSERT_EQ(paneEntries(form.TBLog.text()), expectedRaw)
-                << "round " << round << " look " << look << " block " << blockSize << " log "
-                << testing::PrintToString(content) << " marker " << testing::PrintToString(marker);
-            ASSERT_EQ(tail.lastLine(), expected.marker) << "round " << round << " look " << look;
-            marker = expected.marker;
-            first = false;
-            // Append, and now and then erase the log as MAP65 does.
-            if (pick(8) == 0) {
+            ASSERT_EQ(paneEntries(form.TBLog.text()), expected)
+                << "round " << round << " look " << look << " block " << limits.blockSize
+                << " limit " << limits.lineLimit << " log " << testing::PrintToString(content);
+            ASSERT_EQ(tail.lastLine(), state.lastLine) << "round " << round << " look " << look;
+            switch (pick(10)) {
+            case 0: // MAP65 erases its log
                 content = randomText();
-                std::filesystem::remove(log);
-                writeFile(log, content);
-            } else {
+                replaceLog(content);
+                break;
+            case 1: // cut anywhere, then written on
+                content.resize(
+                    static_cast<std::size_t>(pick(static_cast<int>(content.size()) + 1)));
+                content += randomText();
+                replaceLog(content);
+                break;
+            case 2: { // the newest line written again
+                const std::string again = state.marker + (pick(2) == 0 ? "\r\n" : "\n");
+                content += again;
+                appendFile(log, again);
+                break;
+            }
+            default: {
                 const std::string more = randomText();
                 content += more;
                 appendFile(log, more);
+                break;
+            }
             }
         }
     }

@@ -420,6 +420,22 @@ TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
                                            report("G4ABC", "IO91")));
 }
 
+TEST_F(FaultTest, DecodeWrittenAgainDoesNotHideTheLinesBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::string repeated = cq("K1JT", "FN20");
+    appendLines({repeated});
+    tick();
+    const std::size_t shown = rawEntries().size();
+
+    // MAP65 writes the same line again at the end of the next batch.
+    appendLines({cq("W1AW", "FN31"), cq("G4ABC", "IO91"), repeated});
+    tick();
+    EXPECT_EQ(rawEntriesSince(shown).size(), 3u);
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("G4ABC", "IO91"),
+                                           report("W1AW", "FN31")));
+}
+
 TEST_F(FaultTest, LogReplacedByALongerOneWithoutTheMarkerHasEveryLineHandled) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20")});

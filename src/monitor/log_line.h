@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace telvaro {
+
+/** CR and LF, alone or in any mix, end a line of the receive log. */
+inline bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+/** One complete line of the receive log, without its line break, and where it lies. */
+struct LogLine {
+    /** Its bytes; only the first ones when the line is longer than the reader keeps. */
+    std::string_view text;
+    /** The position of its first byte in the log. */
+    std::uint64_t begin = 0;
+    /** Its whole length in bytes. */
+    std::uint64_t length = 0;
+
+    std::uint64_t end() const { return begin + length; }
+    bool cut() const { return length > text.size(); }
+};
+
+} // namespace telvaro

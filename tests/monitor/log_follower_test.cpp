@@ -1,0 +1,115 @@
+#include "monitor/log_follower.h"
+
+#include "memory_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::MemoryLog;
+
+/** A follower and the lines it handled in its last look. */
+struct Follower {
+    explicit Follower(ScanLimits limits = {}) : follower(limits) {}
+
+    /** One look at the log as it stands. */
+    std::vector<std::string> look(MemoryLog& log) { return look(log, log.size()); }
+    /** One look that takes the given size (the log may change before it reads). */
+    std::vector<std::string> look(MemoryLog& log, std::uint64_t size) {
+        std::vector<std::string> handled;
+        follower.look(log, size, [&](const LogLine& line) {
+            handled.emplace_back(line.text);
+            lengths.push_back(line.length);
+        });
+        return handled;
+    }
+
+    LogFollower follower;
+    std::vector<std::uint64_t> lengths;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(LogFollowerTest, LogErasedBetweenTheSizeAndTheReadGivesNoFragment) {
+    MemoryLog log("one\r\ntwo\r\n");
+    Follower f;
+    f.look(log);
+    log.text += "three\r\nfour\r\n";
+    const std::uint64_t size = log.size();
+    // MAP65 erases its log and begins a new line before the look reads.
+    log.text = " 14";
+    EXPECT_EQ(f.look(log, size), Lines{});
+    EXPECT_EQ(f.follower.lastLine(), "two");
+
+    log.text = " 144.118  -23\r\nfresh\r\n";
+    EXPECT_EQ(f.look(log), (Lines{"fresh", " 144.118  -23"}));
+    EXPECT_EQ(f.follower.lastLine(), "fresh");
+}
+
+TEST(LogFollowerTest, LogCutWhileALookReadsKeepsWhatWasReadWhole) {
+    MemoryLog log("old\r\n");
+    Follower f(ScanLimits{16, 1024});
+    f.look(log);
+    log.text += "line one\r\nline two\r\nline three\r\n";
+    int reads = 0;
+    log.beforeRead = [&](MemoryLog& self) {
+        if (++reads == 5) {
+            self.text = "fresh\r\n";
+        }
+    };
+    const Lines handled = f.look(log);
+    log.beforeRead = nullptr;
+    ASSERT_FALSE(handled.empty());
+    const Lines whole = {"line three", "line two", "line one"};
+    EXPECT_EQ(handled,
+              Lines(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(handled.size())));
+    EXPECT_EQ(f.follower.lastLine(), "line three");
+
+    // The erased log no longer holds the place: its line is new.
+    EXPECT_EQ(f.look(log), Lines{"fresh"});
+}
+
+TEST(LogFollowerTest, FirstLookCutBeforeItMetALineLeavesTheNextLookAFirstLook) {
+    MemoryLog log("decode 1\r\ndecode 2\r\n");
+    Follower f;
+    const std::uint64_t size = log.size();
+    log.text = "";
+    EXPECT_EQ(f.look(log, size), Lines{});
+    log.text = "decode 3\r\n";
+    EXPECT_EQ(f.look(log), Lines{}); // only notes where the log ends
+    EXPECT_EQ(f.follower.lastLine(), "decode 3");
+    log.text += "decode 4\r\n";
+    EXPECT_EQ(f.look(log), Lines{"decode 4"});
+}
+
+TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
+    const std::uint64_t run = 2 << 20;
+    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\0'));
+    Follower f;
+    f.look(log);
+    EXPECT_GE(log.bytesRead, run);
+
+    // Later looks read what was written since, not the whole stretch again.
+    for (int look = 0; look < 3; ++look) {
+        log.text.append(100, '\0');
+        log.bytesRead = 0;
+        EXPECT_EQ(f.look(log), Lines{});
+        EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
+    }
+
+    // Once ended, the stretch is one line, handled once and cut.
+    log.text += "\r\n";
+    const Lines handled = f.look(log);
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0], std::string(ScanLimits().lineLimit, '\0'));
+    EXPECT_EQ(f.lengths.back(), run + 300);
+    log.text += "CQ W1AW FN31\r\n";
+    EXPECT_EQ(f.look(log), Lines{"CQ W1AW FN31"});
+}
+
+} // namespace
+} // namespace telvaro
