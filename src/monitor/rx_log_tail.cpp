@@ -29,8 +29,21 @@ void RxLogTail::tick() {
     m_lookTimer.setEnabled(false);
     try {
         look(m_logPath.text());
+    } catch (const FileNotFound&) {
+        // Not there yet: MAP65 has not made it, or its share is reconnecting.
+        // Said once, then looked for at every tick.
+        const ErrorInfo error = currentError();
+        const std::string path = m_logPath.text();
+        if (m_missing != path) {
+            report(error, path);
+            m_missing = path;
+        }
+        m_activity.logUnreadable(error.description);
+        m_lookTimer.setEnabled(true);
+        return;
     } catch (...) {
         const ErrorInfo error = currentError();
+        m_missing.reset();
         report(error, m_logPath.text());
         m_activity.logUnreadable(error.description);
         m_failed(error.description);
@@ -48,6 +61,12 @@ void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
 
 void RxLogTail::look(const std::string& path) {
     SharedReadFile file(path);
+    if (m_missing) {
+        const std::string found = "MAP65 log found - " + path;
+        m_trace.write("Timer1: " + found);
+        appendPaneLine(m_rawPane, found);
+        m_missing.reset();
+    }
     const FileStatus status = file.status();
     m_lastLogTime = status.modifiedMs;
     // The size is taken once: what MAP65 writes from here on waits for the next look.

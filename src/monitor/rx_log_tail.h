@@ -29,7 +29,9 @@ struct LogLine;
  * traced and shown cut, with a mark, and never parsed.
  *
  * A log that cannot be read stops monitoring, with an error line in the
- * trace and the raw pane.
+ * trace and the raw pane; a log that does not exist (not yet, or not while
+ * its network share reconnects) is said once and looked for again at every
+ * tick, and its return is said too.
  */
 class RxLogTail {
 public:
@@ -70,6 +72,8 @@ private:
     Failed m_failed;
     LogFollower m_follower;
     std::optional<std::int64_t> m_lastLogTime;
+    /** The path of a log found missing and said so, until it is found. */
+    std::optional<std::string> m_missing;
 };
 
 } // namespace telvaro

@@ -104,10 +104,10 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
 
 TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     std::filesystem::remove(h.logFile());
+    std::filesystem::create_directory(h.logFile());
     press();
     h.timers.advance(15000);
-    const std::string error =
-        "Error 2(No such file or directory) processing MAP65 log - " + h.logFile();
+    const std::string error = "Error-1(not a regular file) processing MAP65 log - " + h.logFile();
     EXPECT_EQ(paneEntries(h.form().TBLog.text()), std::vector<std::string>{error});
     const auto lines = trace();
     ASSERT_GE(lines.size(), 2u);
@@ -119,6 +119,7 @@ TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     EXPECT_FALSE(h.form().Timer1.enabled());
     EXPECT_EQ(h.timers.advance(60000), 0);
 
+    std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), "back again\r\n");
     press(); // one press starts it again, with its checks
     EXPECT_EQ(h.form().CStart.caption(), kStopCaption);

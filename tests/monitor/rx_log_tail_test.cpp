@@ -248,19 +248,50 @@ TEST_F(RxLogTailTest, RepeatTheRegisterSuppressesIsMarkedBehindItsOwnLine) {
     EXPECT_EQ(raw(), (std::vector<std::string>{shown(fresh), shown(repeat) + " (T<15)"}));
 }
 
-TEST_F(RxLogTailTest, MissingLogTakesTheErrorPath) {
+TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
+    const std::string error = "Error 2(No such file or directory) processing MAP65 log - " + log;
     tail.tick();
-    const std::string expected = "Error 2(No such file or directory) processing MAP65 log - " + log;
-    EXPECT_EQ(raw(), std::vector<std::string>{expected});
-    EXPECT_EQ(traceTexts(folder.traceFile()), std::vector<std::string>{"Timer1: " + expected});
-    EXPECT_EQ(failures, 1);
-    EXPECT_FALSE(form.Timer1.enabled());
-    EXPECT_FALSE(tail.lastLogTime()); // the next tick is a first look again
+    tail.tick();
+    EXPECT_EQ(raw(), std::vector<std::string>{error});
+    EXPECT_EQ(traceTexts(folder.traceFile()), std::vector<std::string>{"Timer1: " + error});
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(form.Timer1.enabled());
+    EXPECT_FALSE(tail.lastLogTime());
+    EXPECT_EQ(activity.log().readable, false);
 
+    // No look has read the log yet: the one that finds it is a first look.
     writeFile(log, "a\r\nb\r\n");
     tail.tick();
     EXPECT_EQ(tail.lastLine(), "b");
-    EXPECT_EQ(raw().size(), 1u);
+    const std::string found = "MAP65 log found - " + log;
+    EXPECT_EQ(raw(), (std::vector<std::string>{error, found}));
+    EXPECT_EQ(traceTexts(folder.traceFile()),
+              (std::vector<std::string>{"Timer1: " + error, "Timer1: " + found}));
+    EXPECT_EQ(activity.log().readable, true);
+
+    appendFile(log, "c\r\n");
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{error, found, "c"}));
+}
+
+TEST_F(RxLogTailTest, LogThatComesBackAfterALookHasItsNewLinesHandled) {
+    writeFile(log, "a\r\nb\r\n");
+    tail.tick();
+    std::filesystem::remove(log);
+    tail.tick();
+    tail.tick();
+    writeFile(log, "fresh 1\r\nfresh 2\r\n");
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{
+                         "Error 2(No such file or directory) processing MAP65 log - " + log,
+                         "MAP65 log found - " + log, "fresh 2", "fresh 1"}));
+    EXPECT_TRUE(form.Timer1.enabled());
+
+    // Missing again, under another name: said again.
+    form.TBRxLog.setText(log + ".old");
+    tail.tick();
+    EXPECT_EQ(raw().back(),
+              "Error 2(No such file or directory) processing MAP65 log - " + log + ".old");
 }
 
 TEST_F(RxLogTailTest, WhatIsNotARegularFileStopsMonitoringAtOnce) {

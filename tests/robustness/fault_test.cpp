@@ -365,9 +365,7 @@ TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, UnreadableLogTest,
-    ::testing::Values(UnreadableLogCase{"Deleted", [](const std::string& log) { fs::remove(log); },
-                                        [](const std::string&) {}, systemError(ENOENT), true},
-                      UnreadableLogCase{"FolderInItsPlace",
+    ::testing::Values(UnreadableLogCase{"FolderInItsPlace",
                                         [](const std::string& log) {
                                             fs::remove(log);
                                             fs::create_directory(log);
@@ -387,6 +385,61 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const std::string& log) { fs::remove(log); }, systemError(EACCES),
                           false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::size_t traced = trace().size();
+    const std::size_t shown = rawEntries().size();
+    fs::remove(h.logFile());
+
+    // Said once; monitoring goes on, looking at every tick.
+    for (int look = 0; look < 4; ++look) {
+        tick();
+    }
+    const std::string error = errorText(systemError(ENOENT), h.logFile());
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(error));
+    EXPECT_TRUE(monitoring());
+
+    // The network share is back, and the log with two decodes written meanwhile.
+    const std::string first = cq("K1JT", "FN20");
+    const std::string second = cq("W1AW", "FN31");
+    writeFile(h.logFile(), history() + first + "\r\n" + second + "\r\n");
+    tick();
+    dispatch();
+
+    const std::string found = "MAP65 log found - " + h.logFile();
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(error, found, trimmed(second), trimmed(first)));
+    const std::vector<std::string> all = trace();
+    EXPECT_THAT(
+        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(traced),
+                                 all.begin() + static_cast<std::ptrdiff_t>(traced) + 3),
+        ElementsAre("Timer1: " + error, "Timer1: " + found, "Going to process: *" + second + "*"));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
+
+TEST_F(FaultTest, LogThatMap65MakesAfterTheStartIsFollowedFromItsFirstLook) {
+    // Started at login, before MAP65 has made its log.
+    h.writeAutoStartConfig(kCallsign, kLocator);
+    h.start();
+    tick();
+    tick();
+    EXPECT_THAT(rawEntries(), ElementsAre(errorText(systemError(ENOENT), h.logFile())));
+    EXPECT_TRUE(monitoring());
+
+    // MAP65 starts with a log of an earlier session: none of it is reported.
+    writeFile(h.logFile(), history());
+    tick();
+    EXPECT_THAT(rawEntries(), ElementsAre(errorText(systemError(ENOENT), h.logFile()),
+                                          "MAP65 log found - " + h.logFile()));
+    const std::string line = cq("K1JT", "FN20");
+    appendLines({line});
+    tick();
+    dispatch();
+    EXPECT_EQ(rawEntries().back(), trimmed(line));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
+    EXPECT_TRUE(monitoring());
+}
 
 TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
