@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_place.h"
 
 #include "platform/byte_source.h"
