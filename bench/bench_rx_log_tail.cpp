@@ -1,5 +1,7 @@
 // The receive-log reader on logs of 1 MiB to 1 GiB: a look must cost what
-// was appended since the last one, never what the log holds.
+// was appended since the last one, never what the log holds; a whole scan
+// must keep up with the page cache; and a damaged log with a line of 1 GiB
+// must cost linear time and little memory.
 
 #include "core/activity.h"
 #include "form/form.h"
@@ -18,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -32,6 +36,29 @@ public:
     void send(const std::string&) override {}
 };
 
+/** A field of /proc/self/status in kB, or -1 where there is none. */
+long statusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = -1;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+/** Starts the process's peak resident memory afresh from what it holds now. */
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 /**
  * The reader wired as in the program: decodes go to the real spot register
  * and the real dispatch queue; tracing is off, as it is by default.
@@ -39,6 +66,8 @@ public:
 class Reader {
 public:
     explicit Reader(const std::string& log) { form.TBRxLog.setText(log); }
+
+    void setLog(const std::string& log) { form.TBRxLog.setText(log); }
 
     /** A fresh reader, as after a program start: its next tick is a first look. */
     void restart() {
@@ -138,6 +167,62 @@ void FirstLook1GiB(benchmark::State& state) {
     }
 }
 BENCHMARK(FirstLook1GiB)->Unit(benchmark::kMicrosecond);
+
+/**
+ * A later look at a damaged log whose 1 GiB run of NUL bytes has just been
+ * ended by a line break: the whole run is one new line. Outside the timing,
+ * a first look at another log takes a place the damaged one does not hold,
+ * so every line of it is new. Reports the growth of resident memory over
+ * the look, at its peak.
+ */
+void LaterLookHugeLine1GiB(benchmark::State& state) {
+    const std::string log = nulRunLog(true);
+    const std::string other = (logCache() / "map65_rx_one_line.log").string();
+    std::ofstream(other, std::ios::binary | std::ios::trunc) << "marker\r\n";
+    Reader reader(other);
+    long peakGrowthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reader.setLog(other);
+        reader.restart();
+        reader.tick(state);
+        reader.setLog(log);
+        const long before = statusKb("VmRSS");
+        if (!resetPeakMemory()) {
+            state.SkipWithError("cannot reset the peak of resident memory");
+            break;
+        }
+        state.ResumeTiming();
+        reader.tick(state);
+        state.PauseTiming();
+        peakGrowthKb = std::max(peakGrowthKb, statusKb("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(log)));
+    state.counters["peak_growth_MiB"] = static_cast<double>(peakGrowthKb) / 1024;
+}
+BENCHMARK(LaterLookHugeLine1GiB)->Unit(benchmark::kMillisecond);
+
+/**
+ * A later look at a log whose end is a 1 GiB run of NUL bytes without a line
+ * break, growing by a few bytes a look: it must read only those.
+ */
+void LaterLookAfter1GiBUnfinished(benchmark::State& state) {
+    const std::string log = nulRunLog(false);
+    const auto size = std::filesystem::file_size(log);
+    Reader reader(log);
+    reader.restart();
+    reader.tick(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(log, std::ios::binary | std::ios::app) << std::string(10, '\0');
+        state.ResumeTiming();
+        reader.tick(state);
+    }
+    std::filesystem::resize_file(log, size);
+}
+BENCHMARK(LaterLookAfter1GiBUnfinished)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace telvaro::bench

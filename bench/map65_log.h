@@ -141,4 +141,41 @@ inline std::string cachedLog(std::uint64_t mebibytes) {
     return path;
 }
 
+/**
+ * A damaged log, generated once and kept in logCache(): one line of MAP65,
+ * then a run of 1 GiB of NUL bytes (a crash can leave one), which a line
+ * break ends when `ended` and which is still the log's unfinished end when
+ * not.
+ */
+inline std::string nulRunLog(bool ended) {
+    constexpr std::uint64_t kRun = std::uint64_t{1} << 30;
+    const std::uint64_t size = kLogLineBytes + kRun + (ended ? 2 : 0);
+    std::filesystem::create_directories(logCache());
+    const std::string path =
+        (logCache() / (ended ? "map65_rx_1GiB_nul_line.log" : "map65_rx_1GiB_nul_tail.log"))
+            .string();
+    std::error_code ec;
+    const auto found = std::filesystem::file_size(path, ec);
+    if (!ec && found > size) {
+        std::filesystem::resize_file(path, size);
+    } else if (ec || found != size) {
+        std::filesystem::remove(path, ec);
+        appendLogLines(path, 0, 1);
+        std::FILE* file = std::fopen(path.c_str(), "ab");
+        if (file == nullptr) {
+            throw std::runtime_error("cannot append to " + path);
+        }
+        // Written out, not left as a hole, so it is read from the page cache as a log would be.
+        const std::vector<char> zeros(1 << 20, '\0');
+        for (std::uint64_t written = 0; written < kRun; written += zeros.size()) {
+            std::fwrite(zeros.data(), 1, zeros.size(), file);
+        }
+        if (ended) {
+            std::fputs("\r\n", file);
+        }
+        std::fclose(file);
+    }
+    return path;
+}
+
 } // namespace telvaro::bench
