@@ -72,7 +72,7 @@ public:
     /** A fresh reader, as after a program start: its next tick is a first look. */
     void restart() {
         tail.emplace(
-            form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+            form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
             [this](const Decode& d) { return spotRegister.registerSpot(d); },
             [this](const std::string&) { failed = true; });
     }

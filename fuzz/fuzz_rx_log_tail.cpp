@@ -1,12 +1,14 @@
 // A receive log that grows, shrinks and is replaced between looks, read by
 // the program's log reader and compared with the byte-at-a-time reference
-// after every look: the lines handled, untrimmed and in order (from the trace
-// file), the lines shown in the raw pane, the decodes passed on, and the
-// marker. The reader reads blocks of 1 to 64 bytes here, so that block edges
-// fall inside lines, between CR and LF, and on the start of the file, and
-// keeps as few as one byte of a line, so that long lines are cut.
+// after every look, at a UTC time of day of the input's choosing: the lines
+// handled, untrimmed and in order, and the lines left as history (from the
+// trace file), the lines shown in the raw pane, the decodes passed on, and
+// the marker. The reader reads blocks of 1 to 64 bytes here, so that block
+// edges fall inside lines, between CR and LF, and on the start of the file,
+// and keeps as few as one byte of a line, so that long lines are cut.
 
 #include "core/activity.h"
+#include "fake_clock.h"
 #include "form/form.h"
 #include "monitor/parse_rx_line.h"
 #include "monitor/rx_log_tail.h"
@@ -33,6 +35,7 @@
 namespace {
 
 using telvaro::test::referenceLook;
+using telvaro::test::ReferenceLook;
 using telvaro::test::ReferenceState;
 
 // Keeps the lines of one look well inside one raw pane (see kPaneLimit), so
@@ -89,25 +92,24 @@ std::vector<std::string> paneEntries(std::string_view text) {
     return pieces;
 }
 
-/** The lines that trace lines "<date> <time> Going to process: *line*" name. */
-std::vector<std::string> tracedLines(const std::string& traceFile) {
+/** The trace file's lines without their "<date> <time> " stamps. */
+std::vector<std::string> traceTexts(const std::string& traceFile) {
     std::ifstream in(traceFile, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> lines;
+    std::vector<std::string> texts;
     if (text.empty()) {
-        return lines;
+        return texts;
     }
     require(text.ends_with("\r\n"));
-    const std::string_view prefix = "Going to process: *";
     for (std::string_view entry :
          splitAt(std::string_view(text).substr(0, text.size() - 2), "\r\n")) {
-        const std::size_t at = entry.find(prefix);
-        require(at != std::string_view::npos && entry.ends_with('*'));
-        entry.remove_prefix(at + prefix.size());
-        entry.remove_suffix(1);
-        lines.emplace_back(entry);
+        const std::size_t time = entry.find(' ');
+        require(time != std::string_view::npos);
+        const std::size_t at = entry.find(' ', time + 1);
+        require(at != std::string_view::npos);
+        texts.emplace_back(entry.substr(at + 1));
     }
-    return lines;
+    return texts;
 }
 
 /** The program's log reader with everything it talks to; tracing on. */
@@ -115,7 +117,7 @@ struct Reader {
     explicit Reader(telvaro::ScanLimits scanLimits)
         : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), activity(clock),
           tail(
-              form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+              form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
               [this](const telvaro::Decode& d) {
                   decodes.push_back(d);
                   return telvaro::SpotDecision::Reported;
@@ -128,7 +130,7 @@ struct Reader {
     }
 
     telvaro::Form form;
-    telvaro::SystemClock clock;
+    telvaro::test::FakeClock clock;
     telvaro::LocaleFormats formats = telvaro::LocaleFormats::fixed();
     telvaro::DataFolder folder;
     telvaro::Trace trace;
@@ -141,7 +143,9 @@ struct Reader {
 void look(Reader& reader, const std::string& log, ReferenceState& state) {
     std::ofstream(scratch().log(), std::ios::binary | std::ios::trunc) << log;
     const std::size_t lineLimit = reader.limits.lineLimit;
-    const std::vector<std::string> handled = referenceLook(log, state, lineLimit);
+    const telvaro::DateTime utc = reader.clock.utcNow();
+    const ReferenceLook expected =
+        referenceLook(log, state, lineLimit, (utc.hour * 60 + utc.minute) * 60 + utc.second);
 
     reader.trace.discard();
     reader.form.TBLog.setText({});
@@ -152,15 +156,20 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
     std::vector<std::string> traced;
     std::vector<std::string> shown;
     std::vector<telvaro::Decode> passedOn;
-    for (const std::string& line : handled) {
-        traced.push_back(telvaro::test::referenceTraced(line, lineLimit));
+    for (const std::string& line : expected.handled) {
+        traced.push_back("Going to process: *" + telvaro::test::referenceTraced(line, lineLimit) +
+                         "*");
         shown.push_back(
             telvaro::test::referenceShown(line, lineLimit, telvaro::RxLogTail::kShownLineLimit));
         if (auto decode = line.size() <= lineLimit ? telvaro::parseRxLine(line) : std::nullopt) {
             passedOn.push_back(std::move(*decode));
         }
     }
-    require(tracedLines(reader.folder.traceFile()) == traced);
+    if (expected.leftAsHistory > 0) {
+        traced.push_back("Timer1: " + std::to_string(expected.leftAsHistory) +
+                         " lines older than 15 minutes left as history - " + scratch().log());
+    }
+    require(traceTexts(reader.folder.traceFile()) == traced);
     require(paneEntries(reader.form.TBLog.text()) == shown);
     require(reader.decodes == passedOn);
     require(reader.tail.lastLine() == state.lastLine);
@@ -180,6 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         limits.lineLimit = input.ConsumeIntegralInRange<std::size_t>(1, 100);
     }
     Reader reader(limits);
+    // MAP65's lines carry their UTC time of day: any time may be now.
+    reader.clock.setUtc(telvaro::fromMillisecondsSinceOrigin(
+        input.ConsumeIntegralInRange<std::int64_t>(0, 24 * 3600 - 1) * 1000));
     std::string log;
     append(log, input.ConsumeRandomLengthString(kMaxLogSize));
 

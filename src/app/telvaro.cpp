@@ -17,7 +17,7 @@ Telvaro::Telvaro(Environment environment)
       m_monitoring(m_form.CStart, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
                    m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs, m_activity),
       m_rxLogTail(
-          m_form.Timer1, m_form.TBRxLog, m_form.TBLog, m_trace, m_activity,
+          m_form.Timer1, m_form.TBRxLog, m_form.TBLog, m_trace, m_activity, m_env.clock,
           [this](const Decode& d) { return m_spotRegister.registerSpot(d); },
           [this](const std::string& description) { m_monitoring.stopAfterError(description); }),
       m_settingsReactions(

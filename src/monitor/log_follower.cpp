@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_follower.h"
 
+#include "monitor/parse_rx_line.h"
 #include "platform/text.h"
 
 namespace telvaro {
@@ -11,9 +12,35 @@ namespace {
 // holds the reader's place it is taken as read, so a look costs only what
 // was written since.
 constexpr std::uint64_t kLongUnfinished = 1 << 20;
+
+constexpr int kSecondsADay = 24 * 60 * 60;
+constexpr int kOldAfterSeconds = 15 * 60;
+// MAP65's clock and ours may differ a little.
+constexpr int kAheadAllowedSeconds = 5 * 60;
+
+/** Whether MAP65 wrote the line more than 15 minutes before now, counted across midnight. */
+bool writtenLongAgo(const LogLine& line, const DateTime& utcNow) {
+    const auto written = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
+    if (!written) {
+        return false;
+    }
+    const int now = (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
+    const int behind = ((now - *written) % kSecondsADay + kSecondsADay) % kSecondsADay;
+    return behind > kOldAfterSeconds && behind < kSecondsADay - kAheadAllowedSeconds;
+}
+
+std::size_t countLines(BackwardLineScanner& scanner) {
+    std::size_t count = 0;
+    LogLine line;
+    while (scanner.previousLine(line)) {
+        ++count;
+    }
+    return count;
+}
 } // namespace
 
-LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const Handle& handle) {
+LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const DateTime& utcNow,
+                                    const Handle& handle) {
     if (!m_place) {
         takePlace(log, size);
         return {};
@@ -26,6 +53,15 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const H
     std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
+        if (!inPlace && writtenLongAgo(line, utcNow)) {
+            // Nothing new at all: the place goes to the log's end, as at a first look.
+            if (!newest) {
+                newest.emplace(line);
+                newestText = line.text;
+            }
+            look.leftAsHistory = 1 + countLines(scanner);
+            break;
+        }
         handle(line);
         if (!newest) {
             newest.emplace(line);

@@ -4,6 +4,7 @@
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_line.h"
 #include "monitor/log_place.h"
+#include "platform/clock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,28 +21,41 @@ class ByteSource;
  * the previous look. The very first look of a run only takes its place at
  * the end of the log, so older decodes are never handled. A later look
  * whose log still holds the place takes up exactly the complete lines after
- * it; a log that no longer holds it (MAP65 erased it, or another file took
- * its name) has every complete line taken up. A line still being written
- * waits for a later look, and a look that finds the log cut short while it
- * reads ends there, so no fragment of a line is ever taken for a line.
+ * it, whatever their age.
+ *
+ * A log that no longer holds the place (MAP65 erased it, or another file
+ * took its name) has its complete lines taken up newest first until the
+ * first one MAP65 wrote more than 15 minutes ago, by the UTC time in the
+ * line: that one and all older ones are left as history, since an older log
+ * swapped in would otherwise pass decodes of hours ago on as calls of now.
+ * After MAP65's Erase every line is minutes old at most and is taken up.
+ * Lines without a MAP65 time (date headers, separators) are never old. When
+ * even the newest line is old, the look takes its place at the log's end,
+ * as a first look does.
+ *
+ * A line still being written waits for a later look, and a look that finds
+ * the log cut short while it reads ends there, so no fragment of a line is
+ * ever taken for a line.
  */
 class LogFollower {
 public:
     using Handle = std::function<void(const LogLine&)>;
 
-    /** What one look took up. */
+    /** What one look took up, and the complete lines it left as history. */
     struct Look {
         std::size_t handled = 0;
+        std::size_t leftAsHistory = 0;
     };
 
     explicit LogFollower(ScanLimits limits = {}) : m_limits(limits) {}
 
     /**
-     * One look at the first size bytes of log: hands each new line to handle,
-     * newest first, and takes its place after the newest. When handle
-     * raises, the place stays where it was and the error passes on.
+     * One look at the first size bytes of log, at the UTC time utcNow: hands
+     * each new line to handle, newest first, and takes its place after the
+     * newest. When handle raises, the place stays where it was and the error
+     * passes on.
      */
-    Look look(ByteSource& log, std::uint64_t size, const Handle& handle);
+    Look look(ByteSource& log, std::uint64_t size, const DateTime& utcNow, const Handle& handle);
 
     /**
      * The newest line handled, trimmed of spaces, or after a first look the

@@ -19,11 +19,11 @@ std::string cutMark(std::uint64_t length) {
 } // namespace
 
 RxLogTail::RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
-                     Activity& activity, RegisterSpot registerSpot, Failed failed,
-                     ScanLimits limits)
+                     Activity& activity, const Clock& clock, RegisterSpot registerSpot,
+                     Failed failed, ScanLimits limits)
     : m_lookTimer(lookTimer), m_logPath(logPath), m_rawPane(rawPane), m_trace(trace),
-      m_activity(activity), m_registerSpot(std::move(registerSpot)), m_failed(std::move(failed)),
-      m_follower(limits) {}
+      m_activity(activity), m_clock(clock), m_registerSpot(std::move(registerSpot)),
+      m_failed(std::move(failed)), m_follower(limits) {}
 
 void RxLogTail::tick() {
     m_lookTimer.setEnabled(false);
@@ -70,8 +70,12 @@ void RxLogTail::look(const std::string& path) {
     const FileStatus status = file.status();
     m_lastLogTime = status.modifiedMs;
     // The size is taken once: what MAP65 writes from here on waits for the next look.
-    const LogFollower::Look look =
-        m_follower.look(file, status.size, [this](const LogLine& line) { handle(line); });
+    const LogFollower::Look look = m_follower.look(file, status.size, m_clock.utcNow(),
+                                                   [this](const LogLine& line) { handle(line); });
+    if (look.leftAsHistory > 0) {
+        m_trace.write("Timer1: " + std::to_string(look.leftAsHistory) +
+                      " lines older than 15 minutes left as history - " + path);
+    }
     m_activity.logRead(status.size, fromMillisecondsSinceOrigin(status.modifiedMs), look.handled);
 }
 

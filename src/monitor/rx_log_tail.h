@@ -13,6 +13,7 @@
 namespace telvaro {
 
 class Activity;
+class Clock;
 class Pane;
 class TextBox;
 class Timer;
@@ -44,11 +45,13 @@ public:
 
     /**
      * lookTimer: Timer1, off while a tick runs and on again after it;
-     * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog.
+     * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog; clock:
+     * its UTC time tells which lines of a log swapped for another are old.
      * The references must outlive the reader.
      */
     RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
-              Activity& activity, RegisterSpot registerSpot, Failed failed, ScanLimits limits = {});
+              Activity& activity, const Clock& clock, RegisterSpot registerSpot, Failed failed,
+              ScanLimits limits = {});
 
     /** The Timer reaction of Timer1. */
     void tick();
@@ -68,6 +71,7 @@ private:
     Pane& m_rawPane;
     const Trace& m_trace;
     Activity& m_activity;
+    const Clock& m_clock;
     RegisterSpot m_registerSpot;
     Failed m_failed;
     LogFollower m_follower;

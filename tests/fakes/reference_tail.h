@@ -1,6 +1,9 @@
 #pragma once
 
+#include "monitor/parse_rx_line.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +21,19 @@ struct ReferenceState {
     std::string lastLine;
 };
 
+/** What one look does: the lines handled, whole and untrimmed, newest first, and those left. */
+struct ReferenceLook {
+    std::vector<std::string> handled;
+    std::size_t leftAsHistory = 0;
+};
+
 /**
- * The receive-log reader's rules for one look, written for clarity rather
- * than speed: the reader under test must agree with it on every log. Returns
- * the lines handled, whole and untrimmed, newest first.
+ * The receive-log reader's rules for one look at the second utcSecond of
+ * the UTC day, written for clarity rather than speed: the reader under test
+ * must agree with it on every log.
  */
-inline std::vector<std::string> referenceLook(std::string_view log, ReferenceState& state,
-                                              std::size_t lineLimit) {
+inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
+                                   std::size_t lineLimit, int utcSecond) {
     auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     auto trim = [](const std::string& s) {
         const auto first = s.find_first_not_of(' ');
@@ -32,6 +41,19 @@ inline std::vector<std::string> referenceLook(std::string_view log, ReferenceSta
                                           : s.substr(first, s.find_last_not_of(' ') - first + 1);
     };
     auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
+    // Written by MAP65 more than 15 minutes ago; up to 5 minutes ahead is now.
+    auto old = [lineLimit, utcSecond](const std::string& line) {
+        const auto written =
+            line.size() > lineLimit ? std::nullopt : telvaro::map65LineUtcSecond(line);
+        if (!written) {
+            return false;
+        }
+        int behind = utcSecond - *written;
+        if (behind < 0) {
+            behind += 24 * 3600;
+        }
+        return behind > 15 * 60 && behind < 24 * 3600 - 5 * 60;
+    };
 
     // Every complete line, oldest first, with the position just after it. The
     // bytes after the last line break are a line still being written.
@@ -68,23 +90,33 @@ inline std::vector<std::string> referenceLook(std::string_view log, ReferenceSta
                   kept(std::string(log.substr(begin, state.marker.size()))) == kept(state.marker);
     }
 
-    std::vector<std::string> handled;
+    // A log without the place: the lines from its first old one down are history.
+    ReferenceLook look;
     std::size_t newestEnd = 0;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (inPlace && line->end <= state.markerEnd) {
             break;
         }
-        if (handled.empty()) {
+        if (!inPlace && old(line->text)) {
+            look.leftAsHistory = static_cast<std::size_t>(lines.rend() - line);
+            if (look.handled.empty()) {
+                state.marker = line->text;
+                state.markerEnd = line->end;
+                state.lastLine = kept(line->text);
+            }
+            break;
+        }
+        if (look.handled.empty()) {
             newestEnd = line->end;
         }
-        handled.push_back(line->text);
+        look.handled.push_back(line->text);
     }
-    if (!handled.empty()) {
-        state.marker = handled.front();
+    if (!look.handled.empty()) {
+        state.marker = look.handled.front();
         state.markerEnd = newestEnd;
-        state.lastLine = trim(kept(handled.front()));
+        state.lastLine = trim(kept(look.handled.front()));
     }
-    return handled;
+    return look;
 }
 
 /** The mark behind a line shown or traced cut. */

@@ -22,7 +22,7 @@ struct Follower {
     /** One look that takes the given size (the log may change before it reads). */
     std::vector<std::string> look(MemoryLog& log, std::uint64_t size) {
         std::vector<std::string> handled;
-        follower.look(log, size, [&](const LogLine& line) {
+        follower.look(log, size, utcNow, [&](const LogLine& line) {
             handled.emplace_back(line.text);
             lengths.push_back(line.length);
         });
@@ -30,6 +30,7 @@ struct Follower {
     }
 
     LogFollower follower;
+    DateTime utcNow{2026, 3, 3, 10, 0, 0, 0};
     std::vector<std::uint64_t> lengths;
 };
 

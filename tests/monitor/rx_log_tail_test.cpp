@@ -39,7 +39,7 @@ using test::traceTexts;
 struct TailRig : test::CoreRig {
     explicit TailRig(ScanLimits limits = {})
         : tail(
-              form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+              form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
               [this](const Decode& d) {
                   decodes.push_back(d);
                   return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
@@ -187,6 +187,101 @@ TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
         EXPECT_EQ(rig.tail.lastLine(), c.handled.front());
         EXPECT_TRUE(rig.form.Timer1.enabled());
     }
+}
+
+/** A line as MAP65 3.0 writes it at hhmm UTC, or a date header where hhmm is negative. */
+std::string writtenAt(int hhmm) {
+    if (hhmm < 0) {
+        return "UTC Date: 03-Mar-2026";
+    }
+    test::Map65Decode d;
+    d.utc = hhmm;
+    d.message = "CQ K1JT FN20";
+    return test::map65Line30(d);
+}
+
+TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
+    constexpr int kHeader = -1;
+    struct Case {
+        const char* name;
+        DateTime utcNow;
+        std::vector<int> written; // oldest first
+        std::vector<int> handled; // newest first
+        std::size_t leftAsHistory;
+    };
+    const Case cases[] = {
+        {"OldLogWithTwoRecentLinesAtItsEnd",
+         {2026, 3, 3, 10, 0, 30, 0},
+         {kHeader, 712, 713, 714, 959, 1000},
+         {1000, 959},
+         4},
+        {"ErasedByMap65",
+         {2026, 3, 3, 10, 3, 45, 0},
+         {kHeader, 1001, 1002, 1003},
+         {1003, 1002, 1001, kHeader},
+         0},
+        {"AroundMidnight", {2026, 3, 4, 0, 5, 0, 0}, {2340, 2358, 3}, {3, 2358}, 1},
+        {"FifteenMinutesOldIsRecent",
+         {2026, 3, 3, 10, 15, 0, 0},
+         {959, 1000, 1015},
+         {1015, 1000},
+         1},
+        {"UpToFiveMinutesAheadIsRecent",
+         {2026, 3, 3, 10, 0, 0, 0},
+         {930, 959, 1005},
+         {1005, 959},
+         1},
+        {"FurtherAheadIsOld", {2026, 3, 3, 10, 0, 0, 0}, {959, 1006, 1000}, {1000}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        rig.clock.setUtcOffsetMinutes(60);
+        rig.clock.setUtc(c.utcNow);
+        writeFile(rig.log, "marker\r\n");
+        rig.tail.tick();
+        std::string swapped;
+        for (const int hhmm : c.written) {
+            swapped += writtenAt(hhmm) + "\r\n";
+        }
+        writeFile(rig.log + ".new", swapped);
+        std::filesystem::rename(rig.log + ".new", rig.log);
+        rig.tail.tick();
+
+        std::vector<std::string> expected;
+        for (const int hhmm : c.handled) {
+            expected.emplace_back(trimSpaces(writtenAt(hhmm)));
+        }
+        EXPECT_EQ(rig.raw(), expected);
+        const std::vector<std::string> traced = traceTexts(rig.folder.traceFile());
+        ASSERT_EQ(traced.size(), c.handled.size() + (c.leftAsHistory > 0 ? 1 : 0));
+        if (c.leftAsHistory > 0) {
+            EXPECT_EQ(traced.back(), "Timer1: " + std::to_string(c.leftAsHistory) +
+                                         " lines older than 15 minutes left as history - " +
+                                         rig.log);
+        }
+        EXPECT_EQ(rig.tail.lastLine(), expected.front());
+    }
+}
+
+TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook) {
+    clock.setUtc({2026, 3, 3, 12, 0, 0, 0});
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    writeFile(log + ".new", writtenAt(712) + "\r\n" + writtenAt(713) + "\r\n");
+    std::filesystem::rename(log + ".new", log);
+    tail.tick();
+    EXPECT_EQ(raw(), std::vector<std::string>{});
+    EXPECT_EQ(tail.lastLine(), writtenAt(713));
+    EXPECT_EQ(
+        traceTexts(folder.traceFile()),
+        std::vector<std::string>{"Timer1: 2 lines older than 15 minutes left as history - " + log});
+
+    // Lines written after it are new, whatever the time they carry.
+    appendFile(log, writtenAt(714) + "\r\n" + writtenAt(1200) + "\r\n");
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(1200))),
+                                               std::string(trimSpaces(writtenAt(714)))}));
 }
 
 TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
@@ -405,7 +500,26 @@ TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
 TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
     std::mt19937 random(20261215);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const std::vector<std::string> words{"CQ", "K1JT", " ", "  ", "FN20", "x", "marker"};
+    // Whole MAP65 lines too, written at times around the clock's 10:00 UTC:
+    // now, half an hour ago, 4 and 10 minutes ahead, and seconds apart.
+    auto map65 = [](int utc, const std::string& message, bool withSeconds) {
+        test::Map65Decode d;
+        d.utc = utc;
+        d.message = message;
+        return "\n" + (withSeconds ? test::map65Line26(d) : test::map65Line30(d)) + "\n";
+    };
+    const std::vector<std::string> words{"CQ",
+                                         "K1JT",
+                                         " ",
+                                         "  ",
+                                         "FN20",
+                                         "x",
+                                         "marker",
+                                         map65(1000, "CQ K1JT FN20", false),
+                                         map65(930, "CQ W1AW FN31", false),
+                                         map65(1004, "QRZ G4ABC IO91", false),
+                                         map65(1010, "CQ DL1ABC JO61", false),
+                                         map65(944, "CQ VK7MO QE37", true)};
     auto randomText = [&] {
         std::string text;
         const int pieces = pick(12);
@@ -421,7 +535,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
                 text += '\r';
                 break;
             default:
-                text += words[static_cast<std::size_t>(pick(7))];
+                text += words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
                 break;
             }
         }
@@ -448,7 +562,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
         Form form;
         Activity activity(clock);
         RxLogTail tail(
-            form.Timer1, form.TBRxLog, form.TBLog, trace, activity,
+            form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
             [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
             limits);
         form.TBRxLog.setText(log);
@@ -460,7 +574,10 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
             form.TBLog.setText("");
             tail.tick();
             std::vector<std::string> expected;
-            for (const std::string& line : test::referenceLook(content, state, limits.lineLimit)) {
+            const DateTime utc = clock.utcNow();
+            const int utcSecond = (utc.hour * 60 + utc.minute) * 60 + utc.second;
+            for (const std::string& line :
+                 test::referenceLook(content, state, limits.lineLimit, utcSecond).handled) {
                 expected.push_back(
                     test::referenceShown(line, limits.lineLimit, RxLogTail::kShownLineLimit));
             }

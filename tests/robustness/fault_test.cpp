@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -62,10 +63,15 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines
 
 class FaultTest : public ::testing::Test {
 protected:
-    /** A line as MAP65 3.0 writes it; every line differs, as the log's lines do. */
-    std::string decodeLine(const std::string& message) {
+    /**
+     * A line as MAP65 3.0 writes it, at hhmm UTC or else at the clock's
+     * minute; every line differs, as the log's lines do.
+     */
+    std::string decodeLine(const std::string& message, std::optional<int> hhmm = std::nullopt) {
+        const DateTime utc = h.clock.utcNow();
         Map65Decode decode;
         decode.message = message;
+        decode.utc = hhmm.value_or(utc.hour * 100 + utc.minute);
         decode.polarisation = m_serial++ % 180;
         return map65Line30(decode);
     }
@@ -524,6 +530,38 @@ TEST_F(FaultTest, LogReplacedByALongerOneWithoutTheMarkerHasEveryLineHandled) {
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("SM2CEW", "JO22"),
                                            report("PA3CSG", "JO22"), report("ZL3TY", "JO22"),
                                            report("JA6AP", "JO22"), report("OK1DFC", "JO70")));
+}
+
+TEST_F(FaultTest, LogSwappedForAnOldOneSendsNoStaleReport) {
+    ASSERT_NO_FATAL_FAILURE(startMonitoring());
+    const std::size_t shown = rawEntries().size();
+
+    // An archive of an earlier night is copied over the log; MAP65 then
+    // appends two decodes of now to it.
+    std::string archive = "UTC Date: 02-Mar-2026\r\n";
+    for (int minute = 0; minute < 500; ++minute) {
+        const int hhmm = (2200 + minute / 60 * 100 + minute % 60) % 2400;
+        archive += decodeLine("CQ OLD" + std::to_string(minute % 10) + "X JO22", hhmm) + "\r\n";
+    }
+    const std::string first = cq("K1JT", "FN20");
+    const std::string second = cq("W1AW", "FN31");
+    writeFile(h.logFile() + ".new", archive + first + "\r\n" + second + "\r\n");
+    fs::rename(h.logFile() + ".new", h.logFile());
+    tick();
+    dispatch();
+
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(second), trimmed(first)));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
+    EXPECT_THAT(
+        linesStartingWith(trace(), "Timer1: "),
+        ElementsAre("Timer1: 501 lines older than 15 minutes left as history - " + h.logFile()));
+
+    // The log is followed from there as before.
+    const std::string next = cq("G4ABC", "IO91");
+    appendLines({next});
+    tick();
+    EXPECT_EQ(rawEntries().back(), trimmed(next));
+    EXPECT_TRUE(monitoring());
 }
 
 TEST_F(FaultTest, HalfWrittenLineIsHandledOnceWhenComplete) {
