@@ -13,6 +13,7 @@
 #include "platform/locale_formats.h"
 #include "platform/random_source.h"
 #include "platform/shared_read_file.h"
+#include "process_status.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "support/data_folder.h"
@@ -35,29 +36,6 @@ public:
     void close() override {}
     void send(const std::string&) override {}
 };
-
-/** A field of /proc/self/status in kB, or -1 where there is none. */
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = -1;
-    while (status >> name) {
-        if (name == field + ":") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-/** Starts the process's peak resident memory afresh from what it holds now. */
-bool resetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return static_cast<bool>(clear);
-}
 
 /**
  * The reader wired as in the program: decodes go to the real spot register

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,61 +122,57 @@ inline std::string logName(std::uint64_t mebibytes) {
 }
 
 /**
- * A log of at least the given size in whole lines, generated once and kept in
- * logCache(). A log that grew (a benchmark stopped before it could cut off
- * what it appended) is cut back; one of any other size is made again.
+ * The file name in logCache(), generated once by make and kept: a file that
+ * grew (a benchmark stopped before it could cut off what it appended) is cut
+ * back to size; one of any other size is made again.
  */
-inline std::string cachedLog(std::uint64_t mebibytes) {
-    const std::uint64_t lines = ((mebibytes << 20) + kLogLineBytes - 1) / kLogLineBytes;
-    const std::uint64_t size = lines * kLogLineBytes;
+inline std::string cachedFile(const std::string& name, std::uint64_t size,
+                              const std::function<void(const std::string& path)>& make) {
     std::filesystem::create_directories(logCache());
-    const std::string path = (logCache() / logName(mebibytes)).string();
+    const std::string path = (logCache() / name).string();
     std::error_code ec;
     const auto found = std::filesystem::file_size(path, ec);
     if (!ec && found > size) {
         std::filesystem::resize_file(path, size);
     } else if (ec || found != size) {
         std::filesystem::remove(path, ec);
-        appendLogLines(path, 0, lines);
+        make(path);
     }
     return path;
 }
 
+/** A log of at least the given size in whole lines, kept in logCache(). */
+inline std::string cachedLog(std::uint64_t mebibytes) {
+    const std::uint64_t lines = ((mebibytes << 20) + kLogLineBytes - 1) / kLogLineBytes;
+    return cachedFile(logName(mebibytes), lines * kLogLineBytes,
+                      [lines](const std::string& path) { appendLogLines(path, 0, lines); });
+}
+
 /**
- * A damaged log, generated once and kept in logCache(): one line of MAP65,
- * then a run of 1 GiB of NUL bytes (a crash can leave one), which a line
- * break ends when `ended` and which is still the log's unfinished end when
- * not.
+ * A damaged log, kept in logCache(): one line of MAP65, then a run of 1 GiB
+ * of NUL bytes (a crash can leave one), which a line break ends when `ended`
+ * and which is still the log's unfinished end when not.
  */
 inline std::string nulRunLog(bool ended) {
     constexpr std::uint64_t kRun = std::uint64_t{1} << 30;
-    const std::uint64_t size = kLogLineBytes + kRun + (ended ? 2 : 0);
-    std::filesystem::create_directories(logCache());
-    const std::string path =
-        (logCache() / (ended ? "map65_rx_1GiB_nul_line.log" : "map65_rx_1GiB_nul_tail.log"))
-            .string();
-    std::error_code ec;
-    const auto found = std::filesystem::file_size(path, ec);
-    if (!ec && found > size) {
-        std::filesystem::resize_file(path, size);
-    } else if (ec || found != size) {
-        std::filesystem::remove(path, ec);
-        appendLogLines(path, 0, 1);
-        std::FILE* file = std::fopen(path.c_str(), "ab");
-        if (file == nullptr) {
-            throw std::runtime_error("cannot append to " + path);
-        }
-        // Written out, not left as a hole, so it is read from the page cache as a log would be.
-        const std::vector<char> zeros(1 << 20, '\0');
-        for (std::uint64_t written = 0; written < kRun; written += zeros.size()) {
-            std::fwrite(zeros.data(), 1, zeros.size(), file);
-        }
-        if (ended) {
-            std::fputs("\r\n", file);
-        }
-        std::fclose(file);
-    }
-    return path;
+    return cachedFile(ended ? "map65_rx_1GiB_nul_line.log" : "map65_rx_1GiB_nul_tail.log",
+                      kLogLineBytes + kRun + (ended ? 2 : 0), [ended](const std::string& path) {
+                          appendLogLines(path, 0, 1);
+                          std::FILE* file = std::fopen(path.c_str(), "ab");
+                          if (file == nullptr) {
+                              throw std::runtime_error("cannot append to " + path);
+                          }
+                          // Written out, not left a hole, so it is read from the page cache as a
+                          // log is.
+                          const std::vector<char> zeros(1 << 20, '\0');
+                          for (std::uint64_t written = 0; written < kRun; written += zeros.size()) {
+                              std::fwrite(zeros.data(), 1, zeros.size(), file);
+                          }
+                          if (ended) {
+                              std::fputs("\r\n", file);
+                          }
+                          std::fclose(file);
+                      });
 }
 
 } // namespace telvaro::bench

@@ -4,10 +4,10 @@
 // nothing the program keeps grows with the hours it runs.
 
 #include "map65_log.h"
+#include "process_status.h"
 #include "telvaro_harness.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -20,21 +20,6 @@ public:
     void send(const std::string&) override { ++sent; }
     long sent = 0;
 };
-
-/** A field of /proc/self/status in kB, or -1 where there is none. */
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = -1;
-    while (status >> name) {
-        if (name == field + ":") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -52,7 +37,7 @@ int main() {
                         "MyLocator=JO62QM\r\nRxLog=" +
                         log + "\r\n");
     Telvaro& app = harness.start();
-    const long afterStartUp = statusKb("VmRSS");
+    const long afterStartUp = bench::statusKb("VmRSS");
 
     std::uint64_t next = kLinesBefore;
     for (int minute = 0; minute < kMinutes; ++minute) {
@@ -71,7 +56,7 @@ int main() {
               << sender.sent << " reports sent, " << app.spotRegister().spotCalls().size()
               << " stations registered\n"
               << "VmRSS after start-up: " << afterStartUp << " kB\n"
-              << "VmRSS after the night: " << statusKb("VmRSS") << " kB\n"
-              << "VmHWM: " << statusKb("VmHWM") << " kB\n";
+              << "VmRSS after the night: " << bench::statusKb("VmRSS") << " kB\n"
+              << "VmHWM: " << bench::statusKb("VmHWM") << " kB\n";
     return 0;
 }
