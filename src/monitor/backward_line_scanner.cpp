@@ -44,6 +44,7 @@ BackwardLineScanner::BackwardLineScanner(ByteSource& source, std::uint64_t lengt
     : m_source(source), m_limits(limits), m_floor(std::min(floor, length)), m_position(length),
       m_unfinishedFrom(m_floor) {
     m_limits.blockSize = std::max<std::size_t>(m_limits.blockSize, 1);
+    m_limits.lineLimit = std::max<std::size_t>(m_limits.lineLimit, 1);
     m_block = std::make_unique_for_overwrite<char[]>(m_limits.blockSize);
     if (breakless && !(m_floor <= breakless->begin && breakless->begin < breakless->end &&
                        breakless->end <= length)) {

@@ -46,6 +46,9 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
         return {};
     }
     const bool inPlace = m_place->heldBy(log, size);
+    if (!inPlace) {
+        m_unfinished.reset(); // it belonged to the file that held the place
+    }
     BackwardLineScanner scanner(log, size, inPlace ? m_place->end() : 0, m_limits,
                                 inPlace ? m_unfinished : std::nullopt);
     Look look;

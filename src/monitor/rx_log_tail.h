@@ -19,7 +19,6 @@ class TextBox;
 class Timer;
 class Trace;
 struct ErrorInfo;
-struct LogLine;
 
 /**
  * Takes up the lines appended to MAP65's receive log since the last look,
