@@ -3,40 +3,44 @@
 #include "platform/byte_source.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace telvaro {
 
 namespace {
 
-/** The last byte c in [begin, end), or null. */
-const char* findLast(const char* begin, const char* end, char c) {
-#ifdef __GLIBC__
-    return static_cast<const char*>(::memrchr(begin, c, static_cast<std::size_t>(end - begin)));
-#else
-    while (end != begin) {
-        if (*--end == c) {
-            return end;
+constexpr std::size_t kWordBytes = 64;
+
+/** A bit for each CR or LF among the count (at most 64) bytes at bytes. */
+std::uint64_t lineBreaksIn(const char* bytes, std::size_t count) {
+#if defined(__SSE2__) || defined(_M_X64)
+    if (count == kWordBytes) {
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        std::uint64_t breaks = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+            const int found =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            breaks |= std::uint64_t{static_cast<std::uint16_t>(found)} << (16 * part);
+        }
+        return breaks;
+    }
+#endif
+    std::uint64_t breaks = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isLineBreak(bytes[i])) {
+            breaks |= std::uint64_t{1} << i;
         }
     }
-    return nullptr;
-#endif
+    return breaks;
 }
 
 } // namespace
-
-std::optional<std::size_t> BackwardLineScanner::LastByte::before(const char* block,
-                                                                 std::size_t end) {
-    // The last answer holds as long as the point stays above it, so each byte
-    // of a block is searched at most once however many lines it holds.
-    if (end > m_searchedEnd || (m_found && *m_found >= end)) {
-        const char* found = findLast(block, block + end, m_byte);
-        m_searchedEnd = end;
-        m_found = found != nullptr ? std::optional(static_cast<std::size_t>(found - block))
-                                   : std::nullopt;
-    }
-    return m_found;
-}
 
 BackwardLineScanner::BackwardLineScanner(ByteSource& source, std::uint64_t length,
                                          std::uint64_t floor, ScanLimits limits,
@@ -46,6 +50,7 @@ BackwardLineScanner::BackwardLineScanner(ByteSource& source, std::uint64_t lengt
     m_limits.blockSize = std::max<std::size_t>(m_limits.blockSize, 1);
     m_limits.lineLimit = std::max<std::size_t>(m_limits.lineLimit, 1);
     m_block = std::make_unique_for_overwrite<char[]>(m_limits.blockSize);
+    m_breaks.resize(m_limits.blockSize / kWordBytes + 1);
     if (breakless && !(m_floor <= breakless->begin && breakless->begin < breakless->end &&
                        breakless->end <= length)) {
         breakless.reset();
@@ -61,8 +66,6 @@ bool BackwardLineScanner::load(std::uint64_t end, std::uint64_t lowest) {
     const std::uint64_t start =
         std::max({m_floor, lowest, end > m_limits.blockSize ? end - m_limits.blockSize : 0});
     const auto size = static_cast<std::size_t>(end - start);
-    m_lastLf.forget();
-    m_lastCr.forget();
     if (m_source.readAt(start, m_block.get(), size) < size) {
         m_torn = true;
         m_blockStart = m_blockEnd = 0;
@@ -70,17 +73,26 @@ bool BackwardLineScanner::load(std::uint64_t end, std::uint64_t lowest) {
     }
     m_blockStart = start;
     m_blockEnd = end;
+    for (std::size_t first = 0; first < size; first += kWordBytes) {
+        m_breaks[first / kWordBytes] =
+            lineBreaksIn(m_block.get() + first, std::min(kWordBytes, size - first));
+    }
     return true;
 }
 
-std::optional<std::uint64_t> BackwardLineScanner::lastBreakInBlock(std::uint64_t position) {
-    const auto end = static_cast<std::size_t>(position - m_blockStart);
-    const auto lf = m_lastLf.before(m_block.get(), end);
-    const auto cr = m_lastCr.before(m_block.get(), end);
-    if (!lf && !cr) {
-        return std::nullopt;
+bool BackwardLineScanner::lastBreakInBlock(std::uint64_t position, std::uint64_t& found) {
+    auto end = static_cast<std::size_t>(position - m_blockStart);
+    while (end > 0) {
+        const std::size_t word = (end - 1) / kWordBytes;
+        // Shifted so that only the bits below end remain, the highest of them on top.
+        const std::size_t dropped = (word + 1) * kWordBytes - end;
+        if (const std::uint64_t breaks = m_breaks[word] << dropped; breaks != 0) {
+            found = m_blockStart + end - 1 - static_cast<std::size_t>(std::countl_zero(breaks));
+            return true;
+        }
+        end = word * kWordBytes;
     }
-    return m_blockStart + std::max(lf.value_or(0), cr.value_or(0));
+    return false;
 }
 
 std::optional<std::uint64_t>
@@ -94,7 +106,7 @@ BackwardLineScanner::lastBreakBelow(std::uint64_t position, std::optional<ByteRa
             !load(position, breakless && position > breakless->end ? breakless->end : 0)) {
             return std::nullopt;
         }
-        if (const auto found = lastBreakInBlock(position)) {
+        if (std::uint64_t found = 0; lastBreakInBlock(position, found)) {
             return found;
         }
         position = m_blockStart;
@@ -124,27 +136,28 @@ bool BackwardLineScanner::previousLine(LogLine& line) {
         return false;
     }
     const std::uint64_t end = m_position;
-    auto lastBreak = lastBreakInBlock(end);
-    if (!lastBreak && m_blockStart > m_floor && m_blockEnd != end) {
+    std::uint64_t lastBreak = 0;
+    bool broken = lastBreakInBlock(end, lastBreak);
+    if (!broken && m_blockStart > m_floor && m_blockEnd != end) {
         // The line began before the block: read the block that ends with the
         // line instead, which holds the whole of any line shorter than a block.
         if (!load(end)) {
             return false;
         }
-        lastBreak = lastBreakInBlock(end);
+        broken = lastBreakInBlock(end, lastBreak);
     }
     std::uint64_t begin = 0;
-    if (lastBreak || m_blockStart == m_floor) {
-        begin = lastBreak ? *lastBreak + 1 : m_floor;
+    if (broken || m_blockStart == m_floor) {
+        begin = broken ? lastBreak + 1 : m_floor;
         line.text = std::string_view(m_block.get() + (begin - m_blockStart),
                                      std::min<std::uint64_t>(end - begin, m_limits.lineLimit));
     } else {
         // Longer than a block: find where it begins, then read just its kept bytes.
-        lastBreak = lastBreakBelow(m_blockStart);
+        const auto start = lastBreakBelow(m_blockStart);
         if (m_torn) {
             return false;
         }
-        begin = lastBreak ? *lastBreak + 1 : m_floor;
+        begin = start ? *start + 1 : m_floor;
         m_longLine.resize(std::min<std::uint64_t>(end - begin, m_limits.lineLimit));
         if (m_source.readAt(begin, m_longLine.data(), m_longLine.size()) < m_longLine.size()) {
             m_torn = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telvaro {
 
@@ -15,7 +16,7 @@ class ByteSource;
 /** The sizes that bound what a scan holds in memory. */
 struct ScanLimits {
     /** Bytes read at a time. */
-    std::size_t blockSize = 64 * 1024;
+    std::size_t blockSize = 128 * 1024;
     /**
      * Bytes kept of one line: a longer line, far beyond anything MAP65
      * writes, comes with only its first lineLimit bytes.
@@ -65,25 +66,11 @@ public:
     std::uint64_t unfinishedFrom() const { return m_unfinishedFrom; }
 
 private:
-    /** The last occurrence of one byte below a point of the block, kept between searches. */
-    class LastByte {
-    public:
-        explicit LastByte(char byte) : m_byte(byte) {}
-        /** Its index in block[0, end), or nothing. */
-        std::optional<std::size_t> before(const char* block, std::size_t end);
-        void forget() { m_searchedEnd = 0; }
-
-    private:
-        char m_byte;
-        std::size_t m_searchedEnd = 0;
-        std::optional<std::size_t> m_found;
-    };
-
     /** Reads the block that ends at end, starting no lower than lowest; false when torn. */
     bool load(std::uint64_t end, std::uint64_t lowest = 0);
     bool inBlock(std::uint64_t end) const { return m_blockStart < end && end <= m_blockEnd; }
-    /** The last line break of the block below position. */
-    std::optional<std::uint64_t> lastBreakInBlock(std::uint64_t position);
+    /** Finds the last line break of the block below position; false when there is none. */
+    bool lastBreakInBlock(std::uint64_t position, std::uint64_t& found);
     /** The last line break at or above the floor and below position, block by block. */
     std::optional<std::uint64_t> lastBreakBelow(std::uint64_t position,
                                                 std::optional<ByteRange> breakless = {});
@@ -96,8 +83,9 @@ private:
     std::unique_ptr<char[]> m_block;
     std::uint64_t m_blockStart = 0;
     std::uint64_t m_blockEnd = 0;
-    LastByte m_lastLf{'\n'};
-    LastByte m_lastCr{'\r'};
+    // The block's line breaks, a bit each, so lines are found with a few bit
+    // operations on 64 bytes at a time.
+    std::vector<std::uint64_t> m_breaks;
     std::uint64_t m_position; // bytes below this position are still to be scanned
     std::uint64_t m_unfinishedFrom;
     std::string m_longLine; // the kept bytes of a line longer than a block
