@@ -320,7 +320,8 @@ struct UnreadableLogCase {
     std::function<void(const std::string& log)> mend;
     /** The error lines' number and description. */
     std::string error;
-    bool stopsRoot;
+    /** Whether the look must be an ordinary user's: root reads files whatever their permissions. */
+    bool needsOrdinaryUser;
 };
 
 void PrintTo(const UnreadableLogCase& c, std::ostream* os) {
@@ -331,14 +332,20 @@ class UnreadableLogTest : public FaultTest,
                           public ::testing::WithParamInterface<UnreadableLogCase> {};
 
 TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
-    if (!GetParam().stopsRoot && ::geteuid() == 0) {
-        GTEST_SKIP() << "root reads files whatever their permissions";
+    const UnprivilegedUser user;
+    if (GetParam().needsOrdinaryUser && !user.unavailable().empty()) {
+        GTEST_SKIP() << user.unavailable();
     }
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     const std::string marker = h.app().rxLogTail().lastLine();
     GetParam().breakLog(h.logFile());
 
-    tick();
+    if (GetParam().needsOrdinaryUser) {
+        user.own(h.dir.path());
+        user.run([&] { tick(); });
+    } else {
+        tick();
+    }
     const std::string error = errorText(GetParam().error, h.logFile());
     std::vector<std::string> traced = trace();
     ASSERT_GE(traced.size(), 2u);
@@ -377,19 +384,19 @@ INSTANTIATE_TEST_SUITE_P(
                                             fs::create_directory(log);
                                         },
                                         [](const std::string& log) { fs::remove(log); },
-                                        "-1(not a regular file)", true},
+                                        "-1(not a regular file)", false},
                       UnreadableLogCase{"FifoInItsPlace",
                                         [](const std::string& log) {
                                             fs::remove(log);
                                             ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
                                         },
                                         [](const std::string& log) { fs::remove(log); },
-                                        "-1(not a regular file)", true},
+                                        "-1(not a regular file)", false},
                       UnreadableLogCase{
                           "NoReadPermission",
                           [](const std::string& log) { fs::permissions(log, fs::perms::none); },
                           [](const std::string& log) { fs::remove(log); }, systemError(EACCES),
-                          false}),
+                          true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
