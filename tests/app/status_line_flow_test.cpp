@@ -117,16 +117,18 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(severity("send"), Severity::Normal);
 
     std::filesystem::remove(h.logFile());
-    h.timers.advance(4000); // the look at 09:02:15 finds no log
+    std::filesystem::create_directory(h.logFile());
+    h.timers.advance(4000); // the look at 09:02:15 finds a folder in the log's place
     EXPECT_EQ(texts(),
-              (V{"Stopped by an error: No such file or directory",
-                 "Receive log not readable: No such file or directory",
+              (V{"Stopped by an error: not a regular file",
+                 "Receive log not readable: not a regular file",
                  "Last look 09:02:15 UTC: could not read the log",
                  "Reports: 3 made, 3 sent, 1 failed, 0 waiting", "Last send 09:01:52 UTC: OK"}));
     EXPECT_EQ(severity("state"), Severity::Error);
     EXPECT_EQ(severity("log"), Severity::Warning);
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
 
+    std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
     test::setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
     h.timers.advance(60000);

@@ -75,14 +75,16 @@ TEST_F(StatusLineViewTest, TheStateAndTheStartButtonReadFromAcrossTheRoom) {
     EXPECT_TRUE(button("CStart")->font().bold());
 
     std::filesystem::remove(h.logFile());
+    std::filesystem::create_directory(h.logFile()); // a folder in the log's place
     h.timers.advance(15000);
-    EXPECT_EQ(textOf(statusField("state")), "Stopped by an error: No such file or directory");
+    EXPECT_EQ(textOf(statusField("state")), "Stopped by an error: not a regular file");
     EXPECT_STREQ(fieldHue(statusField("state")), "red");
     EXPECT_STREQ(buttonHue(button("CStart")), "red");
     EXPECT_EQ(button("CStart")->text(), "&Start monitoring");
-    EXPECT_EQ(textOf(statusField("log")), "Receive log not readable: No such file or directory");
+    EXPECT_EQ(textOf(statusField("log")), "Receive log not readable: not a regular file");
     EXPECT_STREQ(fieldHue(statusField("log")), "amber");
 
+    std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
     click(button("CStart"));
     EXPECT_STREQ(buttonHue(button("CStart")), "green");

@@ -412,6 +412,8 @@ TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
     const std::string error = errorText(systemError(ENOENT), h.logFile());
     EXPECT_THAT(rawEntriesSince(shown), ElementsAre(error));
     EXPECT_TRUE(monitoring());
+    EXPECT_EQ(h.app().activity().monitoring(), Activity::Monitoring::Running);
+    EXPECT_EQ(h.app().activity().log().readable, false);
 
     // The network share is back, and the log with two decodes written meanwhile.
     const std::string first = cq("K1JT", "FN20");
@@ -429,6 +431,7 @@ TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
         ElementsAre("Timer1: " + error, "Timer1: " + found, "Going to process: *" + second + "*"));
     EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
     EXPECT_TRUE(monitoring());
+    EXPECT_EQ(h.app().activity().log().readable, true);
 }
 
 TEST_F(FaultTest, LogThatMap65MakesAfterTheStartIsFollowedFromItsFirstLook) {
