@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds for 64-bit Windows with Debian's mingw-w64 compilers (the
+# -posix ones, whose runtime has std::thread and std::mutex), and runs the
+# built programs under Wine (wine-run), so that ctest runs them as it runs a
+# native build's.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TELVARO_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TELVARO_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TELVARO_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TELVARO_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TELVARO_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The compiler's own libraries linked in, so Wine needs no DLLs beside the
+# programs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Debian's wine64 package puts its loader outside PATH.
+find_program(TELVARO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(TELVARO_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TELVARO_WINE}
+                                      ${CMAKE_BINARY_DIR}/wine-prefix)
+endif()
