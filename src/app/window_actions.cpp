@@ -25,8 +25,9 @@ void WindowActions::chooseRxLog() {
     // own folder would mean nothing to the operator.
     std::error_code ec;
     const std::string folder = folderOfPath(m_logPath.text(), m_separator);
-    request.initialFolder =
-        !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : m_homeFolder;
+    request.initialFolder = !folder.empty() && std::filesystem::is_directory(nativePath(folder), ec)
+                                ? folder
+                                : m_homeFolder;
 
     const auto chosen = m_dialogs.chooseOpenFile(request);
     if (!chosen) {
@@ -34,7 +35,7 @@ void WindowActions::chooseRxLog() {
     }
     m_logPath.setText(*chosen);
     // A dialog may move the current folder; put it back where the program lives.
-    std::filesystem::current_path(m_programFolder, ec);
+    std::filesystem::current_path(nativePath(m_programFolder), ec);
 }
 
 std::string WindowActions::locatorPageUrl() const {

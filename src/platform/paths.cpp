@@ -9,6 +9,38 @@
 
 namespace telvaro {
 
+#ifdef _WIN32
+
+std::filesystem::path nativePath(const std::string& path) {
+    const int size = static_cast<int>(path.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string localPath(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+#else
+
+std::filesystem::path nativePath(const std::string& path) {
+    return path;
+}
+
+std::string localPath(const std::filesystem::path& path) {
+    return path.string();
+}
+
+#endif
+
 std::string folderOfPath(std::string_view path, char separator) {
     const std::size_t last = path.rfind(separator);
     if (last == std::string_view::npos || last == 0) {

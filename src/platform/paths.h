@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,18 @@ inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';
 #endif
+
+/**
+ * A path held as text in the local 8-bit encoding, as fopen and the Win32
+ * "A" calls take it, in the standard library's path type. The standard
+ * libraries of Windows do not all read narrow text as the system does (the
+ * mingw-w64 one takes it byte for byte), so there the text goes through the
+ * ANSI code page; elsewhere its bytes are the path.
+ */
+std::filesystem::path nativePath(const std::string& path);
+
+/** A path of the standard library as text in the local 8-bit encoding: nativePath undone. */
+std::string localPath(const std::filesystem::path& path);
 
 /** How the receive-log path is stored: upper-cased, or exactly as chosen. */
 enum class PathLetterCase { Upper, AsChosen };

@@ -1,5 +1,6 @@
 #include "platform/rewrite_file.h"
 
+#include "platform/paths.h"
 #include "platform/stdio_file.h"
 
 #include <filesystem>
@@ -45,7 +46,7 @@ bool moveIntoPlace(const std::string& temporary, const std::string& target) {
 }
 
 std::string linkTarget(const std::string& path) {
-    fs::path target(path);
+    fs::path target = nativePath(path);
     std::error_code ec;
     // As many links as the system itself follows: a loop of links ends there.
     for (int hop = 0; hop < 40 && fs::is_symlink(target, ec); ++hop) {
@@ -55,7 +56,7 @@ std::string linkTarget(const std::string& path) {
         }
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return target.string();
+    return localPath(target);
 }
 
 namespace {
@@ -63,7 +64,7 @@ namespace {
 bool rewriteInPlace(const std::string& target, std::string_view content) {
     StdioFile file = openStdioFile(target, "r+b");
     std::error_code ec;
-    const std::uintmax_t oldSize = file ? fs::file_size(target, ec) : 0;
+    const std::uintmax_t oldSize = file ? fs::file_size(nativePath(target), ec) : 0;
     if (!file || ec) {
         return false;
     }
@@ -76,7 +77,7 @@ bool rewriteInPlace(const std::string& target, std::string_view content) {
             std::fwrite(tail.data(), 1, tail.size(), file.get()) != tail.size() ||
             std::fflush(file.get()) != 0) {
             file.reset();
-            fs::resize_file(target, oldSize, ec);
+            fs::resize_file(nativePath(target), oldSize, ec);
             return false;
         }
     }
@@ -86,7 +87,7 @@ bool rewriteInPlace(const std::string& target, std::string_view content) {
         return false;
     }
     if (content.size() < oldSize) {
-        fs::resize_file(target, content.size(), ec);
+        fs::resize_file(nativePath(target), content.size(), ec);
     }
     return std::fclose(file.release()) == 0 && !ec;
 }
@@ -96,7 +97,7 @@ bool rewriteInPlace(const std::string& target, std::string_view content) {
 bool rewriteFile(const std::string& path, std::string_view content) {
     const std::string target = linkTarget(path);
     std::error_code ec;
-    const fs::file_status old = fs::status(target, ec); // not_found for a new file
+    const fs::file_status old = fs::status(nativePath(target), ec); // not_found for a new file
     const std::string temporary = target + ".new";
     StdioFile file = openStdioFile(temporary, "wb");
     if (!file) {
@@ -105,18 +106,19 @@ bool rewriteFile(const std::string& path, std::string_view content) {
     // The new file takes the old one's permission bits before it holds a byte.
     std::error_code permissionsError;
     if (fs::exists(old)) {
-        fs::permissions(temporary, old.permissions() & fs::perms::mask, permissionsError);
+        fs::permissions(nativePath(temporary), old.permissions() & fs::perms::mask,
+                        permissionsError);
     }
     const bool written =
         !permissionsError &&
         std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
         syncToDisk(file.get());
     if (std::fclose(file.release()) != 0 || !written) {
-        fs::remove(temporary, ec);
+        fs::remove(nativePath(temporary), ec);
         return false;
     }
     if (!moveIntoPlace(temporary, target)) {
-        fs::remove(temporary, ec);
+        fs::remove(nativePath(temporary), ec);
         return rewriteInPlace(target, content);
     }
     return true;

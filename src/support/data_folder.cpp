@@ -15,8 +15,8 @@ DataFolder::DataFolder(const std::string& base)
 bool DataFolder::create() const {
     // The parents too: on a fresh account even ~/.config may not exist yet.
     std::error_code ec;
-    std::filesystem::create_directories(m_path, ec);
-    return std::filesystem::is_directory(m_path, ec);
+    std::filesystem::create_directories(nativePath(m_path), ec);
+    return std::filesystem::is_directory(nativePath(m_path), ec);
 }
 
 bool DataFolder::prepare(const Settings& settings) const {
@@ -24,7 +24,8 @@ bool DataFolder::prepare(const Settings& settings) const {
         return false;
     }
     std::error_code ec;
-    const std::filesystem::file_status config = std::filesystem::status(m_configFile, ec);
+    const std::filesystem::file_status config =
+        std::filesystem::status(nativePath(m_configFile), ec);
     if (std::filesystem::is_regular_file(config)) {
         return true;
     }

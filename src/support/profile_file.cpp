@@ -1,5 +1,6 @@
 #include "support/profile_file.h"
 
+#include "platform/paths.h"
 #include "platform/rewrite_file.h"
 #include "platform/stdio_file.h"
 
@@ -226,7 +227,7 @@ bool writeFile(const std::string& path, std::string_view section, std::string_vi
             return false; // never replace a file that could not be read
         }
         content = std::move(*read);
-    } else if (std::error_code ec; std::filesystem::exists(path, ec) || ec) {
+    } else if (std::error_code ec; std::filesystem::exists(nativePath(path), ec) || ec) {
         return false; // only a file that is surely missing is created
     }
     return rewriteFile(path, writeValue(content, section, key, value));

@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "platform/clock.h"
 #include "platform/locale_formats.h"
+#include "platform/paths.h"
 #include "platform/stdio_file.h"
 #include "support/data_folder.h"
 
@@ -45,7 +46,7 @@ void Trace::write(std::string_view text) const noexcept {
 
 bool Trace::discard() const noexcept {
     std::error_code ec;
-    std::filesystem::remove(m_folder.traceFile(), ec);
+    std::filesystem::remove(nativePath(m_folder.traceFile()), ec);
     return !ec;
 }
 

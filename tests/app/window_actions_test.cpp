@@ -1,5 +1,6 @@
 #include "app/window_actions.h"
 
+#include "platform/paths.h"
 #include "telvaro_harness.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
     const std::filesystem::path map65 = h.dir.path() / "MAP65";
     std::filesystem::create_directories(map65);
     test::writeFile((map65 / "map65_rx.log").string(), "");
+    const std::string user = h.dir.path().string() + kPathSeparator + test::kNameOutsideAscii;
+    std::filesystem::create_directory(nativePath(user));
     struct Case {
         std::string path;
         std::string folder;
@@ -28,6 +31,7 @@ TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
         {"", h.homeFolder()},
         {(map65 / "map65_rx.log").string(), map65.string()},
         {(map65 / "not_yet_written.log").string(), map65.string()},
+        {user + kPathSeparator + "map65_rx.log", user},
         {(h.dir.path() / "gone" / "map65_rx.log").string(), h.homeFolder()},
         {"map65_rx.log", h.homeFolder()},
     };

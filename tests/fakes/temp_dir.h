@@ -7,6 +7,13 @@
 
 namespace telvaro::test {
 
+/**
+ * "Tomáš" as the Central and the Western European code pages of Windows spell
+ * it: a user name outside ASCII in the local 8-bit encoding there. Linux
+ * takes its bytes as a file name all the same.
+ */
+inline constexpr const char* kNameOutsideAscii = "Tom\xE1\x9A";
+
 /** A fresh folder under the system's temporary folder, removed with everything in it. */
 class TempDir {
 public:

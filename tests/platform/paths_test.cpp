@@ -1,8 +1,12 @@
 #include "platform/paths.h"
 
+#include "platform/stdio_file.h"
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,6 +55,16 @@ TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
     ScopedEnv home("HOME", "/home/op");
     EXPECT_EQ(userAppDataBase(), "/home/op/.config");
     EXPECT_EQ(defaultRxLogPath(), "/home/op/MAP65/map65_rx.log");
+}
+
+TEST(Paths, NativePathNamesTheFileThatTheCLibraryOpens) {
+    test::TempDir dir;
+    const std::string path = dir.path().string() + kPathSeparator + test::kNameOutsideAscii;
+    test::writeFile(path, "x");
+    EXPECT_TRUE(std::filesystem::is_regular_file(nativePath(path)));
+    EXPECT_EQ(localPath(nativePath(path)), path);
+    std::filesystem::remove(nativePath(path));
+    EXPECT_FALSE(openStdioFile(path, "rb"));
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "support/data_folder.h"
 
+#include "fake_clock.h"
+#include "form/controls.h"
+#include "platform/locale_formats.h"
+#include "platform/paths.h"
+#include "platform/stdio_file.h"
 #include "support/settings.h"
+#include "support/trace.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +41,26 @@ TEST(DataFolder, ExistingFileIsLeftAsItIs) {
     test::writeFile(folder.configFile(), "[OPTIONS]\r\nTrace=1\r\n");
     EXPECT_TRUE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_EQ(test::readFile(folder.configFile()), "[OPTIONS]\r\nTrace=1\r\n");
+}
+
+TEST(DataFolder, KeepsSettingsAndTraceUnderAUserNameOutsideAscii) {
+    test::TempDir dir;
+    const DataFolder folder(dir.path().string() + kPathSeparator + test::kNameOutsideAscii);
+    const Settings settings(folder.configFile(), "");
+    ASSERT_TRUE(folder.prepare(settings));
+    EXPECT_TRUE(settings.write(Setting::Trace, "1"));
+    EXPECT_EQ(settings.read(Setting::Trace), "1");
+    EXPECT_EQ(settings.read(Setting::StationId), "");
+
+    CheckBox traceBox;
+    traceBox.setChecked(true);
+    const test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
+    const LocaleFormats formats = LocaleFormats::fixed();
+    const Trace trace(traceBox, folder, clock, formats);
+    trace.write("kept");
+    EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 kept\r\n");
+    EXPECT_TRUE(trace.discard());
+    EXPECT_FALSE(openStdioFile(folder.traceFile(), "rb"));
 }
 
 TEST(DataFolder, FolderOrFileThatCannotBeMadeIsReported) {
