@@ -1,7 +1,11 @@
 #include "platform/clock.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <chrono>
 #include <ctime>
+#endif
 
 namespace telvaro {
 
@@ -54,6 +58,31 @@ namespace {
 
 enum class Zone { Local, Utc };
 
+#ifdef _WIN32
+
+// The system's own local time, as every other program shows it. The C
+// runtime keeps a zone of its own once TZ is set (tools from the Unix world
+// set it), and would put the trace and the reports hours off.
+DateTime systemTime(Zone zone) {
+    SYSTEMTIME now;
+    if (zone == Zone::Local) {
+        GetLocalTime(&now);
+    } else {
+        GetSystemTime(&now);
+    }
+    DateTime t;
+    t.year = now.wYear;
+    t.month = now.wMonth;
+    t.day = now.wDay;
+    t.hour = now.wHour;
+    t.minute = now.wMinute;
+    t.second = now.wSecond;
+    t.millisecond = now.wMilliseconds;
+    return t;
+}
+
+#else
+
 DateTime systemTime(Zone zone) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -61,19 +90,11 @@ DateTime systemTime(Zone zone) {
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
     std::tm broken{};
-#ifdef _WIN32
-    if (zone == Zone::Local) {
-        localtime_s(&broken, &seconds);
-    } else {
-        gmtime_s(&broken, &seconds);
-    }
-#else
     if (zone == Zone::Local) {
         localtime_r(&seconds, &broken);
     } else {
         gmtime_r(&seconds, &broken);
     }
-#endif
     DateTime t;
     t.year = broken.tm_year + 1900;
     t.month = broken.tm_mon + 1;
@@ -84,6 +105,8 @@ DateTime systemTime(Zone zone) {
     t.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
     return t;
 }
+
+#endif
 
 } // namespace
 

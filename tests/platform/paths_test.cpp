@@ -1,33 +1,17 @@
 #include "platform/paths.h"
 
 #include "platform/stdio_file.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace telvaro {
 namespace {
-
-/** Sets an environment variable for one scope. */
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(Paths, FolderOfPathTakesEverythingBeforeTheLastSeparator) {
     struct Case {
@@ -48,11 +32,11 @@ TEST(Paths, FolderOfPathTakesEverythingBeforeTheLastSeparator) {
 
 TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
     {
-        ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config/");
+        test::ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config/");
         EXPECT_EQ(userAppDataBase(), "/somewhere/config");
     }
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    ScopedEnv home("HOME", "/home/op");
+    test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    test::ScopedEnv home("HOME", "/home/op");
     EXPECT_EQ(userAppDataBase(), "/home/op/.config");
     EXPECT_EQ(defaultRxLogPath(), "/home/op/MAP65/map65_rx.log");
 }
