@@ -1,6 +1,7 @@
 #include "app/telvaro.h"
 
 #include "map65_lines.h"
+#include "platform/text.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
@@ -150,6 +151,28 @@ TEST_F(MonitoringTest, AutoStartBoxOnlyStoresTheChoice) {
     EXPECT_TRUE(h.form().Timer1.enabled());
     EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
 }
+
+#ifdef _WIN32
+TEST(WindowsLogPath, LogChosenInSmallLettersIsReadThroughItsCapitals) {
+    test::TelvaroHarness h;
+    h.writeConfig("[OPTIONS]\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n");
+    test::writeFile(h.logFile(), "old line\r\n");
+    h.start(kNativePathLetterCase);
+    h.dialogs.chosenFile = h.logFile();
+    h.form().CBFicWsjtX.userClick();
+    const std::string capitals = toUpperAscii(h.logFile());
+    ASSERT_NE(capitals, h.logFile());
+    EXPECT_EQ(h.form().TBRxLog.text(), capitals);
+    EXPECT_EQ(h.stored(Setting::RxLog), capitals);
+
+    h.form().CStart.userClick();
+    h.timers.advance(15000);
+    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    h.timers.advance(15000);
+    EXPECT_EQ(h.app().spotRegister().findCallsign("DL1ABC"), 0);
+    EXPECT_TRUE(h.form().Timer1.enabled());
+}
+#endif
 
 } // namespace
 } // namespace telvaro

@@ -15,8 +15,14 @@ namespace {
 using test::readFile;
 using test::traceTexts;
 
+// In the system's own line ending.
+#ifdef _WIN32
+const std::string kCreated =
+    "[OPTIONS]\r\nMonitorOnStarup=0\r\nTrace=0\r\nMyStationId=\r\nMyLocator=\r\nRxLog=\r\n";
+#else
 const std::string kCreated =
     "[OPTIONS]\nMonitorOnStarup=0\nTrace=0\nMyStationId=\nMyLocator=\nRxLog=\n";
+#endif
 
 TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     test::TelvaroHarness h;

@@ -44,6 +44,34 @@ public:
 };
 
 /**
+ * The errors RecordingSender raises, numbered and named as Linux's C library
+ * does on every system, so that tests read the same everywhere: Windows' C
+ * library has no name for an unreachable host.
+ */
+class SenderErrors : public std::error_category {
+public:
+    static constexpr int kBadFileDescriptor = 9;
+    static constexpr int kNoRouteToHost = 113;
+
+    const char* name() const noexcept override { return "sender"; }
+    std::string message(int code) const override {
+        switch (code) {
+        case kBadFileDescriptor:
+            return "Bad file descriptor";
+        case kNoRouteToHost:
+            return "No route to host";
+        default:
+            return "Unknown error " + std::to_string(code);
+        }
+    }
+};
+
+inline const SenderErrors& senderErrors() {
+    static const SenderErrors category;
+    return category;
+}
+
+/**
  * Keeps what would have been sent; fails on demand, as an unreachable host
  * does: every send while failSend is set, or the sends whose payload failsOn
  * picks.
@@ -53,12 +81,12 @@ public:
     void close() override {
         ++closes;
         if (failClose) {
-            throw std::system_error(EBADF, std::generic_category());
+            throw std::system_error(SenderErrors::kBadFileDescriptor, senderErrors());
         }
     }
     void send(const std::string& payload) override {
         if (failSend || (failsOn && failsOn(payload))) {
-            throw std::system_error(EHOSTUNREACH, std::generic_category());
+            throw std::system_error(SenderErrors::kNoRouteToHost, senderErrors());
         }
         sent.push_back(payload);
     }

@@ -28,7 +28,6 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     env.spotHost = spotHost;
     env.defaultRxLog = "/opt/MAP65/map65_rx.log";
     env.pathCase = pathCase;
-    env.pathSeparator = '/';
     m_app = std::make_unique<Telvaro>(std::move(env));
     timers.attach(m_app->form().Timer1);
     timers.attach(m_app->form().TimerSpots);

@@ -1,5 +1,10 @@
 #include "unprivileged_user.h"
 
+#ifdef _WIN32
+#include "temp_dir.h"
+
+#include <cstdio>
+#else
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -7,8 +12,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#endif
 
 namespace telvaro::test {
+
+#ifdef _WIN32
+
+UnprivilegedUser::UnprivilegedUser() {
+    // Wine keeps the read-only attribute in the file's permission bits, which
+    // root passes by; Windows itself holds everyone to it.
+    const TempDir dir;
+    const std::string file = dir.file("read-only");
+    writeFile(file, "");
+    std::filesystem::permissions(file, std::filesystem::perms(0444));
+    if (std::FILE* writable = std::fopen(file.c_str(), "r+b")) {
+        std::fclose(writable);
+        m_unavailable = "this user may write a read-only file (Wine run as root)";
+    }
+}
+
+void UnprivilegedUser::own(const std::filesystem::path&) const {}
+
+void UnprivilegedUser::run(const std::function<void()>& body) const {
+    body();
+}
+
+#else
 
 namespace {
 
@@ -86,5 +115,7 @@ void UnprivilegedUser::run(const std::function<void()>& body) const {
     check(::seteuid(m_uid), "seteuid");
     body();
 }
+
+#endif
 
 } // namespace telvaro::test

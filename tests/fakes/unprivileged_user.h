@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,10 @@ namespace telvaro::test {
  * whom permission bits count for nothing: a read-only file is written all the
  * same. As root, run() acts as the user "nobody" (only the effective user and
  * groups change, so root's rights come back when it returns); as anyone else
- * it simply runs the body.
+ * it simply runs the body. Windows holds every user, administrators too, to a
+ * file's read-only attribute, so there the body simply runs as well, unless
+ * the system lets this user write a read-only file all the same (Wine run as
+ * root); then the rights are unavailable.
  */
 class UnprivilegedUser {
 public:
@@ -30,9 +35,11 @@ public:
     void run(const std::function<void()>& body) const;
 
 private:
+#ifndef _WIN32
     bool m_dropsRoot = false;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
+#endif
     std::string m_unavailable;
 };
 

@@ -3,7 +3,9 @@
 #include "core_rig.h"
 #include "form/form.h"
 #include "map65_lines.h"
+#include "missing_file_error.h"
 #include "platform/locale_formats.h"
+#include "platform/shared_read_file.h"
 #include "platform/text.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"
@@ -13,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -344,7 +350,7 @@ TEST_F(RxLogTailTest, RepeatTheRegisterSuppressesIsMarkedBehindItsOwnLine) {
 }
 
 TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
-    const std::string error = "Error 2(No such file or directory) processing MAP65 log - " + log;
+    const std::string error = test::missingFileError() + " processing MAP65 log - " + log;
     tail.tick();
     tail.tick();
     EXPECT_EQ(raw(), std::vector<std::string>{error});
@@ -377,25 +383,30 @@ TEST_F(RxLogTailTest, LogThatComesBackAfterALookHasItsNewLinesHandled) {
     tail.tick();
     writeFile(log, "fresh 1\r\nfresh 2\r\n");
     tail.tick();
-    EXPECT_EQ(raw(), (std::vector<std::string>{
-                         "Error 2(No such file or directory) processing MAP65 log - " + log,
-                         "MAP65 log found - " + log, "fresh 2", "fresh 1"}));
+    EXPECT_EQ(raw(),
+              (std::vector<std::string>{test::missingFileError() + " processing MAP65 log - " + log,
+                                        "MAP65 log found - " + log, "fresh 2", "fresh 1"}));
     EXPECT_TRUE(form.Timer1.enabled());
 
     // Missing again, under another name: said again.
     form.TBRxLog.setText(log + ".old");
     tail.tick();
-    EXPECT_EQ(raw().back(),
-              "Error 2(No such file or directory) processing MAP65 log - " + log + ".old");
+    EXPECT_EQ(raw().back(), test::missingFileError() + " processing MAP65 log - " + log + ".old");
 }
 
 TEST_F(RxLogTailTest, WhatIsNotARegularFileStopsMonitoringAtOnce) {
     struct Case {
         const char* name;
-        std::function<void(const std::string&)> make;
+        std::function<void(const std::string& path)> make;
+        /** The name in the log's folder that the log path takes. */
+        const char* file = "map65_rx.log";
     };
     const Case cases[] = {
         {"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+#ifdef _WIN32
+        // Windows takes NUL as its null device in every folder.
+        {"Device", [](const std::string&) {}, "NUL"},
+#else
         // Opening a FIFO for reading waits for a writer, unless it is never opened that way.
         {"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"Device",
@@ -411,14 +422,17 @@ TEST_F(RxLogTailTest, WhatIsNotARegularFileStopsMonitoringAtOnce) {
              EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
              ::close(fd);
          }},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TailRig rig;
-        c.make(rig.log);
+        const std::string path = rig.dir.file(c.file);
+        rig.form.TBRxLog.setText(path);
+        c.make(path);
         rig.tail.tick();
         EXPECT_EQ(rig.raw(), std::vector<std::string>{
-                                 "Error-1(not a regular file) processing MAP65 log - " + rig.log});
+                                 "Error-1(not a regular file) processing MAP65 log - " + path});
         EXPECT_EQ(rig.failures, 1);
         EXPECT_FALSE(rig.form.Timer1.enabled());
     }
@@ -471,26 +485,40 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
 }
 
 TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
-    auto openHandles = [this] {
-        int count = 0;
+    auto logIsOpen = [this] {
+#ifdef _WIN32
+        // Only a file that no handle holds can be opened without sharing.
+        const HANDLE handle = CreateFileA(log.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return GetLastError() == ERROR_SHARING_VIOLATION;
+        }
+        CloseHandle(handle);
+        return false;
+#else
         for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
             if (std::filesystem::read_symlink(fd.path(), ec) == log) {
-                ++count;
+                return true;
             }
         }
-        return count;
+        return false;
+#endif
     };
     writeFile(log, "marker\r\n");
+    {
+        const SharedReadFile held(log);
+        ASSERT_TRUE(logIsOpen()); // the check sees an open log
+    }
     tail.tick();
     appendFile(log, "new\r\n");
     tail.tick();
-    EXPECT_EQ(openHandles(), 0);
+    EXPECT_FALSE(logIsOpen());
     std::filesystem::remove(log);
     std::filesystem::create_directory(log); // opens, then cannot be read as a log
     tail.tick();
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(openHandles(), 0);
+    EXPECT_FALSE(logIsOpen());
 }
 
 /**

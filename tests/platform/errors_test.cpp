@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include "missing_file_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The code's own message, without the text the thrower put in front of it.
         ErrorCase{"SystemErrorOfTheSystem",
                   [] { throw std::system_error(ENOENT, std::system_category(), "open Trace.txt"); },
-                  ENOENT, "No such file or directory"},
+                  ENOENT, test::missingFileDescription()},
         ErrorCase{"SystemErrorOfAnotherCategory",
                   [] { throw std::system_error(10042, kSpotService, "send"); }, 10042,
                   "service code 10042"},

@@ -30,6 +30,19 @@ TEST(Paths, FolderOfPathTakesEverythingBeforeTheLastSeparator) {
     }
 }
 
+#ifdef _WIN32
+
+TEST(Paths, AppDataIsTheRoamingApplicationDataFolder) {
+    // Windows gives every program of the user the same folder, named in APPDATA.
+    const char* appData = std::getenv("APPDATA");
+    ASSERT_NE(appData, nullptr);
+    ASSERT_NE(*appData, '\0');
+    EXPECT_EQ(userAppDataBase(), appData);
+    EXPECT_EQ(defaultRxLogPath(), "C:\\WSJT\\MAP65\\map65_rx.log");
+}
+
+#else
+
 TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
     {
         test::ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config/");
@@ -40,6 +53,8 @@ TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
     EXPECT_EQ(userAppDataBase(), "/home/op/.config");
     EXPECT_EQ(defaultRxLogPath(), "/home/op/MAP65/map65_rx.log");
 }
+
+#endif
 
 TEST(Paths, NativePathNamesTheFileThatTheCLibraryOpens) {
     test::TempDir dir;

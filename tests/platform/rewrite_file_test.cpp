@@ -1,14 +1,20 @@
 #include "platform/rewrite_file.h"
 
-#include "full_disk.h"
 #include "temp_dir.h"
-#include "unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "full_disk.h"
+#include "unprivileged_user.h"
+#endif
 
 namespace telvaro {
 namespace {
@@ -18,6 +24,65 @@ using test::readFile;
 using test::writeFile;
 
 constexpr const char* kOld = "[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\n";
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(RewriteFile, ReplacesTheFileInOneStepAndLeavesNothingBesideIt) {
+    test::TempDir dir;
+    const std::string file = dir.file("config.ini");
+    writeFile(file, kOld);
+    // A second name of the old file keeps the old bytes only if the file was
+    // replaced; a file rewritten in place would show the new ones there too.
+    fs::create_hard_link(file, dir.file("old.ini"));
+    EXPECT_TRUE(rewriteFile(file, "[OPTIONS]\nTrace=1\n"));
+    EXPECT_TRUE(rewriteFile(file, "[OPTIONS]\nTrace=1\nMyLocator=JO62QM\n"));
+    EXPECT_EQ(readFile(file), "[OPTIONS]\nTrace=1\nMyLocator=JO62QM\n");
+    EXPECT_EQ(readFile(dir.file("old.ini")), kOld);
+    fs::remove(dir.file("old.ini"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.ini"});
+}
+
+#ifdef _WIN32
+
+TEST(RewriteFile, FileHeldOpenByAnotherProgramIsWrittenWhereItSharesWriting) {
+    struct Case {
+        const char* name;
+        DWORD sharing;
+        bool stored;
+    };
+    // Windows moves no file over one that another program holds open without
+    // shared deletion, as most programs open files: a file whose holder shares
+    // writing takes the content in place, one whose holder does not keeps its
+    // old content whole.
+    for (const Case c : {Case{"sharing writes", FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                         Case{"sharing reads only", FILE_SHARE_READ, false}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("config.ini");
+        writeFile(file, kOld);
+        const HANDLE held = CreateFileA(file.c_str(), GENERIC_READ, c.sharing, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(rewriteFile(file, "[OPTIONS]\nTrace=1\n"), c.stored);
+        CloseHandle(held);
+        EXPECT_EQ(readFile(file), c.stored ? "[OPTIONS]\nTrace=1\n" : kOld);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.ini"});
+    }
+}
+
+#else
+
+// Symbolic links, permission bits, folders that refuse new files and a limit
+// on a file's size are POSIX matters: on Windows a symbolic link takes rights
+// an ordinary user lacks, files and folders carry only a read-only attribute,
+// which folders ignore, and nothing limits the size of the files a program
+// writes.
 
 TEST(RewriteFile, LinkedFileGetsTheContentAndStaysALink) {
     struct Case {
@@ -130,6 +195,8 @@ TEST_F(RewriteFileAsUserTest, ReadOnlyFileInAReadOnlyFolderIsRefused) {
     EXPECT_FALSE(stored);
     EXPECT_EQ(readFile(file), kOld);
 }
+
+#endif
 
 } // namespace
 } // namespace telvaro

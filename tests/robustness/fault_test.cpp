@@ -635,7 +635,7 @@ TEST_P(SenderFaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     for (int report = 0; report < 3; ++report) {
         for (const int code : GetParam().errors) {
             errors.push_back("    ** SendSpotFromTimer Error " + std::to_string(code) + " - " +
-                             std::generic_category().message(code));
+                             senderErrors().message(code));
         }
     }
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
@@ -657,11 +657,14 @@ TEST_P(SenderFaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
                 ElementsAreArray(errors));
 }
 
+constexpr int kNoRoute = SenderErrors::kNoRouteToHost;
+constexpr int kBadFile = SenderErrors::kBadFileDescriptor;
+
 INSTANTIATE_TEST_SUITE_P(
     Robustness, SenderFaultTest,
-    ::testing::Values(SenderFaultCase{"SendFails", false, true, {EHOSTUNREACH}, false},
-                      SenderFaultCase{"CloseFails", true, false, {EBADF}, true},
-                      SenderFaultCase{"BothFail", true, true, {EBADF, EHOSTUNREACH}, false}),
+    ::testing::Values(SenderFaultCase{"SendFails", false, true, {kNoRoute}, false},
+                      SenderFaultCase{"CloseFails", true, false, {kBadFile}, true},
+                      SenderFaultCase{"BothFail", true, true, {kBadFile, kNoRoute}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ServiceAwayForFifteenMinutesCostsOnlyTheReportsMadeBeforeThem) {

@@ -18,10 +18,17 @@ namespace telvaro {
 namespace {
 
 TEST(DataFolder, HoldsTheSettingsAndTheTraceFile) {
+#ifdef _WIN32
+    const DataFolder folder("C:\\Users\\op\\AppData\\Roaming");
+    EXPECT_EQ(folder.path(), "C:\\Users\\op\\AppData\\Roaming\\Telvaro");
+    EXPECT_EQ(folder.configFile(), "C:\\Users\\op\\AppData\\Roaming\\Telvaro\\config.ini");
+    EXPECT_EQ(folder.traceFile(), "C:\\Users\\op\\AppData\\Roaming\\Telvaro\\Trace.txt");
+#else
     const DataFolder folder("/home/op/.config");
     EXPECT_EQ(folder.path(), "/home/op/.config/Telvaro");
     EXPECT_EQ(folder.configFile(), "/home/op/.config/Telvaro/config.ini");
     EXPECT_EQ(folder.traceFile(), "/home/op/.config/Telvaro/Trace.txt");
+#endif
 }
 
 TEST(DataFolder, FirstStartCreatesTheFolderAndTheFiveKeysInOrder) {
@@ -30,8 +37,13 @@ TEST(DataFolder, FirstStartCreatesTheFolderAndTheFiveKeysInOrder) {
     const DataFolder folder((dir.path() / ".config").string());
     EXPECT_TRUE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+#ifdef _WIN32
+    EXPECT_EQ(test::readFile(folder.configFile()), "[OPTIONS]\r\nMonitorOnStarup=0\r\nTrace=0\r\n"
+                                                   "MyStationId=\r\nMyLocator=\r\nRxLog=\r\n");
+#else
     EXPECT_EQ(test::readFile(folder.configFile()),
               "[OPTIONS]\nMonitorOnStarup=0\nTrace=0\nMyStationId=\nMyLocator=\nRxLog=\n");
+#endif
 }
 
 TEST(DataFolder, ExistingFileIsLeftAsItIs) {
