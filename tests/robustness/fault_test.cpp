@@ -5,8 +5,8 @@
 // settings and the reports carry on as they should afterwards.
 
 #include "form/form.h"
-#include "full_disk.h"
 #include "map65_lines.h"
+#include "missing_file_error.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "telvaro_harness.h"
@@ -16,8 +16,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "full_disk.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -44,9 +48,16 @@ constexpr std::int64_t kLongestDispatchDelayMs = 50000;
 constexpr const char* kCallsign = "DL1XYZ";
 constexpr const char* kLocator = "JO62QM";
 
+#ifndef _WIN32
 /** The error lines' number and description of a failed system call. */
 std::string systemError(int code) {
     return " " + std::to_string(code) + "(" + std::generic_category().message(code) + ")";
+}
+#endif
+
+/** The error lines' number and description of a missing log. */
+std::string missingLog() {
+    return " 2(" + missingFileDescription() + ")";
 }
 
 std::string errorText(const std::string& numberAndDescription, const std::string& path) {
@@ -161,12 +172,18 @@ TEST_F(FaultTest, DataFolderRemovedWhileTracingComesBackWithTheNextTraceLine) {
 
     // With the folder back, settings are stored again, in a new config.ini.
     h.form().CBAutoMon.userClick();
+#ifdef _WIN32
+    EXPECT_EQ(readFile(h.configFile()), "[OPTIONS]\r\nMonitorOnStarup=1\r\n");
+#else
     EXPECT_EQ(readFile(h.configFile()), "[OPTIONS]\nMonitorOnStarup=1\n");
+#endif
 
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
 }
 
+#ifndef _WIN32
+// A limit on the size of the files a process writes is POSIX's; Windows has none.
 TEST_F(FaultTest, SettingThatMeetsAFullDiskIsLostAloneAndMonitoringCarriesOn) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     const std::string stored = readFile(h.configFile());
@@ -184,6 +201,7 @@ TEST_F(FaultTest, SettingThatMeetsAFullDiskIsLostAloneAndMonitoringCarriesOn) {
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20")));
     EXPECT_TRUE(monitoring());
 }
+#endif
 
 TEST_F(FaultTest, ReadOnlySettingsFileRefusesEveryWriteAndMonitoringCarriesOn) {
     const UnprivilegedUser user;
@@ -376,28 +394,28 @@ TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
     EXPECT_TRUE(monitoring());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Robustness, UnreadableLogTest,
-    ::testing::Values(UnreadableLogCase{"FolderInItsPlace",
-                                        [](const std::string& log) {
-                                            fs::remove(log);
-                                            fs::create_directory(log);
-                                        },
-                                        [](const std::string& log) { fs::remove(log); },
-                                        "-1(not a regular file)", false},
-                      UnreadableLogCase{"FifoInItsPlace",
-                                        [](const std::string& log) {
-                                            fs::remove(log);
-                                            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
-                                        },
-                                        [](const std::string& log) { fs::remove(log); },
-                                        "-1(not a regular file)", false},
-                      UnreadableLogCase{
-                          "NoReadPermission",
-                          [](const std::string& log) { fs::permissions(log, fs::perms::none); },
-                          [](const std::string& log) { fs::remove(log); }, systemError(EACCES),
-                          true}),
-    [](const auto& info) { return std::string(info.param.name); });
+const UnreadableLogCase kUnreadableLogCases[] = {
+    {"FolderInItsPlace",
+     [](const std::string& log) {
+         fs::remove(log);
+         fs::create_directory(log);
+     },
+     [](const std::string& log) { fs::remove(log); }, "-1(not a regular file)", false},
+#ifndef _WIN32
+    // Windows has no FIFO, and no permission bits that keep a reader out.
+    {"FifoInItsPlace",
+     [](const std::string& log) {
+         fs::remove(log);
+         ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+     },
+     [](const std::string& log) { fs::remove(log); }, "-1(not a regular file)", false},
+    {"NoReadPermission", [](const std::string& log) { fs::permissions(log, fs::perms::none); },
+     [](const std::string& log) { fs::remove(log); }, systemError(EACCES), true},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Robustness, UnreadableLogTest, ::testing::ValuesIn(kUnreadableLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
@@ -409,7 +427,7 @@ TEST_F(FaultTest, MissingLogKeepsMonitoringAndIsTakenUpWhenBack) {
     for (int look = 0; look < 4; ++look) {
         tick();
     }
-    const std::string error = errorText(systemError(ENOENT), h.logFile());
+    const std::string error = errorText(missingLog(), h.logFile());
     EXPECT_THAT(rawEntriesSince(shown), ElementsAre(error));
     EXPECT_TRUE(monitoring());
     EXPECT_EQ(h.app().activity().monitoring(), Activity::Monitoring::Running);
@@ -440,13 +458,13 @@ TEST_F(FaultTest, LogThatMap65MakesAfterTheStartIsFollowedFromItsFirstLook) {
     h.start();
     tick();
     tick();
-    EXPECT_THAT(rawEntries(), ElementsAre(errorText(systemError(ENOENT), h.logFile())));
+    EXPECT_THAT(rawEntries(), ElementsAre(errorText(missingLog(), h.logFile())));
     EXPECT_TRUE(monitoring());
 
     // MAP65 starts with a log of an earlier session: none of it is reported.
     writeFile(h.logFile(), history());
     tick();
-    EXPECT_THAT(rawEntries(), ElementsAre(errorText(systemError(ENOENT), h.logFile()),
+    EXPECT_THAT(rawEntries(), ElementsAre(errorText(missingLog(), h.logFile()),
                                           "MAP65 log found - " + h.logFile()));
     const std::string line = cq("K1JT", "FN20");
     appendLines({line});
