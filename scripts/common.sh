@@ -19,6 +19,13 @@ TELVARO_TEST_PACKAGES=(
     desktop-file-utils
 )
 
+# What the Windows build of the core and its tests needs as well: the
+# mingw-w64 cross compiler (its -posix flavour, for std::thread), GoogleTest's
+# sources to build for it, and Wine to run the tests.
+TELVARO_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix googletest wine64
+)
+
 # Installs the given Debian packages when any is missing. As root it runs
 # apt-get; otherwise it prints the command to run and stops.
 ensure_packages() {
