@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parser throughput over a mix of lines like a real log's: CQ and QRZ calls
 // and exchanges, in the 64-, 70- and 77-character JT65 formats of MAP65 and
 // its 69-character Q65 format.

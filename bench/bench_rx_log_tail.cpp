@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive-log reader on logs of 1 MiB to 1 GiB: a look must cost what
 // was appended since the last one, never what the log holds; a whole scan
 // must keep up with the page cache; and a damaged log with a line of 1 GiB

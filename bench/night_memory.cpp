@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program through twelve virtual hours of MAP65 output, 30 lines a
 // minute from a few hundred stations, on virtual time: prints the process's
 // resident memory after start-up and at the end of the night, to show that

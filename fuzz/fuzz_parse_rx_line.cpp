@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte string as one receive-log line: the parser must never crash, every
 // decode it returns must be one the rest of the program can trust, and a time
 // read from a line must be the one written in its time columns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random bytes as the content of config.ini, then one key read and written.
 // Nothing may crash; a value written must read back; and a write may touch
 // only its own key's line (or add that line, with its section when missing):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receive log that grows, shrinks and is replaced between looks, read by
 // the program's log reader and compared with the byte-at-a-time reference
 // after every look, at a UTC time of day of the input's choosing: the lines

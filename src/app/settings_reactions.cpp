@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings_reactions.h"
 
 #include "core/station_identity.h"

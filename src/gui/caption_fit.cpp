@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/caption_fit.h"
 
 #include "gui/elided_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/build_config.h"
 #include "app/telvaro.h"
 #include "gui/local_text.h"

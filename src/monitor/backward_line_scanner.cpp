@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/backward_line_scanner.h"
 
 #include "platform/byte_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/parse_rx_line.h"
 
 #include "core/station_identity.h"

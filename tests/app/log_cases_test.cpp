@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Receive logs shaped like the ones MAP65 writes, each folder under
 // tests/data/cases a case: how the log looks when monitoring starts, what
 // MAP65 does to it look by look, and the reports and trace lines the program

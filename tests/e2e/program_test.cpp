@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program as a user runs it: settings that ask for an automatic
 // start, MAP65 writing its receive log, spot reports arriving over real UDP,
 // and the program ending cleanly when the system asks it to.

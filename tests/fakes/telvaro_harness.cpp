@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "telvaro_harness.h"
 
 #include "support/profile_file.h"

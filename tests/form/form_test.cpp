@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "form/form.h"
 
 #include "manual_timer_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "loopback_dns_server.h"
 
 #include <stdexcept>

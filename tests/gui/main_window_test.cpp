@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
 #include "main_window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widgets need one QApplication for the whole test program. It lives for the
 // run of the tests, not while they are only being listed.
 //

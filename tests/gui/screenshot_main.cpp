@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's window after a few minutes of sample traffic and saves
 // it as a picture: telvaro_screenshot <file.png>. The real program runs on
 // virtual time in a temporary folder; only its ports are the test ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spot sender's real host lookup against a DNS server of the test's own,
 // in a network of the test's own: a resolver that does not answer holds up no
 // send and no event of the window, a name that does not exist fails the send

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/rx_log_tail.h"
 
 #include "core_rig.h"

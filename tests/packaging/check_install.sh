@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build with prefix /usr into a scratch root, as a package build
 # does, and checks that exactly the expected files land there and that the
 # desktop can use them: a valid menu entry whose Exec and Icon name the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program meeting the faults of a long night on the air: a data
 // folder or settings file it cannot use, a receive log that disappears, is
 // erased, replaced or caught half-written, a spot service it cannot reach for

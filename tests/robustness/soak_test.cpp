@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A night on the air in virtual time: twelve hours of MAP65 decodes appended
 // to a real receive log at a realistic, changing rate, the log erased twice,
 // the network down twice, and every report sent through the real UDP sender
