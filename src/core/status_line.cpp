@@ -2,6 +2,7 @@
 #include "core/status_line.h"
 
 #include "core/activity.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
@@ -9,18 +10,15 @@ namespace telvaro {
 
 namespace {
 
-std::string twoDigits(int n) {
-    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-}
-
 /** "21:14:05 UTC"; with the date in front when it is not today's. */
 std::string utcTime(const DateTime& t, const DateTime& now) {
     std::string text;
     if (t.year != now.year || t.month != now.month || t.day != now.day) {
-        text = std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " ";
+        text = std::to_string(t.year) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) +
+               " ";
     }
-    return text + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second) +
-           " UTC";
+    return text + zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" +
+           zeroPadded(t.second, 2) + " UTC";
 }
 
 /** Whole seconds until due, rounded up, so that "0 s" means it is happening. */

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/locale_formats.h"
 
+#include "platform/text.h"
+
 #include <optional>
 
 namespace telvaro {
@@ -15,19 +17,6 @@ bool isAsciiLetter(char c) {
 
 bool isAsciiPunctuation(char c) {
     return c > ' ' && c < 0x7F && !isAsciiLetter(c) && !(c >= '0' && c <= '9');
-}
-
-std::string twoDigits(int value) {
-    std::string s = std::to_string(value);
-    return s.size() < 2 ? "0" + s : s;
-}
-
-std::string fourDigits(int value) {
-    std::string s = std::to_string(value);
-    while (s.size() < 4) {
-        s.insert(0, 1, '0');
-    }
-    return s;
 }
 
 bool hasAmPm(const std::string& pattern) {
@@ -87,45 +76,38 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
         switch (c) {
         case 'd':
             if (run <= 2) {
-                out += run == 1 ? std::to_string(t.day) : twoDigits(t.day);
+                out += run == 1 ? std::to_string(t.day) : zeroPadded(t.day, 2);
             }
             break; // day names are not needed by any form the program shows
         case 'M':
             if (run == 1) {
                 out += std::to_string(t.month);
             } else if (run == 2) {
-                out += twoDigits(t.month);
+                out += zeroPadded(t.month, 2);
             } else {
                 out += formats.abbreviatedMonths[static_cast<std::size_t>(t.month - 1) % 12];
             }
             break;
         case 'y':
-            out += run >= 4 ? fourDigits(t.year) : twoDigits(t.year % 100);
+            out += run >= 4 ? zeroPadded(t.year, 4) : zeroPadded(t.year % 100, 2);
             break;
         case 'h':
         case 'H': {
             const int hour = (c == 'h' && twelveHour) ? hour12 : t.hour;
-            out += run == 1 ? std::to_string(hour) : twoDigits(hour);
+            out += run == 1 ? std::to_string(hour) : zeroPadded(hour, 2);
             break;
         }
         case 'm':
-            out += run == 1 ? std::to_string(t.minute) : twoDigits(t.minute);
+            out += run == 1 ? std::to_string(t.minute) : zeroPadded(t.minute, 2);
             break;
         case 's':
-            out += run == 1 ? std::to_string(t.second) : twoDigits(t.second);
+            out += run == 1 ? std::to_string(t.second) : zeroPadded(t.second, 2);
             break;
         case 'A':
         case 'a':
             if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
-                std::string marker = t.hour < 12 ? formats.amText : formats.pmText;
-                if (c == 'a') {
-                    for (char& m : marker) {
-                        if (m >= 'A' && m <= 'Z') {
-                            m = static_cast<char>(m - 'A' + 'a');
-                        }
-                    }
-                }
-                out += marker;
+                const std::string& marker = t.hour < 12 ? formats.amText : formats.pmText;
+                out += c == 'a' ? toLowerAscii(marker) : marker;
                 run = 2;
             }
             break;
@@ -216,21 +198,21 @@ std::string generalDateTime(const DateTime& t, const LocaleFormats& formats) {
 namespace {
 
 std::string timeOfDay(const DateTime& t, const LocaleFormats& formats) {
-    return twoDigits(t.hour) + formats.timeSeparator + twoDigits(t.minute) + formats.timeSeparator +
-           twoDigits(t.second);
+    return zeroPadded(t.hour, 2) + formats.timeSeparator + zeroPadded(t.minute, 2) +
+           formats.timeSeparator + zeroPadded(t.second, 2);
 }
 
 } // namespace
 
 std::string traceDateTime(const DateTime& t, const LocaleFormats& formats) {
-    return twoDigits(t.day) + formats.dateSeparator + twoDigits(t.month) + formats.dateSeparator +
-           fourDigits(t.year) + ' ' + timeOfDay(t, formats);
+    return zeroPadded(t.day, 2) + formats.dateSeparator + zeroPadded(t.month, 2) +
+           formats.dateSeparator + zeroPadded(t.year, 4) + ' ' + timeOfDay(t, formats);
 }
 
 std::string spotDateTime(const DateTime& t, const LocaleFormats& formats) {
-    return twoDigits(t.day) + formats.dateSeparator +
+    return zeroPadded(t.day, 2) + formats.dateSeparator +
            formats.abbreviatedMonths[static_cast<std::size_t>(t.month - 1) % 12] +
-           formats.dateSeparator + fourDigits(t.year) + ' ' + timeOfDay(t, formats);
+           formats.dateSeparator + zeroPadded(t.year, 4) + ' ' + timeOfDay(t, formats);
 }
 
 } // namespace telvaro

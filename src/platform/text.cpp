@@ -21,6 +21,24 @@ std::string toUpperAscii(std::string_view text) {
     return out;
 }
 
+std::string toLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::string zeroPadded(int value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return digits;
+}
+
 std::string signedNumber(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }

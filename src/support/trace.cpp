@@ -6,6 +6,7 @@
 #include "platform/locale_formats.h"
 #include "platform/paths.h"
 #include "platform/stdio_file.h"
+#include "platform/text.h"
 #include "support/data_folder.h"
 
 #include <cerrno>
@@ -33,10 +34,8 @@ void Trace::write(std::string_view text) const noexcept {
         const DateTime now = m_clock.now();
         // Milliseconds always in three digits, 0 ms included ("000"), so every
         // line has the same width.
-        char millis[8];
-        std::snprintf(millis, sizeof millis, ".%03d ", now.millisecond % 1000);
         std::string line = traceDateTime(now, m_formats);
-        line += millis;
+        line += '.' + zeroPadded(now.millisecond % 1000, 3) + ' ';
         line += text;
         line += "\r\n";
         std::fwrite(line.data(), 1, line.size(), file.get());
