@@ -144,9 +144,7 @@ struct Reader {
 void look(Reader& reader, const std::string& log, ReferenceState& state) {
     std::ofstream(scratch().log(), std::ios::binary | std::ios::trunc) << log;
     const std::size_t lineLimit = reader.limits.lineLimit;
-    const telvaro::DateTime utc = reader.clock.utcNow();
-    const ReferenceLook expected =
-        referenceLook(log, state, lineLimit, (utc.hour * 60 + utc.minute) * 60 + utc.second);
+    const ReferenceLook expected = referenceLook(log, state, lineLimit, reader.clock.utcNow());
 
     reader.trace.discard();
     reader.form.TBLog.setText({});

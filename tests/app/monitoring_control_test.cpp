@@ -19,13 +19,6 @@ using test::appendFile;
 using test::paneEntries;
 using test::traceTexts;
 
-std::string cqLine(const std::string& message, int utc = 712) {
-    test::Map65Decode d;
-    d.message = message;
-    d.utc = utc;
-    return test::map65Line30(d) + "\r\n";
-}
-
 class MonitoringTest : public testing::Test {
 protected:
     MonitoringTest() {
@@ -44,13 +37,13 @@ protected:
 TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
     press();
     h.timers.advance(15000); // first look: marker only
-    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.timers.advance(15000);
     EXPECT_EQ(h.app().spotRegister().findCallsign("DL1ABC"), 0);
     press();
     EXPECT_FALSE(h.form().Timer1.enabled());
     EXPECT_TRUE(h.form().TBCallsign.enabled());
-    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61", 713)); // heard while stopped
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 713)); // heard while stopped
     press();
     h.timers.advance(15000);
     EXPECT_EQ(paneEntries(h.form().TBLog.text()).back(),
@@ -133,7 +126,7 @@ TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
 TEST_F(MonitoringTest, StopLeavesQueuedReportsToBeSent) {
     press();
     h.timers.advance(15000);
-    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.random.values = {0.98}; // 50 s
     h.timers.advance(15000);
     ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
@@ -168,7 +161,7 @@ TEST(WindowsLogPath, LogChosenInSmallLettersIsReadThroughItsCapitals) {
 
     h.form().CStart.userClick();
     h.timers.advance(15000);
-    appendFile(h.logFile(), cqLine("CQ DL1ABC JO61"));
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.timers.advance(15000);
     EXPECT_EQ(h.app().spotRegister().findCallsign("DL1ABC"), 0);
     EXPECT_TRUE(h.form().Timer1.enabled());

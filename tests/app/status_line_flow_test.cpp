@@ -13,12 +13,6 @@
 namespace telvaro {
 namespace {
 
-std::string line(const std::string& message) {
-    test::Map65Decode d;
-    d.message = message;
-    return test::map65Line30(d) + "\r\n";
-}
-
 std::string sizeOf(const std::string& path) {
     return std::to_string(std::filesystem::file_size(path)) + " bytes";
 }
@@ -33,7 +27,7 @@ protected:
         h.clock.setUtcOffsetMinutes(60); // 10:00 local is 09:00 UTC
         h.writeConfig("[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
                       h.logFile() + "\n");
-        test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+        test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
         test::setModified(h.logFile(), {2026, 3, 3, 8, 59, 50, 0});
         h.start();
     }
@@ -86,7 +80,8 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
               (V{"Monitoring", found + ", last grew 08:59:50 UTC",
                  "Last look 09:00:15 UTC: no new lines, next in 15 s", idle, "No send yet"}));
 
-    append(line("CQ DL1ABC JO61") + line("DL1ABC K1JT FN20"), {2026, 3, 3, 9, 0, 20, 0});
+    append(test::map65LogLine("CQ DL1ABC JO61") + test::map65LogLine("DL1ABC K1JT FN20"),
+           {2026, 3, 3, 9, 0, 20, 0});
     h.timers.advance(15000); // 09:00:30; the report goes 26 s later
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
     EXPECT_EQ(texts()[2], "Last look 09:00:30 UTC: 2 new lines, next in 15 s");
@@ -100,7 +95,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     ASSERT_EQ(h.sender.sent.size(), 1u);
 
     h.sender.failSend = true;
-    append(line("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
+    append(test::map65LogLine("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
     h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
     EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 1 waiting");
     EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host, next in 26 s");
@@ -111,7 +106,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(severity("send"), Severity::Warning);
 
     h.sender.failSend = false;
-    append(line("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
+    append(test::map65LogLine("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
     h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
     EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 1 failed, 0 waiting");
     EXPECT_EQ(texts()[4], "Last send 09:01:52 UTC: OK");
@@ -130,7 +125,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
 
     std::filesystem::remove(h.logFile());
-    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
     test::setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
     h.timers.advance(60000);
     press(); // 09:03:15

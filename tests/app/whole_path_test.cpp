@@ -15,14 +15,6 @@
 namespace telvaro {
 namespace {
 
-std::string line(const std::string& message, int utc, int snr = -21) {
-    test::Map65Decode d;
-    d.message = message;
-    d.utc = utc;
-    d.snr = snr;
-    return test::map65Line30(d) + "\r\n";
-}
-
 /**
  * From config.ini to datagrams on the loopback interface: start-up, a real
  * log file, virtual time, and Qt's real sender.
@@ -32,13 +24,16 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
     QtUdpSender sender("127.0.0.1", receiver.port());
     test::TelvaroHarness h(&sender);
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
-    test::writeFile(h.logFile(), line("CQ OLD1 JO61", 700)); // before start: never reported
+    test::writeFile(h.logFile(),
+                    test::map65LogLine("CQ OLD1 JO61", 700)); // before start: never reported
     h.start();
     ASSERT_EQ(h.form().CStart.caption(), kStopCaption);
 
     h.timers.advance(15000); // first look
-    test::appendFile(h.logFile(), line("CQ DL1ABC JO61", 701) + line("DL1ABC K1JT FN20", 701) +
-                                      line("QRZ K1JT FN20", 702, -5) + line("CQ DL1ABC JO61", 702));
+    test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 701) +
+                                      test::map65LogLine("DL1ABC K1JT FN20", 701) +
+                                      test::map65LogLine("QRZ K1JT FN20", 702, -5) +
+                                      test::map65LogLine("CQ DL1ABC JO61", 702));
     h.random.values = {0.0}; // the first report, into an empty queue, draws it: 1 s
     h.timers.advance(15000);
     EXPECT_FALSE(receiver.receive(100)); // not yet: the delay runs

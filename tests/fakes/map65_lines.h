@@ -53,4 +53,13 @@ inline std::string map65LineQ65(const Map65Decode& d) {
     return line;
 }
 
+/** A log line of MAP65 2.7 to 3.0 with the given message, as the log holds it: CR LF ended. */
+inline std::string map65LogLine(const std::string& message, int utc = 712, int snr = -21) {
+    Map65Decode d;
+    d.message = message;
+    d.utc = utc;
+    d.snr = snr;
+    return map65Line30(d) + "\r\n";
+}
+
 } // namespace telvaro::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "monitor/parse_rx_line.h"
+#include "platform/clock.h"
 
 #include <cstddef>
 #include <optional>
@@ -28,19 +29,22 @@ struct ReferenceLook {
     std::size_t leftAsHistory = 0;
 };
 
+/** The text without its leading and trailing spaces. */
+inline std::string referenceTrim(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 /**
- * The receive-log reader's rules for one look at the second utcSecond of
- * the UTC day, written for clarity rather than speed: the reader under test
- * must agree with it on every log.
+ * The receive-log reader's rules for one look at the UTC time utcNow,
+ * written for clarity rather than speed: the reader under test must agree
+ * with it on every log.
  */
 inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
-                                   std::size_t lineLimit, int utcSecond) {
+                                   std::size_t lineLimit, const DateTime& utcNow) {
     auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    auto trim = [](const std::string& s) {
-        const auto first = s.find_first_not_of(' ');
-        return first == std::string::npos ? std::string()
-                                          : s.substr(first, s.find_last_not_of(' ') - first + 1);
-    };
+    const int utcSecond = (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
     auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
     // Written by MAP65 more than 15 minutes ago; up to 5 minutes ahead is now.
     auto old = [lineLimit, utcSecond](const std::string& line) {
@@ -115,7 +119,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     if (!look.handled.empty()) {
         state.marker = look.handled.front();
         state.markerEnd = newestEnd;
-        state.lastLine = trim(kept(look.handled.front()));
+        state.lastLine = referenceTrim(kept(look.handled.front()));
     }
     return look;
 }
@@ -134,11 +138,7 @@ inline std::string referenceTraced(const std::string& line, std::size_t lineLimi
 /** How the raw pane shows a handled line: trimmed, and cut to shownLimit bytes. */
 inline std::string referenceShown(const std::string& line, std::size_t lineLimit,
                                   std::size_t shownLimit) {
-    const std::string kept = line.substr(0, lineLimit);
-    const auto first = kept.find_first_not_of(' ');
-    const std::string trimmed = first == std::string::npos
-                                    ? std::string()
-                                    : kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+    const std::string trimmed = referenceTrim(line.substr(0, lineLimit));
     return line.size() > lineLimit || trimmed.size() > shownLimit
                ? trimmed.substr(0, shownLimit) + referenceCutMark(line.size())
                : trimmed;

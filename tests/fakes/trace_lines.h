@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace telvaro::test {
@@ -21,6 +22,18 @@ inline std::vector<std::string> traceTexts(const std::string& path) {
         texts.push_back(line.size() >= 24 ? line.substr(24) : line);
     }
     return texts;
+}
+
+/** The lines that start with prefix, in their order. */
+inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
+                                                  std::string_view prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.starts_with(prefix)) {
+            found.push_back(line);
+        }
+    }
+    return found;
 }
 
 /** A pane's entries, oldest first; every entry has a CR LF in front of it. */

@@ -3,7 +3,6 @@
 
 #include "gui/main_window.h"
 #include "gui/qt_local_text.h"
-#include "support/profile_file.h"
 #include "telvaro_harness.h"
 
 #include <QApplication>
@@ -52,9 +51,6 @@ protected:
 
     static QString focused() {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    std::string setting(const char* key) const {
-        return profile::readFile(h.configFile(), "OPTIONS", key, "<missing>");
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 

@@ -3,6 +3,7 @@
 #include "app/window_actions.h"
 #include "main_window_fixture.h"
 #include "support/panes.h"
+#include "support/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -368,17 +369,17 @@ TEST_F(MainWindowTest, TypingAndLeavingTheBoxesStoresTheSettings) {
     ASSERT_EQ(focused(), "TBCallsign");
     QTest::keyClicks(box("TBCallsign"), "dl1abc");
     EXPECT_EQ(h.form().TBCallsign.text(), "dl1abc");
-    EXPECT_EQ(setting("MyStationId"), "");
+    EXPECT_EQ(h.stored(Setting::StationId), "");
 
     QTest::keyClick(box("TBCallsign"), Qt::Key_Tab);
     EXPECT_EQ(focused(), "TBLocator");
     EXPECT_EQ(box("TBCallsign")->text(), "DL1ABC");
-    EXPECT_EQ(setting("MyStationId"), "DL1ABC");
+    EXPECT_EQ(h.stored(Setting::StationId), "DL1ABC");
 
     QTest::keyClicks(box("TBLocator"), "jo62qm");
     click(button("CBHelpCallsign")); // leaving by mouse counts as well
     EXPECT_EQ(box("TBLocator")->text(), "JO62QM");
-    EXPECT_EQ(setting("MyLocator"), "JO62QM");
+    EXPECT_EQ(h.stored(Setting::Locator), "JO62QM");
 }
 
 TEST_F(MainWindowTest, BoxesRefuseCharactersBeyondTheirLimit) {
@@ -425,8 +426,8 @@ TEST_P(AccessKeyTest, AltSFromABoxLeavesTheBoxFirstThenStarts) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return h.form().CStart.caption() == kStopCaption; }))
         << (h.dialogs.messages.empty() ? "not started" : h.dialogs.messages.front());
     EXPECT_TRUE(h.dialogs.messages.empty());
-    EXPECT_EQ(setting("MyStationId"), c.callsign);
-    EXPECT_EQ(setting("MyLocator"), c.locator);
+    EXPECT_EQ(h.stored(Setting::StationId), c.callsign);
+    EXPECT_EQ(h.stored(Setting::Locator), c.locator);
     const std::string started = "Start monitoring. Callsign=" + std::string(c.callsign) +
                                 " Locator=" + c.locator + " RxLog=" + h.logFile();
     EXPECT_NE(test::readFile(h.traceFile()).find(started), std::string::npos) << started;
@@ -470,7 +471,7 @@ TEST_F(MainWindowTest, LettersBeyondAsciiCountOnceAndAreUpperCased) {
 
     QTest::keyClick(box("TBCallsign"), Qt::Key_Tab);
     EXPECT_EQ(box("TBCallsign")->text(), QString::fromUtf8("DL1ÄBCDE"));
-    EXPECT_EQ(setting("MyStationId"), "DL1ÄBCDE");
+    EXPECT_EQ(h.stored(Setting::StationId), "DL1ÄBCDE");
 }
 
 TEST_F(MainWindowTest, StoredCallsignIsCutWhereTheBoxCutsTyping) {
@@ -520,7 +521,7 @@ TEST_F(MainWindowTest, FileChooserConfirmedStoresThePathAndCancelledChangesNothi
     EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.homeFolder());
     EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
     EXPECT_EQ(box("TBRxLog")->text(), QString::fromStdString(h.logFile()));
-    EXPECT_EQ(setting("RxLog"), h.logFile());
+    EXPECT_EQ(h.stored(Setting::RxLog), h.logFile());
 
     test::writeFile(h.logFile(), "");
     h.dialogs.chosenFile.reset();
@@ -528,7 +529,7 @@ TEST_F(MainWindowTest, FileChooserConfirmedStoresThePathAndCancelledChangesNothi
     ASSERT_EQ(h.dialogs.fileRequests.size(), 2u);
     EXPECT_EQ(h.dialogs.fileRequests[1].initialFolder, h.dir.path().string());
     EXPECT_EQ(box("TBRxLog")->text(), QString::fromStdString(h.logFile()));
-    EXPECT_EQ(setting("RxLog"), h.logFile());
+    EXPECT_EQ(h.stored(Setting::RxLog), h.logFile());
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrderAndWrapsAround) {
@@ -582,12 +583,12 @@ TEST_F(MainWindowTest, CheckBoxClicksStoreTheChoices) {
     open();
     click(check("CBAutoMon"));
     EXPECT_TRUE(h.form().CBAutoMon.checked());
-    EXPECT_EQ(setting("MonitorOnStarup"), "1");
+    EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "1");
     click(check("CBAutoMon"));
-    EXPECT_EQ(setting("MonitorOnStarup"), "0");
+    EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "0");
 
     click(check("CBTrace"));
-    EXPECT_EQ(setting("Trace"), "1");
+    EXPECT_EQ(h.stored(Setting::Trace), "1");
     EXPECT_NE(test::readFile(h.traceFile()).find("Telvaro - V 1.3.0"), std::string::npos);
 }
 

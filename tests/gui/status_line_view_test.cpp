@@ -54,16 +54,10 @@ std::string textOf(const QLabel* field) {
     return (field->toolTip().isEmpty() ? field->text() : field->toolTip()).toStdString();
 }
 
-std::string line(const std::string& message) {
-    test::Map65Decode d;
-    d.message = message;
-    return test::map65Line30(d) + "\r\n";
-}
-
 const std::string kIdentity = "[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=";
 
 TEST_F(StatusLineViewTest, TheStateAndTheStartButtonReadFromAcrossTheRoom) {
-    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
     open(kIdentity + h.logFile() + "\n");
     EXPECT_EQ(textOf(statusField("state")), "Stopped");
     EXPECT_STREQ(fieldHue(statusField("state")), "plain");
@@ -86,7 +80,7 @@ TEST_F(StatusLineViewTest, TheStateAndTheStartButtonReadFromAcrossTheRoom) {
     EXPECT_STREQ(fieldHue(statusField("log")), "amber");
 
     std::filesystem::remove(h.logFile());
-    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
     click(button("CStart"));
     EXPECT_STREQ(buttonHue(button("CStart")), "green");
     EXPECT_STREQ(fieldHue(statusField("log")), "amber"); // until the log is read again
@@ -100,7 +94,7 @@ TEST_F(StatusLineViewTest, TheStateAndTheStartButtonReadFromAcrossTheRoom) {
 }
 
 TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
-    test::writeFile(h.logFile(), line("CQ OLD1 JO61"));
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
     h.writeAutoStartConfig();
     open();
     EXPECT_EQ(textOf(statusField("look")), "First look in 15 s");
@@ -113,7 +107,7 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
     h.timers.advance(12000);
     EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:15 UTC: no new lines, next in 15 s");
 
-    test::appendFile(h.logFile(), line("CQ DL1ABC JO61"));
+    test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.timers.advance(15000);
     EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:30 UTC: 1 new line, next in 15 s");
     EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 0 failed, 1 waiting");
@@ -130,7 +124,7 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
     h.sender.failSend = false;
     h.timers.advance(15000);
     EXPECT_STREQ(fieldHue(statusField("send")), "amber"); // nothing sent yet
-    test::appendFile(h.logFile(), line("CQ W5UN EM13"));
+    test::appendFile(h.logFile(), test::map65LogLine("CQ W5UN EM13"));
     h.timers.advance(30000); // the kept report and the new one leave at 10:01:22
     EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:22 UTC: OK");
     EXPECT_STREQ(fieldHue(statusField("send")), "plain");

@@ -603,10 +603,8 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
             form.TBLog.setText("");
             tail.tick();
             std::vector<std::string> expected;
-            const DateTime utc = clock.utcNow();
-            const int utcSecond = (utc.hour * 60 + utc.minute) * 60 + utc.second;
             for (const std::string& line :
-                 test::referenceLook(content, state, limits.lineLimit, utcSecond).handled) {
+                 test::referenceLook(content, state, limits.lineLimit, clock.utcNow()).handled) {
                 expected.push_back(
                     test::referenceShown(line, limits.lineLimit, RxLogTail::kShownLineLimit));
             }

@@ -65,14 +65,6 @@ std::string errorText(const std::string& numberAndDescription, const std::string
     return "Error" + numberAndDescription + " processing MAP65 log - " + path;
 }
 
-std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
-                                           const std::string& prefix) {
-    std::vector<std::string> found;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
-                 [&](const std::string& line) { return line.starts_with(prefix); });
-    return found;
-}
-
 class FaultTest : public ::testing::Test {
 protected:
     /**

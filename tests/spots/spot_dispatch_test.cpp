@@ -75,13 +75,7 @@ protected:
         return reports;
     }
     std::vector<std::string> errorLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& line : traceTexts(folder.traceFile())) {
-            if (line.starts_with("    ** ")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return test::linesStartingWith(test::traceTexts(folder.traceFile()), "    ** ");
     }
 
     test::ManualTimerDriver timers{&clock};

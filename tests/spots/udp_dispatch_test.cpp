@@ -61,13 +61,7 @@ protected:
         return received;
     }
     std::vector<std::string> errorLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& line : test::traceTexts(folder.traceFile())) {
-            if (line.starts_with("    ** ")) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return test::linesStartingWith(test::traceTexts(folder.traceFile()), "    ** ");
     }
 
     // The event loop that brings the answers of host lookups.
