@@ -12,6 +12,15 @@ set(CMAKE_CXX_COMPILER ${TELVARO_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TELVARO_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TELVARO_MINGW_PREFIX})
+# TELVARO_WINDOWS_QT names a Qt built for Windows (scripts/windows-qt prints
+# it). Its packages are found there, and its build tools (moc, rcc, uic) are
+# the host's Qt of the same version.
+if(TELVARO_WINDOWS_QT)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${TELVARO_WINDOWS_QT})
+    list(APPEND CMAKE_PREFIX_PATH ${TELVARO_WINDOWS_QT})
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -22,7 +31,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Debian's wine64 package puts its loader outside PATH.
-find_program(TELVARO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# TELVARO_NO_EMULATOR leaves Wine out, for a build that runs nothing it makes
+# (Qt's own, in scripts/windows-qt).
+if(NOT TELVARO_NO_EMULATOR)
+    find_program(TELVARO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+endif()
 if(TELVARO_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TELVARO_WINE}
                                       ${CMAKE_BINARY_DIR}/wine-prefix)
