@@ -27,6 +27,13 @@ TELVARO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine64
 )
 
+# What the whole Windows program, its packages and their tests under Wine need
+# as well: NSIS for the installer, and a virtual X display for the window.
+TELVARO_WINDOWS_APP_PACKAGES=(
+    "${TELVARO_WINDOWS_PACKAGES[@]}"
+    nsis xvfb x11-utils xdotool
+)
+
 # Installs the given Debian packages when any is missing. As root it runs
 # apt-get; otherwise it prints the command to run and stops.
 ensure_packages() {
