@@ -1,0 +1,531 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Windows program as an operator gets it: the installer run silently in
+// a fresh Wine prefix, the installed telvaro.exe monitoring receive logs that
+// MAP65 writes there and reporting over real UDP, its window on an X display,
+// and the uninstaller. The reports must be the very bytes the Linux program
+// sends for the same logs (the cases under tests/data/cases).
+//
+// Everything runs in a network namespace of the test's own, so the spot
+// service's port is free whatever holds it on this machine, and nothing
+// leaves it. The installer comes from scripts/package-windows --local-test,
+// named by TELVARO_WINDOWS_SETUP.
+
+#include "private_network.h"
+#include "temp_dir.h"
+#include "udp_receiver.h"
+
+#include "platform/datagram_sender.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProgramFolder = "drive_c/Program Files/Telvaro";
+// The installer's key in "Apps and features", as the registry file spells it
+// (under Wow6432Node, where a 32-bit installer writes).
+constexpr const char* kUninstallKey = "\\\\CurrentVersion\\\\Uninstall\\\\Telvaro]";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool endsEveryLineWithCrLf(const std::string& text) {
+    if (text.empty() || text.back() != '\n') {
+        return false;
+    }
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        if (at == 0 || text[at - 1] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+    for (std::size_t at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size())) {
+        text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+/** Waits up to timeout for done() to hold, looking every 100 ms. */
+template <typename Done> bool waitFor(Done done, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+/** A Wine prefix of the test's own: a Windows machine in a folder. */
+class WinePrefix {
+public:
+    explicit WinePrefix(fs::path dir) : m_dir(std::move(dir)) {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("WINEPREFIX", QString::fromStdString(m_dir.string()));
+        m_env.insert("WINEDEBUG", "-all");
+        // No Mono or Gecko installer dialogs while the prefix is made.
+        m_env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        // Trace time stamps in the dd/mm/yyyy form the Linux tests read.
+        m_env.insert("LC_ALL", "en_GB.UTF-8");
+        m_env.remove("DISPLAY");
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    const fs::path& dir() const { return m_dir; }
+    fs::path driveC() const { return m_dir / "drive_c"; }
+
+    /** %APPDATA% of the prefix's user. */
+    fs::path appData() const {
+        for (const auto& user : fs::directory_iterator(driveC() / "users")) {
+            if (user.path().filename() != "Public" && fs::is_directory(user.path() / "AppData")) {
+                return user.path() / "AppData" / "Roaming";
+            }
+        }
+        throw std::runtime_error("no user profile in " + m_dir.string());
+    }
+
+    /** Runs a Windows program to its end; its exit code, or -1. */
+    int run(const QStringList& arguments, int timeoutMs = 180000) {
+        QProcess process;
+        start(process, arguments);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void start(QProcess& process, const QStringList& arguments,
+               const QProcessEnvironment* environment = nullptr) const {
+        process.setProcessEnvironment(environment ? *environment : m_env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(TELVARO_WINE, arguments);
+        process.waitForStarted(10000);
+    }
+
+    const QProcessEnvironment& environment() const { return m_env; }
+
+    /** Waits until every process of the prefix has ended (an uninstaller
+     *  goes on in a copy of itself after the one started has ended). */
+    void waitIdle() {
+        QProcess server;
+        server.setProcessEnvironment(m_env);
+        server.start(TELVARO_WINESERVER, {"-w"});
+        server.waitForFinished(180000);
+    }
+
+private:
+    fs::path m_dir;
+    QProcessEnvironment m_env;
+};
+
+/** A receive-log case of tests/data/cases. */
+struct LogCase {
+    std::string name;
+    std::string start;
+    std::vector<std::pair<std::string, bool>> steps; // text, replaces the log
+    std::vector<std::string> reports;
+    std::vector<std::string> trace;
+};
+
+/**
+ * The case's text with MAP65's times of day moved so that its newest line is
+ * from this minute, keeping the minutes between its lines: the program judges
+ * the age of a line by the real clock here. The cases use the layouts whose
+ * UTC field is the four digits at columns 27 to 30.
+ */
+class CaseTime {
+public:
+    explicit CaseTime(int shiftMinutes) : m_shift(shiftMinutes) {}
+
+    std::string moved(const std::string& text) const {
+        std::string out;
+        for (const std::string& line : linesOf(text)) {
+            out += movedLine(line) + (text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
+        }
+        return out;
+    }
+
+    /** A log line, or a trace line that quotes one. */
+    std::string movedLine(const std::string& line) const {
+        static const std::string quoting = "Going to process: *";
+        if (line.starts_with(quoting)) {
+            return quoting + movedLogLine(line.substr(quoting.size()));
+        }
+        return movedLogLine(line);
+    }
+
+private:
+    std::string movedLogLine(std::string line) const {
+        if (line.size() < 31 || line[26] != ' ' ||
+            !std::all_of(line.begin() + 27, line.begin() + 31, ::isdigit)) {
+            return line;
+        }
+        const int hhmm = std::stoi(line.substr(27, 4));
+        const int minutes = ((hhmm / 100 * 60 + hhmm % 100 + m_shift) % 1440 + 1440) % 1440;
+        char field[5];
+        std::snprintf(field, sizeof field, "%02d%02d", minutes / 60, minutes % 60);
+        return line.replace(27, 4, field);
+    }
+
+    int m_shift;
+};
+
+LogCase loadCase(const std::string& name) {
+    const fs::path folder = fs::path(TELVARO_TEST_DATA) / "cases" / name;
+    LogCase c{name, test::readFile((folder / "start.log").string()), {}, {}, {}};
+    std::map<int, std::pair<std::string, bool>> steps;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        const std::size_t dash = file.find('-');
+        if (dash != std::string::npos && dash > 0 &&
+            std::isdigit(static_cast<unsigned char>(file[0]))) {
+            steps[std::stoi(file.substr(0, dash))] = {test::readFile(entry.path().string()),
+                                                      file.ends_with("replace.log")};
+        }
+    }
+    for (auto& [number, step] : steps) {
+        c.steps.push_back(std::move(step));
+    }
+    c.reports = linesOf(test::readFile((folder / "reports.txt").string()));
+    c.trace = linesOf(test::readFile((folder / "trace.txt").string()));
+    return c;
+}
+
+/** The newest MAP65 minute of the day in the case's step files. */
+int newestCaseMinute(const LogCase& c) {
+    int newest = 0;
+    for (const auto& [text, replaces] : c.steps) {
+        for (const std::string& line : linesOf(text)) {
+            if (line.size() >= 31 && line[26] == ' ' &&
+                std::all_of(line.begin() + 27, line.begin() + 31, ::isdigit)) {
+                const int hhmm = std::stoi(line.substr(27, 4));
+                newest = std::max(newest, hhmm / 100 * 60 + hhmm % 100);
+            }
+        }
+    }
+    return newest;
+}
+
+int utcMinuteOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return utc.tm_hour * 60 + utc.tm_min;
+}
+
+/**
+ * The trace's texts without their time stamps, whatever the locale's date
+ * form, and with the time of a station's last report and the minutes since,
+ * which the cases take from a clock of their own, as marks.
+ */
+std::vector<std::string> traceTexts(const std::vector<std::string>& lines, bool stamped) {
+    static const std::regex stamp(R"(^\S+ \S+ )");
+    static const std::regex since(R"(Time lapse=\d+ for (\S+) since \S+ \S+\. Ind=)");
+    std::vector<std::string> texts;
+    for (const std::string& line : lines) {
+        const std::string text =
+            stamped ? std::regex_replace(line, stamp, "", std::regex_constants::format_first_only)
+                    : line;
+        texts.push_back(
+            std::regex_replace(text, since, "Time lapse=(minutes) for $1 since (time). Ind="));
+    }
+    return texts;
+}
+
+class InstalledProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* setup = std::getenv("TELVARO_WINDOWS_SETUP");
+        ASSERT_TRUE(setup && fs::exists(setup))
+            << "TELVARO_WINDOWS_SETUP names no installer; make one with "
+               "scripts/package-windows --local-test";
+        s_setup = setup;
+        try {
+            test::enterPrivateNetwork();
+        } catch (const std::system_error& error) {
+            GTEST_FAIL() << "cannot make a network namespace for the program: " << error.what();
+        }
+        fs::remove_all(TELVARO_WINE_WORK);
+        fs::create_directories(TELVARO_WINE_WORK);
+        s_machine = std::make_unique<WinePrefix>(fs::path(TELVARO_WINE_WORK) / "machine");
+        // Runs in the prefix the installer copied to its temporary folder.
+        fs::copy_file(s_setup, fs::path(TELVARO_WINE_WORK) / "setup.exe");
+        s_installExit = s_machine->run(
+            {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string()), "/S"});
+        s_machine->waitIdle();
+    }
+
+    static void TearDownTestSuite() { s_machine.reset(); }
+
+    static fs::path installedProgram() { return s_machine->dir() / kProgramFolder / "telvaro.exe"; }
+
+    static std::string systemRegistry() {
+        return test::readFile((s_machine->dir() / "system.reg").string());
+    }
+
+    static inline std::string s_setup;
+    static inline std::unique_ptr<WinePrefix> s_machine;
+    static inline int s_installExit = -1;
+};
+
+TEST_F(InstalledProgramTest, InstallsSilentlyUnderProgramFilesWithAStartMenuEntryAndUninstaller) {
+    ASSERT_EQ(s_installExit, 0);
+    const fs::path folder = s_machine->dir() / kProgramFolder;
+    EXPECT_TRUE(fs::is_regular_file(folder / "telvaro.exe"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "LICENSE.txt"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "README.txt"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "Uninstall.exe"));
+    // One file to copy: no Qt or compiler libraries beside the program.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".dll") << entry.path();
+    }
+    std::vector<fs::path> shortcuts;
+    for (const auto& entry : fs::recursive_directory_iterator(s_machine->driveC())) {
+        if (entry.path().filename() == "Telvaro.lnk") {
+            shortcuts.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(shortcuts.empty()) << "no Start-menu entry";
+    EXPECT_NE(shortcuts.front().string().find("Start Menu"), std::string::npos);
+    const std::string registry = systemRegistry();
+    const std::size_t key = registry.find(kUninstallKey);
+    ASSERT_NE(key, std::string::npos) << "no entry in Apps and features";
+    EXPECT_NE(registry.find("\"DisplayName\"=\"Telvaro", key), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
+    ASSERT_TRUE(fs::exists(installedProgram()));
+    // The cases that fit the real clock and a real 15 s look: the first look,
+    // new calls and a repeat within 15 minutes, an erased log, Q65.
+    const std::vector<std::string> names{"map65-3.0", "erased-log", "q65-session"};
+    // One Windows machine each, all at once: each its own copy of the
+    // installed prefix and its own station, by which its reports are told
+    // apart at the one spot service.
+    struct Run {
+        LogCase c;
+        std::string station;
+        std::unique_ptr<WinePrefix> prefix;
+        fs::path log;
+        CaseTime time{0};
+        QProcess program;
+        std::string trace() const {
+            return test::readFile((prefix->appData() / "Telvaro" / "Trace.txt").string());
+        }
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    test::UdpReceiver spotService(kSpotServicePort);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto run = std::make_unique<Run>();
+        run->c = loadCase(names[i]);
+        run->station = "DL" + std::to_string(i + 1) + "XYZ";
+        const fs::path dir = fs::path(TELVARO_WINE_WORK) / ("case-" + names[i]);
+        fs::remove_all(dir);
+        fs::copy(s_machine->dir(), dir,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        run->prefix = std::make_unique<WinePrefix>(dir);
+        run->log = run->prefix->driveC() / "map65" / "map65_rx.log";
+        fs::create_directories(run->log.parent_path());
+        run->time = CaseTime(utcMinuteOfDay() - newestCaseMinute(run->c));
+        test::writeFile(run->log.string(), run->time.moved(run->c.start));
+        const fs::path data = run->prefix->appData() / "Telvaro";
+        fs::create_directories(data);
+        test::writeFile((data / "config.ini").string(),
+                        "[OPTIONS]\r\nMonitorOnStarup=1\r\nTrace=1\r\nMyStationId=" + run->station +
+                            "\r\nMyLocator=JO62QM\r\nRxLog=C:\\MAP65\\MAP65_RX.LOG\r\n");
+        run->prefix->start(run->program,
+                           {QString::fromStdString("C:\\Program Files\\Telvaro\\telvaro.exe")});
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs) {
+        ASSERT_TRUE(waitFor(
+            [&] { return run->trace().find("Monitoring started") != std::string::npos; }, 120s))
+            << run->c.name << " did not start monitoring";
+    }
+    // Looks come every 15 s from the start; each step is written between two.
+    const auto started = Clock::now();
+    std::size_t mostSteps = 0;
+    for (const auto& run : runs) {
+        mostSteps = std::max(mostSteps, run->c.steps.size());
+    }
+    for (std::size_t step = 0; step < mostSteps; ++step) {
+        std::this_thread::sleep_until(started +
+                                      std::chrono::milliseconds(7500 + 15000 * (step + 1)));
+        for (auto& run : runs) {
+            if (step < run->c.steps.size()) {
+                const auto& [text, replaces] = run->c.steps[step];
+                (replaces ? test::writeFile : test::appendFile)(run->log.string(),
+                                                                run->time.moved(text));
+            }
+        }
+    }
+    std::size_t expectedCount = 0;
+    for (const auto& run : runs) {
+        expectedCount += run->c.reports.size();
+    }
+    std::vector<std::string> received;
+    // The last look within 15 s, its reports within 50 s after it.
+    const auto end = Clock::now() + 90s;
+    while (received.size() < expectedCount && Clock::now() < end) {
+        if (auto datagram = spotService.receive(1000)) {
+            received.push_back(*datagram);
+        }
+    }
+    for (const std::string& late : spotService.drain(2000)) {
+        received.push_back(late);
+    }
+
+    for (auto& run : runs) {
+        std::vector<std::string> reports;
+        for (const std::string& datagram : received) {
+            if (datagram.starts_with("MAP65|" + run->station + "|")) {
+                reports.push_back(replaced(datagram, "|" + run->station + "|", "|DL1XYZ|"));
+            }
+        }
+        EXPECT_EQ(reports, run->c.reports) << run->c.name;
+
+        const std::string trace = run->trace();
+        EXPECT_TRUE(endsEveryLineWithCrLf(trace)) << run->c.name << ": Trace.txt";
+        std::vector<std::string> expectedTrace;
+        for (const std::string& line : run->c.trace) {
+            expectedTrace.push_back(
+                replaced(replaced(run->time.movedLine(line), "${RXLOG}", "C:\\MAP65\\MAP65_RX.LOG"),
+                         "DL1XYZ", run->station));
+        }
+        EXPECT_EQ(traceTexts(linesOf(trace), true), traceTexts(expectedTrace, false))
+            << run->c.name;
+        run->program.kill();
+        run->program.waitForFinished();
+        run->prefix->waitIdle();
+    }
+}
+
+TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
+    ASSERT_TRUE(fs::exists(installedProgram()));
+    // A virtual X display, and the window through Qt's own Windows platform.
+    QProcess display;
+    display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    display.start(TELVARO_XVFB, {":73", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(display.waitForStarted(10000));
+    QProcessEnvironment environment = s_machine->environment();
+    environment.insert("DISPLAY", ":73");
+    environment.remove("QT_QPA_PLATFORM");
+    const fs::path data = s_machine->appData() / "Telvaro";
+    fs::remove_all(data);
+
+    QProcess program;
+    s_machine->start(program, {QString::fromStdString(installedProgram().string())}, &environment);
+    auto windows = [&] {
+        QProcess tree;
+        tree.setProcessEnvironment(environment);
+        tree.start(TELVARO_XWININFO, {"-root", "-tree"});
+        tree.waitForFinished(10000);
+        return tree.readAllStandardOutput().toStdString();
+    };
+    const std::string caption = "Telvaro - V " TELVARO_VERSION;
+    EXPECT_TRUE(waitFor([&] { return windows().find(caption) != std::string::npos; }, 120s))
+        << windows();
+
+    // The callsign box has the focus: what the operator types there is saved
+    // when the box is left.
+    auto xdotool = [&](const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(TELVARO_XDOTOOL, arguments);
+        tool.waitForFinished(30000);
+        return tool.readAll().trimmed().toStdString();
+    };
+    // Wine's top-level window, not the ones it keeps hidden.
+    const std::string window =
+        xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(caption)});
+    ASSERT_FALSE(window.empty());
+    const QString id = QString::fromStdString(window.substr(0, window.find('\n')));
+    std::this_thread::sleep_for(2s); // the first control takes the focus once the window shows
+    xdotool({"windowfocus", "--sync", id});
+    xdotool({"type", "--delay", "50", "DL1XYZ"});
+    xdotool({"key", "Tab"});
+    const std::string config = (data / "config.ini").string();
+    EXPECT_TRUE(waitFor(
+        [&] { return test::readFile(config).find("MyStationId=DL1XYZ") != std::string::npos; },
+        30s))
+        << test::readFile(config);
+    EXPECT_TRUE(endsEveryLineWithCrLf(test::readFile(config))) << test::readFile(config);
+
+    program.kill();
+    program.waitForFinished();
+    s_machine->waitIdle();
+    display.terminate();
+    display.waitForFinished();
+}
+
+TEST_F(InstalledProgramTest, UpgradesInPlaceAndUninstallsLeavingTheSettingsAlone) {
+    ASSERT_TRUE(fs::exists(installedProgram()));
+    const fs::path data = s_machine->appData() / "Telvaro";
+    fs::create_directories(data);
+    const std::string settings = "[OPTIONS]\r\nMyStationId=DL1XYZ\r\nMyLocator=JO62QM\r\n";
+    test::writeFile((data / "config.ini").string(), settings);
+    test::writeFile((data / "Trace.txt").string(), "kept\r\n");
+
+    // The same installer again, over the installed program.
+    EXPECT_EQ(
+        s_machine->run(
+            {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string()), "/S"}),
+        0);
+    s_machine->waitIdle();
+    EXPECT_TRUE(fs::exists(installedProgram()));
+    const std::string registry = systemRegistry();
+    const std::size_t key = registry.find(kUninstallKey);
+    ASSERT_NE(key, std::string::npos);
+    EXPECT_EQ(registry.find(kUninstallKey, key + 1), std::string::npos) << "two entries";
+
+    EXPECT_EQ(s_machine->run({"C:\\Program Files\\Telvaro\\Uninstall.exe", "/S"}), 0);
+    s_machine->waitIdle();
+    EXPECT_FALSE(fs::exists(installedProgram()));
+    for (const auto& entry : fs::recursive_directory_iterator(s_machine->driveC())) {
+        EXPECT_NE(entry.path().filename(), "Telvaro.lnk") << entry.path();
+    }
+    EXPECT_EQ(systemRegistry().find(kUninstallKey), std::string::npos);
+    EXPECT_EQ(test::readFile((data / "config.ini").string()), settings);
+    EXPECT_EQ(test::readFile((data / "Trace.txt").string()), "kept\r\n");
+}
+
+} // namespace
+} // namespace telvaro
