@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -374,27 +375,37 @@ TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
                            {QString::fromStdString("C:\\Program Files\\Telvaro\\telvaro.exe")});
         runs.push_back(std::move(run));
     }
-    for (auto& run : runs) {
-        ASSERT_TRUE(waitFor(
-            [&] { return run->trace().find("Monitoring started") != std::string::npos; }, 120s))
-            << run->c.name << " did not start monitoring";
-    }
-    // Looks come every 15 s from the start; each step is written between two.
-    const auto started = Clock::now();
-    std::size_t mostSteps = 0;
-    for (const auto& run : runs) {
-        mostSteps = std::max(mostSteps, run->c.steps.size());
-    }
-    for (std::size_t step = 0; step < mostSteps; ++step) {
-        std::this_thread::sleep_until(started +
-                                      std::chrono::milliseconds(7500 + 15000 * (step + 1)));
-        for (auto& run : runs) {
-            if (step < run->c.steps.size()) {
-                const auto& [text, replaces] = run->c.steps[step];
-                (replaces ? test::writeFile : test::appendFile)(run->log.string(),
-                                                                run->time.moved(text));
+    // Each program looks every 15 s from its start, which its trace tells to
+    // within the 100 ms of a poll; each step is written halfway between two
+    // of its looks, so no step is taken with the one before or after it.
+    std::vector<std::pair<Clock::time_point, std::size_t>> steps; // when, which run
+    std::vector<std::size_t> nextStep(runs.size(), 0);
+    std::vector<std::optional<Clock::time_point>> starts(runs.size());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (!starts[i] &&
+                    runs[i]->trace().find("Monitoring started") != std::string::npos) {
+                    starts[i] = Clock::now();
+                }
             }
+            return std::all_of(starts.begin(), starts.end(),
+                               [](const auto& start) { return start.has_value(); });
+        },
+        120s))
+        << "not every program started monitoring";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        for (std::size_t step = 0; step < runs[i]->c.steps.size(); ++step) {
+            steps.emplace_back(*starts[i] + std::chrono::milliseconds(7500 + 15000 * (step + 1)),
+                               i);
         }
+    }
+    std::sort(steps.begin(), steps.end());
+    for (const auto& [when, i] : steps) {
+        std::this_thread::sleep_until(when);
+        const auto& [text, replaces] = runs[i]->c.steps[nextStep[i]++];
+        (replaces ? test::writeFile : test::appendFile)(runs[i]->log.string(),
+                                                        runs[i]->time.moved(text));
     }
     std::size_t expectedCount = 0;
     for (const auto& run : runs) {
@@ -473,15 +484,17 @@ TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
         tool.waitForFinished(30000);
         return tool.readAll().trimmed().toStdString();
     };
-    // Wine's top-level window, not the ones it keeps hidden.
+    // Wine's top-level window once it is mapped, not the ones it keeps hidden.
     const std::string window =
-        xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(caption)});
-    ASSERT_FALSE(window.empty());
-    const QString id = QString::fromStdString(window.substr(0, window.find('\n')));
-    std::this_thread::sleep_for(2s); // the first control takes the focus once the window shows
-    xdotool({"windowfocus", "--sync", id});
-    xdotool({"type", "--delay", "50", "DL1XYZ"});
-    xdotool({"key", "Tab"});
+        xdotool({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(caption)});
+    EXPECT_FALSE(window.empty());
+    if (!window.empty()) {
+        const QString id = QString::fromStdString(window.substr(0, window.find('\n')));
+        std::this_thread::sleep_for(2s); // the first control takes the focus as the window shows
+        xdotool({"windowfocus", "--sync", id});
+        xdotool({"type", "--delay", "50", "DL1XYZ"});
+        xdotool({"key", "Tab"});
+    }
     const std::string config = (data / "config.ini").string();
     EXPECT_TRUE(waitFor(
         [&] { return test::readFile(config).find("MyStationId=DL1XYZ") != std::string::npos; },
