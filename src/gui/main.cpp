@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
 
     // Start-up runs before the window shows: its messages have no owner window.
     program.load();
+    window.placeAsKept();
     dialogs.setParentWindow(&window);
     telvaro::closeOnTerminationRequest(window);
     window.show();
