@@ -41,26 +41,26 @@ void StateKeeper::restore() {
 
     std::vector<SpotRegister::Entry> stations;
     stations.reserve(state.stations.size());
-    for (SavedState::Station& station : state.stations) {
-        stations.push_back({std::move(station.callsign), station.lastReported});
+    for (const SavedState::Station& station : state.stations) {
+        stations.push_back({station.callsign, station.lastReported});
     }
     m_parts.spotRegister.restore(stations);
 
     std::vector<SpotDispatch::QueuedReport> reports;
     reports.reserve(state.reports.size());
-    for (SavedState::Report& report : state.reports) {
-        reports.push_back({std::move(report.report), report.made});
+    for (const SavedState::Report& report : state.reports) {
+        reports.push_back({report.report, report.made});
     }
     m_parts.dispatch.restore(reports);
 
     if (state.place) {
-        SavedState::Place& place = *state.place;
-        m_parts.reader.resumeFrom({state.logPath,
-                                   LogPlace(std::move(place.text), place.begin, place.length),
-                                   std::move(place.identity)});
+        const SavedState::Place& place = *state.place;
+        m_parts.reader.resumeFrom(
+            {state.logPath, LogPlace(place.text, place.begin, place.length), place.identity});
     }
-    // What the parts now hold is what the file says, less what has aged.
-    m_written = current();
+    // What the file holds: reports given up just now differ from it, and go
+    // with the next write.
+    m_written = std::move(state);
 }
 
 SavedState StateKeeper::current() const {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,12 @@ TEST_F(RestartTest, AFirstLookOnlyFindsTheEndWhereTheSavedPlaceIsNotThere) {
         test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));
         run.start();
         run.timers.advance(15000);
-        // Held open so that the system cannot give a replacing file its number.
-        const SharedReadFile held(run.logFile());
+        // Held open so that a Unix system cannot give a replacing file its
+        // number; Windows moves no file over one that is open.
+        std::optional<SharedReadFile> held;
+#ifndef _WIN32
+        held.emplace(run.logFile());
+#endif
         run.kill();
         c.whileAway(run);
         run.start();
