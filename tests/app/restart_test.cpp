@@ -163,6 +163,11 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
         std::string why;
     };
     const std::string gone = h.dir.file("gone.log");
+    // The state file writes a backslash (Windows paths) as two.
+    std::string goneInState;
+    for (const char c : gone) {
+        goneInState += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
     const Case cases[] = {
         {"garbage", "\x01\x02 not a state\n", "not a state file of Telvaro"},
         {"cut short", "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\nstation DL1ABC 2026",
@@ -170,7 +175,7 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
         {"newer", "Telvaro state 7\nwhatever comes\nend\n",
          "written by a newer Telvaro (state version 7)"},
         {"log gone",
-         "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\nlog " + gone +
+         "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\nlog " + goneInState +
              "\nplace 0 10 -\nline 0123456789\nstation DL1ABC 2026-03-03T09:59:00.000Z\nend\n",
          "its receive log is gone: " + gone},
     };
