@@ -35,13 +35,17 @@ public:
     };
 
     /**
-     * startMonitoring: the Start/Stop action, run when the settings ask for
-     * an automatic start. The references must outlive the start-up.
+     * restoreState: takes up what an earlier run kept, once the settings are
+     * in the controls and before monitoring can start; startMonitoring: the
+     * Start/Stop action, run when the settings ask for an automatic start.
+     * The references must outlive the start-up.
      */
     StartUp(Controls controls, const DataFolder& dataFolder, const Settings& settings,
-            const Trace& trace, std::function<void()> startMonitoring, std::string appVersion)
+            const Trace& trace, std::function<void()> restoreState,
+            std::function<void()> startMonitoring, std::string appVersion)
         : m_controls(controls), m_dataFolder(dataFolder), m_settings(settings), m_trace(trace),
-          m_startMonitoring(std::move(startMonitoring)), m_appVersion(std::move(appVersion)) {}
+          m_restoreState(std::move(restoreState)), m_startMonitoring(std::move(startMonitoring)),
+          m_appVersion(std::move(appVersion)) {}
 
     void run();
     bool loading() const { return m_loading; }
@@ -51,6 +55,7 @@ private:
     const DataFolder& m_dataFolder;
     const Settings& m_settings;
     const Trace& m_trace;
+    std::function<void()> m_restoreState;
     std::function<void()> m_startMonitoring;
     std::string m_appVersion;
     bool m_loading = false;

@@ -28,10 +28,13 @@ Telvaro::Telvaro(Environment environment)
           m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
+      m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
+                    m_form.TBLog, m_trace, m_activity, m_env.clock),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
-          m_dataFolder, m_settings, m_trace, [this] { m_monitoring.startStop(); }, m_appVersion) {
+          m_dataFolder, m_settings, m_trace, [this] { m_stateKeeper.restore(); },
+          [this] { m_monitoring.startStop(); }, m_appVersion) {
     connectReactions();
 }
 
@@ -53,6 +56,12 @@ void Telvaro::connectReactions() {
     on(m_form.Command2.click, [this] { m_windowActions.locatorHelp(); });
     on(m_form.CBHelpCallsign.click, [this] { m_windowActions.callsignHelp(); });
     on(m_form.LViewTrace.click, [this] { m_windowActions.openDataFolder(); });
+
+    // After the reactions above: what a look, a dispatch or a Stop changed is
+    // kept, so that a crash after it loses nothing of it.
+    on(m_form.Timer1.tick, [this] { m_stateKeeper.save(); });
+    on(m_form.TimerSpots.tick, [this] { m_stateKeeper.save(); });
+    on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
     followTimer(m_form.TimerSpots, &Activity::nextSendIn);

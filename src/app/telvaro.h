@@ -4,6 +4,7 @@
 #include "app/monitoring_control.h"
 #include "app/settings_reactions.h"
 #include "app/start_up.h"
+#include "app/state_keeper.h"
 #include "app/window_actions.h"
 #include "core/activity.h"
 #include "core/signal.h"
@@ -77,6 +78,9 @@ public:
     const RxLogTail& rxLogTail() const { return m_rxLogTail; }
     const SpotRegister& spotRegister() const { return m_spotRegister; }
     const SpotDispatch& spotDispatch() const { return m_spotDispatch; }
+    const StateKeeper& stateKeeper() const { return m_stateKeeper; }
+    /** The window closes: its place is kept with the rest of the state. */
+    void windowClosing(const SavedState::Window& window) { m_stateKeeper.save(window); }
     /** "DX spots sent to " and the spot service's host in capitals. */
     std::string spotsLabel() const;
 
@@ -98,6 +102,7 @@ private:
     RxLogTail m_rxLogTail;
     SettingsReactions m_settingsReactions;
     WindowActions m_windowActions;
+    StateKeeper m_stateKeeper;
     StartUp m_startUp;
     // Last, so that every connection ends before the parts it joins.
     std::vector<Connection> m_connections;

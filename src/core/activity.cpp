@@ -78,6 +78,24 @@ void Activity::nextSendIn(std::optional<std::int64_t> ms) {
     changed();
 }
 
+void Activity::reportsRestored(std::size_t waiting) {
+    m_reports.waiting = waiting;
+    changed();
+}
+
+void Activity::stateNotSaved(std::string description) {
+    m_stateError = std::move(description);
+    changed();
+}
+
+void Activity::stateSaved() {
+    if (m_stateError.empty()) {
+        return;
+    }
+    m_stateError.clear();
+    changed();
+}
+
 std::optional<DateTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
     if (!ms) {
         return std::nullopt;

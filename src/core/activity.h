@@ -80,6 +80,15 @@ public:
     void reportDropped(std::size_t waiting);
     /** The waiting reports go out in ms; nothing when none is due. */
     void nextSendIn(std::optional<std::int64_t> ms);
+    /** Reports an earlier run left waiting were queued again; waiting reports now number waiting.
+     */
+    void reportsRestored(std::size_t waiting);
+
+    /** The state file could not be written, and why; the next write tries again. */
+    void stateNotSaved(std::string description);
+    void stateSaved();
+    /** Why the state file could not be written; empty once it has been. */
+    const std::string& stateError() const { return m_stateError; }
 
     Monitoring monitoring() const { return m_monitoring; }
     /** Why monitoring stopped, while it is StoppedByError. */
@@ -100,6 +109,7 @@ private:
     Log m_log;
     Looks m_looks;
     Reports m_reports;
+    std::string m_stateError;
 };
 
 } // namespace telvaro

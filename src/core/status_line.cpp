@@ -90,13 +90,17 @@ StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, co
     return {"look", text};
 }
 
-StatusField reportsField(const Activity::Reports& reports) {
+StatusField reportsField(const Activity::Reports& reports, const std::string& stateError) {
     std::string text = "Reports: " + std::to_string(reports.made) + " made, " +
                        std::to_string(reports.sent) + " sent, " + std::to_string(reports.failed) +
                        " failed, " + std::to_string(reports.waiting) + " waiting";
     // Only after a long outage: say so, as those stations went unreported.
     if (reports.dropped > 0) {
         text += ", " + std::to_string(reports.dropped) + " dropped unsent";
+    }
+    // What a restart would lose: the waiting reports and the stations held back.
+    if (!stateError.empty()) {
+        return {"reports", text + "; state not saved: " + stateError, Severity::Warning};
     }
     return {"reports", text};
 }
@@ -127,7 +131,8 @@ StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
 StatusLine StatusLine::describe(const Activity& activity, const DateTime& utcNow) {
     return {stateField(activity),
             {logField(activity.log(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
-             reportsField(activity.reports()), sendField(activity.reports(), utcNow)}};
+             reportsField(activity.reports(), activity.stateError()),
+             sendField(activity.reports(), utcNow)}};
 }
 
 } // namespace telvaro

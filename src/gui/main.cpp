@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/build_config.h"
 #include "app/telvaro.h"
+#include "gui/data_folder_lock.h"
 #include "gui/local_text.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
@@ -36,6 +37,15 @@ int main(int argc, char* argv[]) {
     environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
 
+    // Before anything is written: a second copy ends, changing no file.
+    const telvaro::DataFolder dataFolder(environment.appDataBase);
+    dataFolder.create();
+    telvaro::DataFolderLock lock(dataFolder.path());
+    if (lock.take() == telvaro::DataFolderLock::Outcome::HeldElsewhere) {
+        dialogs.showMessage(telvaro::kAlreadyRunningMessage);
+        return 1;
+    }
+
     telvaro::Telvaro program(std::move(environment));
     telvaro::MainWindow window(program);
     // Message boxes of the start-up, which have no owner window, show it too.
@@ -46,6 +56,7 @@ int main(int argc, char* argv[]) {
 
     // Start-up runs before the window shows: its messages have no owner window.
     program.load();
+    window.placeAsKept();
     dialogs.setParentWindow(&window);
     telvaro::closeOnTerminationRequest(window);
     window.show();

@@ -9,7 +9,9 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -96,6 +98,29 @@ void MainWindow::setCaptionFont(const QFont& font) {
     setMinimumSize(m_formSize.width(), m_formSize.height() + statusRoom());
     resize(size().expandedTo(minimumSize()));
     placeGrowingParts();
+}
+
+void MainWindow::placeAsKept() {
+    const auto& kept = m_telvaro.stateKeeper().window();
+    if (!kept) {
+        return;
+    }
+    const QRect place(kept->x, kept->y, kept->width, kept->height);
+    // Enough of the window to take hold of: its top edge, on a screen there now.
+    const QRect titleEdge(place.left(), place.top(), place.width(), std::min(place.height(), 32));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersected(titleEdge).width() >= 64 ||
+            screen->availableGeometry().contains(titleEdge)) {
+            setGeometry(QRect(place.topLeft(), place.size().expandedTo(minimumSize())));
+            return;
+        }
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const QRect place = geometry();
+    m_telvaro.windowClosing({place.x(), place.y(), place.width(), place.height()});
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

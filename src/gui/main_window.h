@@ -47,8 +47,16 @@ public:
      */
     void setCaptionFont(const QFont& font);
 
+    /**
+     * Puts the window where an earlier run left it, when a screen still
+     * shows that place; otherwise it stays where the system puts it.
+     */
+    void placeAsKept();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /** Keeps the window's place with the program's state. */
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showStatus();

@@ -39,9 +39,22 @@ std::size_t countLines(BackwardLineScanner& scanner) {
 }
 } // namespace
 
+void LogFollower::resumeAt(LogPlace place) {
+    m_lastLine = std::string(trimSpaces(place.kept()));
+    m_place = std::move(place);
+    m_unfinished.reset();
+    m_resuming = true;
+}
+
 LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const DateTime& utcNow,
                                     const Handle& handle) {
+    // Still resuming after a look that a failure cut short.
+    const bool resuming = m_resuming;
+    if (resuming && !m_place->heldBy(log, size)) {
+        m_place.reset(); // erased or rewritten while the program was not running
+    }
     if (!m_place) {
+        m_resuming = false;
         takePlace(log, size);
         return {};
     }
@@ -49,6 +62,8 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
     if (!inPlace) {
         m_unfinished.reset(); // it belonged to the file that held the place
     }
+    // After a swap, or after the program was away, old lines are history.
+    const bool oldIsHistory = !inPlace || resuming;
     BackwardLineScanner scanner(log, size, inPlace ? m_place->end() : 0, m_limits,
                                 inPlace ? m_unfinished : std::nullopt);
     Look look;
@@ -56,7 +71,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
     std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
-        if (!inPlace && writtenLongAgo(line, utcNow)) {
+        if (oldIsHistory && writtenLongAgo(line, utcNow)) {
             // Nothing new at all: the place goes to the log's end, as at a first look.
             if (!newest) {
                 newest.emplace(line);
@@ -76,6 +91,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
         m_place = std::move(newest);
         m_lastLine = std::move(newestText);
     }
+    m_resuming = false;
     rememberUnfinished(scanner, size);
     return look;
 }

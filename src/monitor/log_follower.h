@@ -63,6 +63,18 @@ public:
      */
     const std::string& lastLine() const { return m_lastLine; }
 
+    /** Where the next look goes on from; nothing before the first look. */
+    const std::optional<LogPlace>& place() const { return m_place; }
+
+    /**
+     * Makes the next look go on from a place an earlier run kept, in place
+     * of a first look. When the log still holds the place, that look takes
+     * up the lines after it as a later look does, except those written long
+     * ago, which stay history as in a log that was swapped; otherwise it is
+     * a first look after all.
+     */
+    void resumeAt(LogPlace place);
+
 private:
     void takePlace(ByteSource& log, std::uint64_t size);
     void rememberUnfinished(const BackwardLineScanner& scanner, std::uint64_t size);
@@ -73,6 +85,8 @@ private:
     std::string m_lastLine;
     /** A long stretch after the last line break, already read and found without one. */
     std::optional<ByteRange> m_unfinished;
+    /** The place is an earlier run's, not yet looked at in this one. */
+    bool m_resuming = false;
 };
 
 } // namespace telvaro

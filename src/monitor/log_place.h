@@ -24,6 +24,14 @@ public:
     /** Just after line. */
     explicit LogPlace(const LogLine& line)
         : m_kept(line.text), m_begin(line.begin), m_length(line.length) {}
+    /** A place kept from an earlier run: kept is the line's text, or its first bytes. */
+    LogPlace(std::string kept, std::uint64_t begin, std::uint64_t length)
+        : m_kept(std::move(kept)), m_begin(begin), m_length(length) {}
+
+    /** The line before the place, or the first bytes of a line longer than the reader keeps. */
+    const std::string& kept() const { return m_kept; }
+    std::uint64_t begin() const { return m_begin; }
+    std::uint64_t length() const { return m_length; }
 
     /** Where the lines after the place may begin. */
     std::uint64_t end() const { return m_begin + m_length; }

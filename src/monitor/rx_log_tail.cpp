@@ -69,6 +69,17 @@ void RxLogTail::look(const std::string& path) {
         m_missing.reset();
     }
     const FileStatus status = file.status();
+    if (m_resume) {
+        // A log replaced by another file could hold the same line at the same
+        // place; its identity tells them apart where the system gives one.
+        if (!m_follower.place() && m_resume->path == path &&
+            (m_resume->identity.empty() || m_resume->identity == status.identity)) {
+            m_follower.resumeAt(std::move(m_resume->place));
+        }
+        m_resume.reset();
+    }
+    m_lookedAt = path;
+    m_identity = status.identity;
     m_lastLogTime = status.modifiedMs;
     // The size is taken once: what MAP65 writes from here on waits for the next look.
     const LogFollower::Look look = m_follower.look(file, status.size, m_clock.utcNow(),
@@ -78,6 +89,18 @@ void RxLogTail::look(const std::string& path) {
                       " lines older than 15 minutes left as history - " + path);
     }
     m_activity.logRead(status.size, fromMillisecondsSinceOrigin(status.modifiedMs), look.handled);
+}
+
+void RxLogTail::resumeFrom(KeptPlace kept) {
+    m_resume = std::move(kept);
+}
+
+std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
+    if (!m_follower.place()) {
+        // Not looked yet: an earlier run's place still stands.
+        return m_resume;
+    }
+    return KeptPlace{m_lookedAt, *m_follower.place(), m_identity};
 }
 
 void RxLogTail::handle(const LogLine& line) {

@@ -56,6 +56,24 @@ public:
     /** The Timer reaction of Timer1. */
     void tick();
 
+    /** The reader's place as an earlier or later run can take it up. */
+    struct KeptPlace {
+        /** The log the place is in. */
+        std::string path;
+        LogPlace place;
+        /** The log's identity, when the system gives one. */
+        std::string identity;
+    };
+
+    /**
+     * Makes the first look of this run go on from where an earlier run left
+     * off, when it finds the same log, the same file, still holding the place
+     * (see LogFollower::resumeAt); otherwise it is a first look as usual.
+     */
+    void resumeFrom(KeptPlace kept);
+    /** Where the reader is now; nothing before its first look. */
+    std::optional<KeptPlace> keptPlace() const;
+
     /** The log's last-modified time at the last look; nothing before the first. */
     const std::optional<std::int64_t>& lastLogTime() const { return m_lastLogTime; }
     const std::string& lastLine() const { return m_follower.lastLine(); }
@@ -78,6 +96,11 @@ private:
     std::optional<std::int64_t> m_lastLogTime;
     /** The path of a log found missing and said so, until it is found. */
     std::optional<std::string> m_missing;
+    /** An earlier run's place, until the first look that reads a log. */
+    std::optional<KeptPlace> m_resume;
+    /** The log and its identity at the last look that read it. */
+    std::string m_lookedAt;
+    std::string m_identity;
 };
 
 } // namespace telvaro

@@ -77,6 +77,9 @@ FileStatus SharedReadFile::status() const {
         info.ftLastWriteTime.dwLowDateTime;
     status.modifiedMs = (ticks - 116444736000000000) / 10000;
     status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.identity = std::to_string(info.dwVolumeSerialNumber) + ":" +
+                      std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                     info.nFileIndexLow);
     return status;
 }
 
@@ -166,6 +169,8 @@ FileStatus SharedReadFile::status() const {
     status.modifiedMs =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     status.size = static_cast<std::uint64_t>(st.st_size);
+    status.identity = std::to_string(static_cast<std::uint64_t>(st.st_dev)) + ":" +
+                      std::to_string(static_cast<std::uint64_t>(st.st_ino));
     return status;
 }
 

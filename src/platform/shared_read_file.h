@@ -15,6 +15,12 @@ struct FileStatus {
     /** Milliseconds since 1970-01-01 00:00 UTC. */
     std::int64_t modifiedMs = 0;
     std::uint64_t size = 0;
+    /**
+     * What tells this file from another that later takes its name (device and
+     * inode, or volume and file index), as text; the same for every look at
+     * one file while it exists.
+     */
+    std::string identity;
 };
 
 /** Raised when a file to be opened does not exist, nor perhaps the folder meant to hold it. */

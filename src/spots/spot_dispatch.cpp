@@ -86,6 +86,27 @@ void SpotDispatch::armTimer() {
     m_dispatchTimer.setEnabled(true);
 }
 
+void SpotDispatch::traceDropped(const QueuedReport& queued) const {
+    m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
+}
+
+void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
+    const std::int64_t nowMs = millisecondsSinceOrigin(m_clock.utcNow());
+    m_spotQueue.clear();
+    for (const QueuedReport& queued : reports) {
+        if (tooOld(millisecondsSinceOrigin(queued.made), nowMs)) {
+            traceDropped(queued);
+            m_activity.reportDropped(0);
+        } else if (m_spotQueue.size() < kQueueCapacity) {
+            m_spotQueue.push_back(queued);
+        }
+    }
+    m_activity.reportsRestored(m_spotQueue.size());
+    if (!m_spotQueue.empty()) {
+        armTimer();
+    }
+}
+
 void SpotDispatch::sendQueued() {
     if (m_spotQueue.empty()) {
         return;
@@ -105,8 +126,8 @@ void SpotDispatch::sendQueued() {
             queued.made = now;
         }
         const std::size_t untried = count - i - 1;
-        if (nowMs - millisecondsSinceOrigin(queued.made) >= kMaxWaitMs) {
-            m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
+        if (tooOld(millisecondsSinceOrigin(queued.made), nowMs)) {
+            traceDropped(queued);
             m_activity.reportDropped(untried + kept.size());
             continue;
         }

@@ -67,8 +67,20 @@ public:
 
     const std::vector<QueuedReport>& spotQueue() const { return m_spotQueue; }
 
+    /**
+     * Queues again, in their order, the reports an earlier run left waiting:
+     * those still young enough go out after a fresh delay, older ones are
+     * given up as a report that waited too long is.
+     */
+    void restore(const std::vector<QueuedReport>& reports);
+
 private:
     void traceError(const char* where) const;
+    /** Whether a report made then has waited too long by now, both UTC in ms. */
+    static bool tooOld(std::int64_t madeMs, std::int64_t nowMs) {
+        return nowMs - madeMs >= kMaxWaitMs;
+    }
+    void traceDropped(const QueuedReport& queued) const;
     void armTimer();
 
     const TextBox& m_ownCallsign;

@@ -16,9 +16,37 @@ std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
 }
 
 DateTime SpotRegister::nowToTheSecond() const {
-    DateTime now = m_clock.now();
+    DateTime now = m_clock.utcNow();
     now.millisecond = 0;
     return now;
+}
+
+std::int64_t SpotRegister::lapse(const DateTime& lastReported, const DateTime& utcNow) {
+    return minutesSinceOrigin(utcNow) - minutesSinceOrigin(lastReported);
+}
+
+DateTime SpotRegister::localReading(const DateTime& utc) const {
+    // The zone's offset now, in whole minutes, as every zone's is.
+    const std::int64_t offsetMs =
+        millisecondsSinceOrigin(m_clock.now()) - millisecondsSinceOrigin(m_clock.utcNow());
+    const std::int64_t offsetMinutes = (offsetMs + (offsetMs < 0 ? -30000 : 30000)) / 60000;
+    return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(utc) + offsetMinutes * 60000);
+}
+
+void SpotRegister::restore(const std::vector<Entry>& entries) {
+    m_spotCalls.clear();
+    m_spotTimes.clear();
+    m_index.clear();
+    for (const Entry& entry : entries) {
+        if (m_spotCalls.size() == kCapacity) {
+            break;
+        }
+        const auto index = static_cast<std::int16_t>(m_spotCalls.size());
+        if (m_index.emplace(entry.callsign, index).second) {
+            m_spotCalls.push_back(entry.callsign);
+            m_spotTimes.push_back(entry.lastReported);
+        }
+    }
 }
 
 SpotDecision SpotRegister::registerSpot(const Decode& decode) {
@@ -26,12 +54,11 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     if (i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
         const DateTime now = nowToTheSecond();
-        const std::int64_t lapse = minutesSinceOrigin(now) - minutesSinceOrigin(m_spotTimes[slot]);
-        m_trace.write("  >>> Time lapse=" + std::to_string(lapse) +
+        m_trace.write("  >>> Time lapse=" + std::to_string(lapse(m_spotTimes[slot], now)) +
                       " for Callsign=" + m_spotCalls[slot] + " since " +
-                      generalDateTime(m_spotTimes[slot], m_formats) + ". Ind=" + std::to_string(i) +
-                      " >>>");
-        if (lapse <= kSuppressMinutes) {
+                      generalDateTime(localReading(m_spotTimes[slot]), m_formats) +
+                      ". Ind=" + std::to_string(i) + " >>>");
+        if (suppresses(m_spotTimes[slot], now)) {
             return SpotDecision::Suppressed;
         }
         m_sendSpot(decode);

@@ -18,11 +18,15 @@ class Trace;
 struct LocaleFormats;
 
 /**
- * Remembers every callsign reported since the program started and when it
- * was last reported. A station is reported when it is new, or when more than
- * 15 minute boundaries have passed since its last report (10:00:59 and
- * 10:16:00 are 16 boundaries apart); a repeat within that is suppressed.
- * Callsigns are compared exactly, case included.
+ * Remembers every callsign reported and when it was last reported. A station
+ * is reported when it is new, or when more than 15 minute boundaries have
+ * passed since its last report (10:00:59 and 10:16:00 are 16 boundaries
+ * apart); a repeat within that is suppressed. Callsigns are compared
+ * exactly, case included.
+ *
+ * The boundaries are counted on UTC, where they fall at the same instants in
+ * every zone, so a change of summer time neither holds a station back for an
+ * hour more nor lets it through at once; the trace shows local times.
  */
 class SpotRegister {
 public:
@@ -42,11 +46,33 @@ public:
     /** Reports the decode's station through sendSpot, or suppresses it as a recent repeat. */
     SpotDecision registerSpot(const Decode& decode);
 
+    /** Minute boundaries from a report at lastReported to utcNow; negative behind a clock set back.
+     */
+    static std::int64_t lapse(const DateTime& lastReported, const DateTime& utcNow);
+    /** Whether a station last reported then is still held back at utcNow. */
+    static bool suppresses(const DateTime& lastReported, const DateTime& utcNow) {
+        return lapse(lastReported, utcNow) <= kSuppressMinutes;
+    }
+
+    struct Entry {
+        std::string callsign;
+        /** UTC, to the second. */
+        DateTime lastReported;
+    };
+    /**
+     * Takes the entries of an earlier run as its own, in their order, in
+     * place of what it holds; a callsign listed twice keeps its first entry.
+     */
+    void restore(const std::vector<Entry>& entries);
+
     const std::vector<std::string>& spotCalls() const { return m_spotCalls; }
+    /** When each callsign was last reported, UTC. */
     const std::vector<DateTime>& spotTimes() const { return m_spotTimes; }
 
 private:
     DateTime nowToTheSecond() const;
+    /** The stored UTC time as the local clock reads it now. */
+    DateTime localReading(const DateTime& utc) const;
 
     SendSpot m_sendSpot;
     const Trace& m_trace;

@@ -16,6 +16,8 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& configFile() const { return m_configFile; }
     const std::string& traceFile() const { return m_traceFile; }
+    /** Where the program keeps its state between runs. */
+    const std::string& stateFile() const { return m_stateFile; }
 
     /** Creates the folder when missing; false when it could not be made. */
     bool create() const;
@@ -32,6 +34,7 @@ private:
     std::string m_path;
     std::string m_configFile;
     std::string m_traceFile;
+    std::string m_stateFile;
 };
 
 } // namespace telvaro

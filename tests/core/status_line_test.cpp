@@ -125,6 +125,24 @@ std::vector<Case> cases() {
           kNoLook,
           {"reports", "Reports: 1 made, 0 sent, 1 failed, 0 waiting, 1 dropped unsent"},
           {"send", "Last send 21:30:00 UTC failed: Host not found", Severity::Warning}}},
+        {"the state file could not be written, then could",
+         [](Activity& a, FakeClock&) {
+             a.reportsRestored(2);
+             a.stateNotSaved("No space left on device");
+         },
+         {kStopped,
+          kNotLookedAt,
+          kNoLook,
+          {"reports",
+           "Reports: 0 made, 0 sent, 0 failed, 2 waiting; state not saved: No space left on device",
+           Severity::Warning},
+          kNoSend}},
+        {"the state file written again after a failure",
+         [](Activity& a, FakeClock&) {
+             a.stateNotSaved("Read-only file system");
+             a.stateSaved();
+         },
+         {kStopped, kNotLookedAt, kNoLook, kNoReports, kNoSend}},
         {"a log error that stopped monitoring",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();

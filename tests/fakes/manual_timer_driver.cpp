@@ -17,6 +17,11 @@ void ManualTimerDriver::attach(Timer& timer) {
     rearm();
 }
 
+void ManualTimerDriver::detachAll() {
+    m_connections.clear();
+    m_entries.clear();
+}
+
 ManualTimerDriver::Entry* ManualTimerDriver::nextDue() {
     Entry* next = nullptr;
     for (Entry& e : m_entries) {

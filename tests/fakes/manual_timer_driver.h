@@ -22,8 +22,10 @@ class ManualTimerDriver {
 public:
     explicit ManualTimerDriver(FakeClock* clock = nullptr) : m_clock(clock) {}
 
-    /** The timer must outlive the driver. */
+    /** The timer must outlive the driver, or its detachAll(). */
     void attach(Timer& timer);
+    /** Lets go of every timer, as when the program that owns them ends; time runs on. */
+    void detachAll();
 
     /** Moves virtual time forward by ms, firing what falls due; returns the ticks fired. */
     int advance(std::int64_t ms);

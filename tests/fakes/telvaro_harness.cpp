@@ -21,6 +21,11 @@ void TelvaroHarness::writeAutoStartConfig(const std::string& callsign, const std
                 "\nMyLocator=" + locator + "\nRxLog=" + logFile() + "\n");
 }
 
+void TelvaroHarness::kill() {
+    timers.detachAll();
+    m_app.reset();
+}
+
 Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     Environment env{clock, dialogs, shell, *m_sender, random, *localText};
     env.appDataBase = appDataBase();

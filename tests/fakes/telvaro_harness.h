@@ -44,8 +44,15 @@ public:
     void writeAutoStartConfig(const std::string& callsign = "DL1XYZ",
                               const std::string& locator = "JO62QM");
 
+    std::string stateFile() const { return (dir.path() / "Telvaro" / "state.txt").string(); }
+
     /** Creates the program, attaches its timers to virtual time and runs start-up. */
     Telvaro& start(PathLetterCase pathCase = PathLetterCase::AsChosen);
+    /**
+     * Ends the program at once, as SIGKILL or a power cut does: nothing is
+     * written on the way out. start() then runs it again on the same folder.
+     */
+    void kill();
 
     Telvaro& app() { return *m_app; }
     Form& form() { return m_app->form(); }

@@ -160,6 +160,44 @@ TEST_F(MainWindowTest, OpensAtTheFormsSizeWithTheStatusLineBelowAndCannotBeMaxim
     EXPECT_EQ(window->size(), opened);
 }
 
+TEST_F(MainWindowTest, ComesBackWhereItWasClosedWhenAScreenStillShowsThatPlace) {
+    open();
+    const QRect closedAt(QPoint(37, 21), window->minimumSize() + QSize(40, 30));
+    window->setGeometry(closedAt);
+    QApplication::processEvents();
+    window->close();
+    window.reset();
+    h.kill();
+
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->placeAsKept();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), closedAt);
+    const QRect defaultPlace = [&] {
+        MainWindow fresh(h.app());
+        fresh.show();
+        QApplication::processEvents();
+        return fresh.geometry();
+    }();
+    window.reset();
+    h.kill();
+
+    // A place on a screen no longer there: the window opens where it would anyway.
+    std::string state = test::readFile(h.stateFile());
+    const std::size_t line = state.find("window ");
+    ASSERT_NE(line, std::string::npos);
+    state.replace(line, state.find('\n', line) - line, "window 5000 4000 700 600");
+    test::writeFile(h.stateFile(), state);
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->placeAsKept();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), defaultPlace);
+}
+
 TEST_F(MainWindowTest, ExtraRoomGoesToThePanesAndTheOptionsStayPut) {
     open();
     std::map<std::string, QRect> before;

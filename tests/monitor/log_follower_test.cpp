@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_follower.h"
 
+#include "map65_lines.h"
 #include "memory_log.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,79 @@ TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     EXPECT_EQ(f.lengths.back(), run + 300);
     log.text += "CQ W1AW FN31\r\n";
     EXPECT_EQ(f.look(log), Lines{"CQ W1AW FN31"});
+}
+
+/** A MAP65 line at the given UTC (hhmm), without its line break. */
+std::string decodeAt(const std::string& message, int utc) {
+    test::Map65Decode d;
+    d.message = message;
+    d.utc = utc;
+    return test::map65Line30(d);
+}
+
+TEST(LogFollowerTest, ResumesFromAnEarlierRunsPlaceWhenTheLogStillHoldsIt) {
+    // The program comes back at 10:00 UTC; lines of before 09:45 are old.
+    const std::string before =
+        decodeAt("CQ K1JT FN20", 930) + "\r\n" + decodeAt("CQ W5UN EM13", 940) + "\r\n";
+    const std::string old = decodeAt("CQ OH2XX KP20", 944);
+    const std::string fresh1 = decodeAt("CQ DL1ABC JO61", 950);
+    const std::string fresh2 = decodeAt("QRZ SM5FRH JO89", 955);
+    const std::string later = decodeAt("CQ G4SWX JO02", 959);
+    struct Case {
+        const char* name;
+        std::string whileAway;
+        Lines handled;
+    };
+    const Case cases[] = {
+        // Lines of more than 15 minutes ago stay history, as in a swapped log.
+        {"fresh and old lines",
+         before + old + "\r\n" + fresh1 + "\r\n" + fresh2 + "\r\n",
+         {fresh2, fresh1}},
+        {"nothing new", before, {}},
+        // Only old lines: the place goes to the log's end.
+        {"only old lines", before + old + "\r\n", {}},
+        // Erased and written again: a first look, which takes nothing.
+        {"erased", fresh1 + "\r\n" + fresh2 + "\r\n", {}},
+        {"rewritten",
+         decodeAt("CQ K1JT FN20", 930) + "\r\n" + decodeAt("CQ W5UN EM14", 940) + "\r\n" + fresh1 +
+             "\r\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        MemoryLog log(before);
+        Follower earlier;
+        earlier.look(log);
+        ASSERT_TRUE(earlier.follower.place()) << c.name;
+        const LogPlace kept = *earlier.follower.place();
+
+        log.text = c.whileAway;
+        Follower f;
+        f.follower.resumeAt(LogPlace(kept.kept(), kept.begin(), kept.length()));
+        EXPECT_EQ(f.follower.lastLine(), trimSpaces(decodeAt("CQ W5UN EM13", 940))) << c.name;
+        EXPECT_EQ(f.look(log), c.handled) << c.name;
+        // From there on every look is a later look, whatever the age of a line.
+        log.text += later + "\r\n" + old + "\r\n";
+        EXPECT_EQ(f.look(log), (Lines{old, later})) << c.name;
+    }
+}
+
+TEST(LogFollowerTest, ResumedLookCutShortByAFailureStillLeavesOldLinesAsHistory) {
+    MemoryLog log(decodeAt("CQ K1JT FN20", 930) + "\r\n");
+    Follower earlier;
+    earlier.look(log);
+    const LogPlace kept = *earlier.follower.place();
+    log.text += decodeAt("CQ OH2XX KP20", 935) + "\r\n" + decodeAt("CQ DL1ABC JO61", 950) + "\r\n";
+
+    LogFollower follower;
+    follower.resumeAt(kept);
+    const DateTime now{2026, 3, 3, 10, 0, 0, 0};
+    EXPECT_THROW(follower.look(log, log.size(), now,
+                               [](const LogLine&) { throw std::runtime_error("full disk"); }),
+                 std::runtime_error);
+    Lines handled;
+    follower.look(log, log.size(), now,
+                  [&](const LogLine& line) { handled.emplace_back(line.text); });
+    EXPECT_EQ(handled, Lines{decodeAt("CQ DL1ABC JO61", 950)});
 }
 
 } // namespace

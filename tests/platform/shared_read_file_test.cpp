@@ -50,6 +50,26 @@ TEST(SharedReadFile, ItsWriterMayAppendTruncateAndDeleteWhileItIsOpen) {
     EXPECT_FALSE(std::filesystem::exists(log));
 }
 
+TEST(SharedReadFile, ItsIdentityStaysWhileItGrowsAndDiffersForAFilePutInItsPlace) {
+    test::TempDir dir;
+    const std::string log = dir.file("map65_rx.log");
+    test::writeFile(log, "one\n");
+    const std::string first = SharedReadFile(log).status().identity;
+    ASSERT_FALSE(first.empty());
+    test::appendFile(log, "two\n");
+    std::filesystem::resize_file(log, 0); // MAP65's Erase keeps the file
+    EXPECT_EQ(SharedReadFile(log).status().identity, first);
+
+    // Another file moved over the log. A Unix system could hand the old
+    // file's number to the new one once it is gone, so it is held open here.
+#ifndef _WIN32
+    SharedReadFile old(log);
+#endif
+    test::writeFile(dir.file("archive.log"), "one\n");
+    std::filesystem::rename(dir.file("archive.log"), log);
+    EXPECT_NE(SharedReadFile(log).status().identity, first);
+}
+
 #ifdef _WIN32
 /** A drive letter that names no drive here, as a network drive has while it reconnects. */
 std::string absentDrive() {

@@ -131,6 +131,71 @@ TEST_F(SpotRegisterTest, ClockSetBackSuppressesUntilItPassesTheStoredTime) {
     EXPECT_EQ(reported.size(), 2u);
 }
 
+TEST_F(SpotRegisterTest, ChangesOfSummerTimeChangeNothing) {
+    // Central Europe: summer time is UTC+2, winter time UTC+1. Each case
+    // reports at a local time, moves the zone's offset as the change does,
+    // and hears the station again a number of real minutes later.
+    struct Case {
+        const char* name;
+        int offsetBefore;
+        int offsetAfter;
+        int minutesLater;
+        bool reported;
+        std::string lapse;
+    };
+    const Case cases[] = {
+        // Autumn: 02:59 summer time, then the clocks go back to 02:00.
+        {"autumn, 10 minutes", 120, 60, 10, false, "10"},
+        {"autumn, 16 minutes", 120, 60, 16, true, "16"},
+        // Spring: 01:59 winter time, then the clocks jump to 03:00.
+        {"spring, 2 minutes", 60, 120, 2, false, "2"},
+        {"spring, 15 minutes", 60, 120, 15, false, "15"},
+    };
+    for (const Case& c : cases) {
+        test::CoreRig rig;
+        rig.form.CBTrace.setChecked(true);
+        int reports = 0;
+        SpotRegister r([&reports](const Decode&) { ++reports; }, rig.trace, rig.clock, formats);
+        const DateTime reportedUtc{2026, 10, 25, 0, 59, 0};
+        rig.clock.setUtcOffsetMinutes(c.offsetBefore);
+        rig.clock.setUtc(reportedUtc);
+        const DateTime reportedLocal = rig.clock.now();
+        r.registerSpot(call("DL1ABC"));
+        rig.clock.setUtcOffsetMinutes(c.offsetAfter);
+        rig.clock.setUtc(fromMillisecondsSinceOrigin(millisecondsSinceOrigin(reportedUtc) +
+                                                     c.minutesLater * 60000));
+        EXPECT_EQ(r.registerSpot(call("DL1ABC")),
+                  c.reported ? SpotDecision::Reported : SpotDecision::Suppressed)
+            << c.name;
+        EXPECT_EQ(reports, c.reported ? 2 : 1) << c.name;
+        // The trace shows the report's time as the local clock reads it now.
+        const DateTime since = fromMillisecondsSinceOrigin(
+            millisecondsSinceOrigin(reportedLocal) + (c.offsetAfter - c.offsetBefore) * 60000);
+        EXPECT_EQ(traceTexts(rig.folder.traceFile()).back(),
+                  "  >>> Time lapse=" + c.lapse + " for Callsign=DL1ABC since " +
+                      generalDateTime(since, formats) + ". Ind=0 >>>")
+            << c.name;
+    }
+}
+
+TEST_F(SpotRegisterTest, RestoredEntriesHoldBackTheirStationsAsBefore) {
+    clock.set({2026, 3, 3, 10, 5, 0});
+    reg.restore({{"DL1ABC", {2026, 3, 3, 10, 0, 30}},
+                 {"W5UN", {2026, 3, 3, 9, 40, 0}},
+                 {"DL1ABC", {2026, 3, 3, 9, 0, 0}}}); // a second entry is ignored
+    EXPECT_EQ(reg.spotCalls(), (std::vector<std::string>{"DL1ABC", "W5UN"}));
+    EXPECT_EQ(reg.findCallsign("W5UN"), 1);
+    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 5, 0}), SpotDecision::Suppressed);
+    EXPECT_EQ(hear(call("W5UN"), {2026, 3, 3, 10, 5, 0}), SpotDecision::Reported);
+    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 16, 0}), SpotDecision::Reported);
+    hear(call("K1JT"), {2026, 3, 3, 10, 16, 0});
+    EXPECT_EQ(reg.findCallsign("K1JT"), 2);
+    EXPECT_EQ(reportedCalls(), (std::vector<std::string>{"W5UN", "DL1ABC", "K1JT"}));
+
+    reg.restore({});
+    EXPECT_EQ(reg.findCallsign("DL1ABC"), -1);
+}
+
 TEST_F(SpotRegisterTest, FullRegisterStartsAfreshWithTheNextNewCallsign) {
     form.CBTrace.setChecked(false);
     for (std::size_t i = 0; i < SpotRegister::kCapacity; ++i) {

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/state_keeper.h"
+
+#include "core/activity.h"
+#include "monitor/rx_log_tail.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "spots/spot_dispatch.h"
+#include "spots/spot_register.h"
+#include "support/panes.h"
+#include "support/trace.h"
+
+#include <filesystem>
+
+namespace telvaro {
+
+void StateKeeper::setAside(const std::string& why) {
+    const bool kept = m_file.setAside();
+    const std::string what =
+        "Saved state set aside (" + why + ")" +
+        (kept ? " - kept as " + m_file.asideName() : " - could not be moved: " + m_file.path());
+    m_trace.write(what);
+    appendPaneLine(m_rawPane, what);
+}
+
+void StateKeeper::restore() {
+    StateFile::Reading reading = m_file.read();
+    if (!reading.state) {
+        if (!reading.problem.empty()) {
+            setAside(reading.problem);
+        }
+        return;
+    }
+    SavedState& state = *reading.state;
+    std::error_code ec;
+    if (!state.logPath.empty() && !std::filesystem::exists(nativePath(state.logPath), ec)) {
+        setAside("its receive log is gone: " + state.logPath);
+        return;
+    }
+    m_window = state.window;
+
+    std::vector<SpotRegister::Entry> stations;
+    stations.reserve(state.stations.size());
+    for (const SavedState::Station& station : state.stations) {
+        stations.push_back({station.callsign, station.lastReported});
+    }
+    m_parts.spotRegister.restore(stations);
+
+    std::vector<SpotDispatch::QueuedReport> reports;
+    reports.reserve(state.reports.size());
+    for (const SavedState::Report& report : state.reports) {
+        reports.push_back({report.report, report.made});
+    }
+    m_parts.dispatch.restore(reports);
+
+    if (state.place) {
+        const SavedState::Place& place = *state.place;
+        m_parts.reader.resumeFrom(
+            {state.logPath, LogPlace(place.text, place.begin, place.length), place.identity});
+    }
+    // What the file holds: reports given up just now differ from it, and go
+    // with the next write.
+    m_written = std::move(state);
+}
+
+SavedState StateKeeper::current() const {
+    SavedState state;
+    if (const auto kept = m_parts.reader.keptPlace()) {
+        state.logPath = kept->path;
+        state.place = SavedState::Place{kept->place.begin(), kept->place.length(),
+                                        kept->place.kept(), kept->identity};
+    }
+    const auto& calls = m_parts.spotRegister.spotCalls();
+    const auto& times = m_parts.spotRegister.spotTimes();
+    state.stations.reserve(calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        state.stations.push_back({calls[i], times[i]});
+    }
+    const auto& queue = m_parts.dispatch.spotQueue();
+    state.reports.reserve(queue.size());
+    for (const SpotDispatch::QueuedReport& queued : queue) {
+        state.reports.push_back({queued.report, queued.made});
+    }
+    state.window = m_window;
+    return state;
+}
+
+void StateKeeper::save() {
+    SavedState state = current();
+    if (m_written && m_written->sameAs(state)) {
+        return;
+    }
+    write(state);
+}
+
+void StateKeeper::save(const SavedState::Window& window) {
+    m_window = window;
+    write(current());
+}
+
+void StateKeeper::write(const SavedState& state) {
+    // Only the stations that can still hold back a repeat are worth a line.
+    SavedState kept = state;
+    kept.written = m_clock.utcNow();
+    std::erase_if(kept.stations, [&kept](const SavedState::Station& station) {
+        return !SpotRegister::suppresses(station.lastReported, kept.written);
+    });
+    if (!m_file.write(kept)) {
+        if (!m_failing) {
+            m_trace.write("Saved state not written - " + m_file.path());
+            m_failing = true;
+        }
+        m_activity.stateNotSaved("cannot write " + m_file.path());
+        return;
+    }
+    if (m_failing) {
+        m_trace.write("Saved state written again - " + m_file.path());
+        m_failing = false;
+    }
+    m_activity.stateSaved();
+    m_written = state;
+}
+
+} // namespace telvaro

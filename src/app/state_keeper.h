@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/saved_state.h"
+#include "support/state_file.h"
+
+#include <optional>
+#include <string>
+
+namespace telvaro {
+
+class Activity;
+class Clock;
+class Pane;
+class RxLogTail;
+class SpotDispatch;
+class SpotRegister;
+class Trace;
+
+/**
+ * Keeps the program's state in the state file between runs: the reader's
+ * place in the receive log, the stations the register still holds back, the
+ * reports waiting to be sent and the window's place. save() writes only
+ * what changed since the last write; restore() gives an earlier run's state
+ * back to the parts before monitoring starts.
+ */
+class StateKeeper {
+public:
+    /** The parts whose state is kept; they must outlive the keeper. */
+    struct Parts {
+        RxLogTail& reader;
+        SpotRegister& spotRegister;
+        SpotDispatch& dispatch;
+    };
+
+    StateKeeper(std::string path, Parts parts, Pane& rawPane, const Trace& trace,
+                Activity& activity, const Clock& clock)
+        : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
+          m_activity(activity), m_clock(clock) {}
+
+    /**
+     * Reads the state file and hands its state to the parts. A file that
+     * cannot be used, or that names a receive log no longer there, is set
+     * aside under another name, and the program starts as new, saying so in
+     * the trace and the raw pane.
+     */
+    void restore();
+
+    /** Writes the state when it changed since the last write. */
+    void save();
+    /** Writes the state with the window's place, as the window closes. */
+    void save(const SavedState::Window& window);
+
+    /** Where the window stood when an earlier run kept it. */
+    const std::optional<SavedState::Window>& window() const { return m_window; }
+    const StateFile& file() const { return m_file; }
+
+private:
+    /** The state as the parts hold it now; the register whole, so an entry ageing writes nothing.
+     */
+    SavedState current() const;
+    void write(const SavedState& state);
+    void setAside(const std::string& why);
+
+    StateFile m_file;
+    Parts m_parts;
+    Pane& m_rawPane;
+    const Trace& m_trace;
+    Activity& m_activity;
+    const Clock& m_clock;
+    std::optional<SavedState::Window> m_window;
+    /** What was last written, or read back at start: nothing to write while it stands. */
+    std::optional<SavedState> m_written;
+    bool m_failing = false;
+};
+
+} // namespace telvaro

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/saved_state.h"
+
+#include "platform/text.h"
+
+#include <charconv>
+
+namespace telvaro {
+
+namespace {
+
+constexpr std::string_view kHeading = "Telvaro state ";
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) {
+            return std::nullopt;
+        }
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+/** "2026-03-03T10:00:00.000Z" */
+std::string utcText(const DateTime& t) {
+    return zeroPadded(t.year, 4) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) + "T" +
+           zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" + zeroPadded(t.second, 2) +
+           "." + zeroPadded(t.millisecond, 3) + "Z";
+}
+
+template <typename Number> std::optional<Number> number(std::string_view text) {
+    Number value{};
+    const char* const end = text.data() + text.size();
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<DateTime> utcTime(std::string_view text) {
+    // Fixed columns: 2026-03-03T10:00:00.000Z
+    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || text[19] != '.' || text[23] != 'Z') {
+        return std::nullopt;
+    }
+    auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2), hour = digits(11, 2),
+               minute = digits(14, 2), second = digits(17, 2), ms = digits(20, 3);
+    if (!year || !month || !day || !hour || !minute || !second || !ms) {
+        return std::nullopt;
+    }
+    const DateTime t{*year, *month, *day, *hour, *minute, *second, *ms};
+    // A date that does not exist (30 February) comes back as another one.
+    if (fromMillisecondsSinceOrigin(millisecondsSinceOrigin(t)) != t) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+/** Splits off the first word of text, up to a blank. */
+std::string_view firstWord(std::string_view& text) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    return word;
+}
+
+StateReading problem(std::string what) {
+    return {std::nullopt, std::move(what)};
+}
+
+} // namespace
+
+bool SavedState::sameAs(const SavedState& other) const {
+    return logPath == other.logPath && place == other.place && stations == other.stations &&
+           reports == other.reports && window == other.window;
+}
+
+std::string formatState(const SavedState& state) {
+    std::string text;
+    // About what a report line takes, so that a large state grows the text once.
+    text.reserve(256 + state.stations.size() * 48 + state.reports.size() * 112);
+    text += kHeading;
+    text += std::to_string(SavedState::kVersion);
+    text += "\nwritten ";
+    text += utcText(state.written);
+    text += "\n";
+    if (!state.logPath.empty()) {
+        text += "log " + escaped(state.logPath) + "\n";
+    }
+    if (state.place) {
+        const SavedState::Place& place = *state.place;
+        text += "place " + std::to_string(place.begin) + " " + std::to_string(place.length) + " " +
+                (place.identity.empty() ? std::string("-") : escaped(place.identity)) + "\n";
+        text += "line " + escaped(place.text) + "\n";
+    }
+    if (state.window) {
+        const SavedState::Window& w = *state.window;
+        text += "window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
+                std::to_string(w.width) + " " + std::to_string(w.height) + "\n";
+    }
+    for (const SavedState::Station& station : state.stations) {
+        text += "station ";
+        text += station.callsign;
+        text += ' ';
+        text += utcText(station.lastReported);
+        text += '\n';
+    }
+    for (const SavedState::Report& report : state.reports) {
+        text += "report ";
+        text += utcText(report.made);
+        text += ' ';
+        text += escaped(report.report);
+        text += '\n';
+    }
+    text += "end\n";
+    return text;
+}
+
+StateReading parseState(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            return problem("the file is cut short");
+        }
+        lines.push_back(text.substr(0, lf));
+        // Texts carry theirs escaped: a bare CR is an editor's or a transfer's.
+        if (lines.back().find('\r') != std::string_view::npos) {
+            return problem("a CR in line " + std::to_string(lines.size()));
+        }
+        text.remove_prefix(lf + 1);
+    }
+    if (lines.empty()) {
+        return problem("the file is empty");
+    }
+    if (lines.front().substr(0, kHeading.size()) != kHeading) {
+        return problem("not a state file of Telvaro");
+    }
+    const auto version = number<int>(lines.front().substr(kHeading.size()));
+    if (!version) {
+        return problem("not a state file of Telvaro");
+    }
+    if (*version > SavedState::kVersion) {
+        return problem("written by a newer Telvaro (state version " + std::to_string(*version) +
+                       ")");
+    }
+    if (*version != SavedState::kVersion) {
+        return problem("unknown state version " + std::to_string(*version));
+    }
+    if (lines.back() != "end") {
+        return problem("the file is cut short");
+    }
+
+    SavedState state;
+    bool written = false;
+    bool placeLine = false;
+    std::optional<std::string> lineText;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::string_view rest = lines[i];
+        const std::string_view key = firstWord(rest);
+        const std::string where = " in line " + std::to_string(i + 1);
+        if (key == "written" && !written) {
+            const auto t = utcTime(rest);
+            if (!t) {
+                return problem("a bad time" + where);
+            }
+            state.written = *t;
+            written = true;
+        } else if (key == "log" && state.logPath.empty()) {
+            auto path = unescaped(rest);
+            if (!path || path->empty()) {
+                return problem("a bad log path" + where);
+            }
+            state.logPath = std::move(*path);
+        } else if (key == "place" && !placeLine) {
+            SavedState::Place place;
+            const auto begin = number<std::uint64_t>(firstWord(rest));
+            const auto length = number<std::uint64_t>(firstWord(rest));
+            auto identity = unescaped(rest);
+            // Length 0 is the start of a log that held no line yet.
+            if (!begin || !length || (*length == 0 && *begin != 0) ||
+                *begin > UINT64_MAX - *length || !identity || identity->empty()) {
+                return problem("a bad place" + where);
+            }
+            place.begin = *begin;
+            place.length = *length;
+            place.identity = *identity == "-" ? std::string() : std::move(*identity);
+            state.place = std::move(place);
+            placeLine = true;
+        } else if (key == "line" && !lineText) {
+            lineText = unescaped(rest);
+            if (!lineText) {
+                return problem("a bad line text" + where);
+            }
+        } else if (key == "window" && !state.window) {
+            const auto x = number<int>(firstWord(rest));
+            const auto y = number<int>(firstWord(rest));
+            const auto width = number<int>(firstWord(rest));
+            const auto height = number<int>(rest);
+            if (!x || !y || !width || !height || *width <= 0 || *height <= 0) {
+                return problem("a bad window place" + where);
+            }
+            state.window = SavedState::Window{*x, *y, *width, *height};
+        } else if (key == "station") {
+            const std::string_view callsign = firstWord(rest);
+            const auto t = utcTime(rest);
+            if (callsign.empty() || !t || state.stations.size() == SavedState::kMostEntries) {
+                return problem("a bad station" + where);
+            }
+            state.stations.push_back({std::string(callsign), *t});
+        } else if (key == "report") {
+            const auto t = utcTime(firstWord(rest));
+            auto report = unescaped(rest);
+            if (!t || !report || report->empty() ||
+                state.reports.size() == SavedState::kMostEntries) {
+                return problem("a bad report" + where);
+            }
+            state.reports.push_back({std::move(*report), *t});
+        } else {
+            return problem("an unknown or repeated line" + where);
+        }
+    }
+    if (!written) {
+        return problem("no time of writing");
+    }
+    if (placeLine != lineText.has_value() || (placeLine && state.logPath.empty())) {
+        return problem("a place without its line or log");
+    }
+    if (state.place) {
+        if (lineText->size() > state.place->length) {
+            return problem("a line longer than its place");
+        }
+        state.place->text = std::move(*lineText);
+    }
+    return {std::move(state), {}};
+}
+
+} // namespace telvaro

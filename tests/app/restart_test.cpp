@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program ended at any moment (a crash, SIGKILL, a power cut) and started
+// again on the same data folder: it takes up what MAP65 wrote meanwhile,
+// holds back the stations it reported before, and sends what was waiting.
+
+#include "app/telvaro.h"
+
+#include "map65_lines.h"
+#include "platform/shared_read_file.h"
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::linesStartingWith;
+using test::map65LogLine;
+using test::paneEntries;
+using test::traceTexts;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string report(const std::string& callsign, const std::string& locator,
+                   const std::string& kind = "CQ") {
+    return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
+           kind + "|1.3.0";
+}
+
+class RestartTest : public testing::Test {
+protected:
+    /**
+     * A run that reports DL1ABC at 10:00:31 and has K1JT waiting to be sent
+     * when it is killed at 10:00:50.
+     */
+    void runUntilKilledWithAReportWaiting() {
+        h.writeAutoStartConfig();
+        test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        h.start();
+        h.timers.advance(15000); // 10:00:15, the first look takes its place
+        test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
+        h.random.values = {0.0};
+        h.timers.advance(16000); // the look at 10:00:30 reports it, sent 1 s later
+        ASSERT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61")));
+        test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000));
+        h.timers.advance(14000); // the look at 10:00:45 queues K1JT; it waits 26 s
+        ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
+        h.timers.advance(5000);
+        h.kill();
+        h.sender.sent.clear();
+    }
+
+    std::vector<std::string> raw() { return paneEntries(h.form().TBLog.text()); }
+
+    test::TelvaroHarness h;
+};
+
+TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
+    runUntilKilledWithAReportWaiting();
+    h.clock.advance(5 * 60000); // back at 10:05:50
+    test::appendFile(h.logFile(),
+                     map65LogLine("CQ DL1ABC JO61", 1003) + map65LogLine("CQ W5UN EM13", 1004));
+
+    h.random.values = {0.0};
+    h.start();
+    // The waiting report goes out after a fresh delay, before any look.
+    h.timers.advance(1000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    h.timers.advance(14000); // the first look, at 10:06:05
+    h.timers.advance(60000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ"), report("W5UN", "EM13")));
+    // DL1ABC was reported six minute boundaries before, by the run that was killed.
+    EXPECT_THAT(raw(), testing::Contains(testing::AllOf(HasSubstr("CQ DL1ABC JO61"),
+                                                        testing::EndsWith(" (T<15)"))));
+    EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "  >>> Time lapse="),
+                ElementsAre("  >>> Time lapse=6 for Callsign=DL1ABC since 03/03/2026 10:00:30. "
+                            "Ind=0 >>>"));
+}
+
+TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
+    runUntilKilledWithAReportWaiting();
+    h.clock.advance(40 * 60000); // back at 10:40:50
+    test::appendFile(h.logFile(), map65LogLine("CQ SM5FRH JO89", 1010) +
+                                      map65LogLine("CQ W5UN EM13", 1030) +
+                                      map65LogLine("CQ DL1ABC JO61", 1035));
+    h.start();
+    EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "    ** Spot dropped"),
+                ElementsAre("    ** Spot dropped after 15 minutes unsent: " +
+                            report("K1JT", "FN20", "QRZ")));
+    EXPECT_TRUE(h.app().spotDispatch().spotQueue().empty());
+    h.random.values = {0.0};
+    h.timers.advance(16000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61"), report("W5UN", "EM13")));
+    EXPECT_THAT(
+        linesStartingWith(traceTexts(h.traceFile()), "Timer1: 1 lines older"),
+        ElementsAre("Timer1: 1 lines older than 15 minutes left as history - " + h.logFile()));
+}
+
+TEST_F(RestartTest, AFirstLookOnlyFindsTheEndWhereTheSavedPlaceIsNotThere) {
+    struct Case {
+        const char* name;
+        std::function<void(test::TelvaroHarness&)> whileAway;
+    };
+    const Case cases[] = {
+        {"no state", [](test::TelvaroHarness& h) { std::filesystem::remove(h.stateFile()); }},
+        {"erased by MAP65",
+         [](test::TelvaroHarness& h) {
+             test::writeFile(h.logFile(), map65LogLine("CQ W5UN EM13", 1003));
+         }},
+        {"another log chosen",
+         [](test::TelvaroHarness& h) {
+             test::writeFile(h.dir.file("other.log"),
+                             test::readFile(h.logFile()) + map65LogLine("CQ W5UN EM13", 1003));
+             h.writeConfig("[OPTIONS]\nMonitorOnStarup=1\nTrace=1\nMyStationId=DL1XYZ\n"
+                           "MyLocator=JO62QM\nRxLog=" +
+                           h.dir.file("other.log") + "\n");
+         }},
+        // The same lines and one more, in another file put in the log's place.
+        {"replaced by a copy",
+         [](test::TelvaroHarness& h) {
+             const std::string copy = h.dir.file("copy.log");
+             test::writeFile(copy,
+                             test::readFile(h.logFile()) + map65LogLine("CQ W5UN EM13", 1003));
+             std::filesystem::rename(copy, h.logFile());
+         }},
+    };
+    for (const Case& c : cases) {
+        test::TelvaroHarness run;
+        run.writeAutoStartConfig();
+        test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        run.start();
+        run.timers.advance(15000);
+        // Held open so that a Unix system cannot give a replacing file its
+        // number; Windows moves no file over one that is open.
+        std::optional<SharedReadFile> held;
+#ifndef _WIN32
+        held.emplace(run.logFile());
+#endif
+        run.kill();
+        c.whileAway(run);
+        run.start();
+        run.timers.advance(15000);
+        EXPECT_TRUE(run.app().spotDispatch().spotQueue().empty()) << c.name;
+        run.random.values = {0.0};
+        test::appendFile(run.app().form().TBRxLog.text(), map65LogLine("CQ G4SWX JO02", 1004));
+        run.timers.advance(16000);
+        EXPECT_THAT(run.sender.sent, ElementsAre(report("G4SWX", "JO02"))) << c.name;
+    }
+}
+
+TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string why;
+    };
+    const std::string gone = h.dir.file("gone.log");
+    // The state file writes a backslash (Windows paths) as two.
+    std::string goneInState;
+    for (const char c : gone) {
+        goneInState += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not a state\n", "not a state file of Telvaro"},
+        {"cut short", "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\nstation DL1ABC 2026",
+         "the file is cut short"},
+        {"newer", "Telvaro state 7\nwhatever comes\nend\n",
+         "written by a newer Telvaro (state version 7)"},
+        {"log gone",
+         "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\nlog " + goneInState +
+             "\nplace 0 10 -\nline 0123456789\nstation DL1ABC 2026-03-03T09:59:00.000Z\nend\n",
+         "its receive log is gone: " + gone},
+    };
+    for (const Case& c : cases) {
+        test::TelvaroHarness run;
+        run.writeAutoStartConfig();
+        test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        test::writeFile(run.stateFile(), c.content);
+        run.start();
+        const std::string said =
+            "Saved state set aside (" + c.why + ") - kept as " + run.stateFile() + ".bad";
+        EXPECT_THAT(traceTexts(run.traceFile()), testing::Contains(said)) << c.name;
+        EXPECT_THAT(paneEntries(run.form().TBLog.text()), ElementsAre(said)) << c.name;
+        EXPECT_EQ(test::readFile(run.stateFile() + ".bad"), c.content) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(run.stateFile())) << c.name;
+        EXPECT_TRUE(run.app().spotRegister().spotCalls().empty()) << c.name;
+
+        // As new: the first look only finds the end, and DL1ABC is new.
+        run.timers.advance(15000);
+        test::appendFile(run.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
+        run.random.values = {0.0};
+        run.timers.advance(16000);
+        EXPECT_THAT(run.sender.sent, ElementsAre(report("DL1ABC", "JO61"))) << c.name;
+        EXPECT_TRUE(run.app().stateKeeper().file().read().state) << c.name;
+    }
+}
+
+TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
+    h.writeAutoStartConfig();
+    test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+    // Neither the new file beside it nor the state file itself can be made.
+    std::filesystem::create_directories(h.stateFile() + ".new");
+    h.start();
+    for (int i = 0; i < 3; ++i) {
+        test::appendFile(h.logFile(), map65LogLine("CQ DL" + std::to_string(i) + "ABC JO61", 1000));
+        h.timers.advance(15000);
+    }
+    EXPECT_TRUE(h.form().CStart.caption() == kStopCaption);
+    EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Saved state"),
+                ElementsAre("Saved state not written - " + h.stateFile()));
+    const StatusLine failing = h.app().statusLine();
+    EXPECT_EQ(failing.details[2].severity, Severity::Warning);
+    EXPECT_THAT(failing.details[2].text, HasSubstr("state not saved"));
+
+    std::filesystem::remove(h.stateFile() + ".new");
+    h.timers.advance(15000); // nothing new, but the state is not on disk yet
+    EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Saved state"),
+                ElementsAre("Saved state not written - " + h.stateFile(),
+                            "Saved state written again - " + h.stateFile()));
+    EXPECT_EQ(h.app().statusLine().details[2].severity, Severity::Normal);
+    const auto saved = h.app().stateKeeper().file().read().state;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->stations.size(), 2u); // DL1ABC and DL2ABC; DL0ABC came before the first look
+}
+
+TEST_F(RestartTest, ALookThatFindsNothingNewWritesNothing) {
+    h.writeAutoStartConfig();
+    test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+    h.start();
+    EXPECT_FALSE(std::filesystem::exists(h.stateFile()));
+    h.timers.advance(15000); // the first look takes a place: that is kept
+    ASSERT_TRUE(std::filesystem::exists(h.stateFile()));
+    const std::string afterFirstLook = test::readFile(h.stateFile());
+    h.timers.advance(20 * 60000); // quiet looks, while the clock moves on
+    EXPECT_EQ(test::readFile(h.stateFile()), afterFirstLook);
+
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1020));
+    h.timers.advance(15000);
+    EXPECT_NE(test::readFile(h.stateFile()), afterFirstLook);
+    const auto saved = h.app().stateKeeper().file().read().state;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->stations.size(), 1u);
+    EXPECT_EQ(saved->reports.size(), 1u);
+    EXPECT_EQ(saved->logPath, h.logFile());
+}
+
+} // namespace
+} // namespace telvaro

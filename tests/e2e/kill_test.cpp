@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built program killed with SIGKILL at random moments while MAP65 writes
+// calls, and started again each time: the reports that reach the spot service
+// are checked against a model of its own, which knows only what was written
+// to the log and when the program was killed. No call is lost, and a station
+// is reported twice only when its first report left just before a kill (the
+// batch that was going out then).
+
+#include "map65_lines.h"
+#include "platform/datagram_sender.h"
+#include "private_network.h"
+#include "temp_dir.h"
+#include "udp_receiver.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+/** Every datagram that reaches the spot service's port, with when it came. */
+class SpotService {
+public:
+    SpotService() : m_socket(kSpotServicePort), m_thread([this] { listen(); }) {}
+    ~SpotService() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    struct Arrival {
+        std::string report;
+        Clock::time_point at;
+    };
+    std::vector<Arrival> arrivals() {
+        const std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+
+private:
+    void listen() {
+        while (!m_stop) {
+            if (auto report = m_socket.receive(100)) {
+                const std::lock_guard lock(m_mutex);
+                m_arrivals.push_back({std::move(*report), Clock::now()});
+            }
+        }
+    }
+
+    test::UdpReceiver m_socket;
+    std::mutex m_mutex;
+    std::vector<Arrival> m_arrivals;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+/** The callsign of the report's calling station: its fifth field. */
+std::string calledStation(const std::string& report) {
+    std::size_t at = 0;
+    for (int field = 0; field < 4; ++field) {
+        at = report.find('|', at) + 1;
+    }
+    return report.substr(at, report.find('|', at) - at);
+}
+
+int utcHhmmNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return utc.tm_hour * 100 + utc.tm_min;
+}
+
+TEST(KillTest, KilledAtRandomMomentsItLosesNoCallAndRepeatsOnlyTheBatchInFlight) {
+    try {
+        test::enterPrivateNetwork();
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
+    }
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    test::TempDir home;
+    const std::string configHome = home.file("config");
+    const std::string dataFolder = configHome + "/Telvaro";
+    const std::string log = home.file("map65_rx.log");
+    const std::string state = dataFolder + "/state.txt";
+    std::filesystem::create_directories(dataFolder);
+    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
+                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                                                    log + "\n");
+    test::writeFile(log, test::map65LogLine("CQ OLD1 JO61", utcHhmmNow()));
+    SpotService service;
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    auto start = [&] {
+        program.start(TELVARO_PROGRAM, {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    };
+
+    // The first look of the first run only notes where the log ends; its
+    // place in the state file says it has been.
+    start();
+    for (int i = 0; i < 300 && !std::filesystem::exists(state); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(state));
+
+    // MAP65: a call about every 0.7 s, each third one from a station already
+    // heard (all within the test's few minutes, so it is a repeat).
+    std::vector<std::string> called;
+    std::atomic<bool> writing{true};
+    std::mutex calledMutex;
+    std::thread map65([&] {
+        for (int n = 0; writing; ++n) {
+            std::string callsign;
+            {
+                const std::lock_guard lock(calledMutex);
+                if (n % 3 == 2) {
+                    callsign = called[static_cast<std::size_t>(n) % called.size()];
+                } else {
+                    callsign = "DL" + std::to_string(1 + n % 9) +
+                               static_cast<char>('A' + n / 9 % 26) +
+                               static_cast<char>('A' + n / 234 % 26) + "Q";
+                    called.push_back(callsign);
+                }
+            }
+            test::appendFile(log, test::map65LogLine("CQ " + callsign + " JO61", utcHhmmNow()));
+            std::this_thread::sleep_for(700ms);
+        }
+    });
+
+    std::vector<Clock::time_point> kills;
+    for (int run = 0; run < 3; ++run) {
+        // A moment anywhere in a look's cycle and a batch's delay.
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(2000, 25000)(random)));
+        program.kill(); // SIGKILL
+        ASSERT_TRUE(program.waitForFinished(10000));
+        kills.push_back(Clock::now());
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        start();
+    }
+    std::this_thread::sleep_for(5s);
+    writing = false;
+    map65.join();
+
+    // The last run takes up the last calls within 15 s and sends them
+    // within 50 s more.
+    const std::set<std::string> expected(called.begin(), called.end());
+    auto reported = [&] {
+        std::set<std::string> stations;
+        for (const SpotService::Arrival& arrival : service.arrivals()) {
+            stations.insert(calledStation(arrival.report));
+        }
+        return stations;
+    };
+    for (int i = 0; i < 80 && reported() != expected; ++i) {
+        std::this_thread::sleep_for(1s);
+    }
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+
+    EXPECT_EQ(reported(), expected);
+    std::map<std::string, std::vector<Clock::time_point>> arrivals;
+    for (const SpotService::Arrival& arrival : service.arrivals()) {
+        arrivals[calledStation(arrival.report)].push_back(arrival.at);
+    }
+    for (const auto& [station, times] : arrivals) {
+        // Every report but the last must have left just before a kill, in
+        // the tick whose state the kill kept from the disk.
+        for (std::size_t i = 0; i + 1 < times.size(); ++i) {
+            bool inFlight = false;
+            for (const Clock::time_point kill : kills) {
+                inFlight = inFlight || (times[i] <= kill && kill - times[i] < 2s);
+            }
+            EXPECT_TRUE(inFlight) << station << " reported " << times.size() << " times";
+        }
+    }
+}
+
+} // namespace
+} // namespace telvaro

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/saved_state.h"
+#include "support/state_file.h"
+
+#include "temp_dir.h"
+#include "unprivileged_user.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+using namespace std::string_literals;
+
+/** A state with every item, and texts that need escaping. */
+SavedState fullState() {
+    SavedState state;
+    state.written = {2026, 3, 3, 10, 0, 1, 250};
+    state.logPath = "/home/op/MAP65 logs/map65_rx.log";
+    state.place = SavedState::Place{
+        8123, 77, "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\ tail  ", "2049:131077"};
+    state.stations = {{"DL1ABC", {2026, 3, 3, 9, 57, 12, 0}}, {"w5un", {2026, 3, 3, 9, 59, 59, 0}}};
+    state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
+                      {2026, 3, 3, 9, 57, 12, 1}},
+                     {"MAP65|a\nb\rc\\d|", {2026, 3, 3, 9, 59, 59, 999}}};
+    state.window = SavedState::Window{-1200, 40, 700, 520};
+    return state;
+}
+
+TEST(SavedState, ReadsBackWhatItWrote) {
+    struct Case {
+        const char* name;
+        SavedState state;
+    };
+    SavedState empty;
+    empty.written = {2027, 12, 31, 23, 59, 59, 0};
+    SavedState startOfLog;
+    startOfLog.logPath = "C:\\WSJT\\MAP65\\map65_rx.log";
+    startOfLog.place = SavedState::Place{0, 0, "", ""};
+    SavedState cutLine;
+    cutLine.logPath = "log";
+    cutLine.place = SavedState::Place{5, 1u << 30, std::string(4096, 'x'), ""};
+    for (const Case& c : {Case{"full", fullState()}, Case{"empty", empty},
+                          Case{"start of an empty log", startOfLog}, Case{"cut line", cutLine}}) {
+        const std::string text = formatState(c.state);
+        const StateReading reading = parseState(text);
+        ASSERT_TRUE(reading.state) << c.name << ": " << reading.problem;
+        EXPECT_TRUE(reading.state->sameAs(c.state)) << c.name;
+        EXPECT_EQ(reading.state->written, c.state.written) << c.name;
+        EXPECT_EQ(formatState(*reading.state), text) << c.name;
+    }
+}
+
+TEST(SavedState, IsPlainTextWithOneItemALine) {
+    const std::string text = formatState(fullState());
+    EXPECT_EQ(text, "Telvaro state 1\n"
+                    "written 2026-03-03T10:00:01.250Z\n"
+                    "log /home/op/MAP65 logs/map65_rx.log\n"
+                    "place 8123 77 2049:131077\n"
+                    "line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\\\ tail  \n"
+                    "window -1200 40 700 520\n"
+                    "station DL1ABC 2026-03-03T09:57:12.000Z\n"
+                    "station w5un 2026-03-03T09:59:59.000Z\n"
+                    "report 2026-03-03T09:57:12.001Z "
+                    "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0\n"
+                    "report 2026-03-03T09:59:59.999Z MAP65|a\\nb\\rc\\\\d|\n"
+                    "end\n");
+}
+
+TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
+    const std::string good = formatState(fullState());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"garbage", "\x7f"
+                    "ELF\x02\x01\x01\0\0\0\0"s},
+        {"config.ini", "[OPTIONS]\nTrace=1\n"},
+        {"newer version", replaced("Telvaro state 1", "Telvaro state 2")},
+        {"version not a number", replaced("Telvaro state 1", "Telvaro state one")},
+        {"cut before the end line", good.substr(0, good.rfind("end\n"))},
+        {"cut inside a line", good.substr(0, good.size() - 10)},
+        {"cut inside the last line", good.substr(0, good.size() - 1)},
+        {"something after end", good + "station K1JT 2026-03-03T09:00:00.000Z\nend\n"},
+        {"no time of writing", replaced("written 2026-03-03T10:00:01.250Z\n", "")},
+        {"30 February", replaced("2026-03-03T10:00:01", "2026-02-30T10:00:01")},
+        {"hour 24", replaced("T09:57:12.000Z", "T24:57:12.000Z")},
+        {"local time", replaced("T09:57:12.000Z", "T09:57:12.000")},
+        {"unknown line", replaced("window", "widow")},
+        {"repeated place", replaced("line ", "place 1 2 -\nline ")},
+        {"place without line", replaced("line 0957", "lime 0957")},
+        {"negative place", replaced("place 8123", "place -8123")},
+        {"place with leading zero", replaced("place 8123", "place 08123")},
+        {"line longer than place", replaced("place 8123 77", "place 8123 7")},
+        {"place without a log", replaced("log /home/op/MAP65 logs/map65_rx.log\n", "")},
+        {"bad escape", replaced("\\\\ tail", "\\t tail")},
+        {"station without time", replaced("station w5un 2026-03-03T09:59:59.000Z", "station w5un")},
+        {"empty report", replaced("MAP65|a\\nb\\rc\\\\d|", "")},
+        {"zero window", replaced("700 520", "0 520")},
+        {"CR LF lines", replaced("\nend\n", "\r\nend\n")},
+    };
+    for (const Case& c : cases) {
+        const StateReading reading = parseState(c.text);
+        EXPECT_FALSE(reading.state) << c.name;
+        EXPECT_FALSE(reading.problem.empty()) << c.name;
+    }
+    EXPECT_NE(parseState(cases[3].text).problem.find("newer"), std::string::npos);
+}
+
+TEST(SavedState, HoldsNoMoreStationsThanTheRegister) {
+    SavedState state;
+    state.stations.assign(SavedState::kMostEntries, {"K1JT", {2026, 3, 3, 9, 0, 0, 0}});
+    std::string text = formatState(state);
+    EXPECT_TRUE(parseState(text).state);
+    text.insert(text.size() - 4, "station K1JT 2026-03-03T09:00:00.000Z\n");
+    EXPECT_FALSE(parseState(text).state);
+}
+
+TEST(StateFile, WritesInOneStepAndReadsBack) {
+    test::TempDir dir;
+    const StateFile file(dir.file("state.txt"));
+    EXPECT_FALSE(file.read().state);
+    EXPECT_TRUE(file.read().problem.empty()); // no file is no problem
+
+    ASSERT_TRUE(file.write(fullState()));
+    const StateFile::Reading reading = file.read();
+    ASSERT_TRUE(reading.state) << reading.problem;
+    EXPECT_TRUE(reading.state->sameAs(fullState()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("state.txt.new")));
+}
+
+TEST(StateFile, SetsABadFileAsideForAPersonToRead) {
+    test::TempDir dir;
+    const StateFile file(dir.file("state.txt"));
+    test::writeFile(file.path(), "Telvaro state 1\nwritten 2026-03-03T10:0");
+    const StateFile::Reading reading = file.read();
+    EXPECT_FALSE(reading.state);
+    EXPECT_EQ(reading.problem, "the file is cut short");
+
+    ASSERT_TRUE(file.setAside());
+    EXPECT_FALSE(std::filesystem::exists(file.path()));
+    EXPECT_EQ(test::readFile(file.asideName()), "Telvaro state 1\nwritten 2026-03-03T10:0");
+    EXPECT_TRUE(file.read().problem.empty());
+}
+
+TEST(StateFile, SaysWhyItCannotReadAFolderOrAForbiddenFile) {
+    test::TempDir dir;
+    const StateFile folder(dir.file("state.txt"));
+    std::filesystem::create_directory(folder.path());
+    EXPECT_EQ(folder.read().problem, "not a regular file");
+
+#ifndef _WIN32
+    const test::UnprivilegedUser user;
+    if (!user.unavailable().empty()) {
+        GTEST_SKIP() << user.unavailable();
+    }
+    test::TempDir other;
+    user.own(other.path());
+    const StateFile forbidden(other.file("state.txt"));
+    ASSERT_TRUE(forbidden.write(fullState()));
+    std::filesystem::permissions(forbidden.path(), std::filesystem::perms::none);
+    user.run([&] {
+        const StateFile::Reading reading = forbidden.read();
+        EXPECT_FALSE(reading.state);
+        EXPECT_NE(reading.problem.find("cannot be read"), std::string::npos) << reading.problem;
+    });
+#endif
+}
+
+TEST(StateFile, AFailedWriteLeavesTheOldStateWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are a POSIX matter";
+#else
+    const test::UnprivilegedUser user;
+    if (!user.unavailable().empty()) {
+        GTEST_SKIP() << user.unavailable();
+    }
+    test::TempDir dir;
+    user.own(dir.path());
+    const StateFile file(dir.file("state.txt"));
+    ASSERT_TRUE(file.write(fullState()));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(file.path(), std::filesystem::perms::owner_read);
+    SavedState changed = fullState();
+    changed.stations.clear();
+    user.run([&] { EXPECT_FALSE(file.write(changed)); });
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    ASSERT_TRUE(file.read().state);
+    EXPECT_TRUE(file.read().state->sameAs(fullState()));
+#endif
+}
+
+} // namespace
+} // namespace telvaro
