@@ -94,9 +94,10 @@ bool skipChar(std::string_view& text, char c) {
 // The numbers below are what MAP65's formats write once the blanks are
 // trimmed; anything else is not MAP65's and must not reach a report.
 
-/** "144.118": the frequency in MHz (f8.3). */
+/** "144.118": the frequency in MHz (f8.3), so always three decimals. */
 bool isFrequency(std::string_view text) {
-    return skipDigits(text) && skipChar(text, '.') && skipDigits(text) && text.empty();
+    return skipDigits(text) && skipChar(text, '.') && text.size() == 3 &&
+           std::all_of(text.begin(), text.end(), isDigit);
 }
 
 /** "-23", "7": DF and SNR (i editing). */
@@ -155,11 +156,13 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     }
 
     std::string hertz(frequency);
+    // Sent as the own locator is, in capitals: the service may not read "jo61".
+    std::string square = toUpperAscii(locator);
     std::erase(hertz, '.');
     hertz += "000";
     return Decode{
-        std::string(callsign), std::string(locator), std::move(hertz),   std::string(form->mode),
-        std::string(snr),      std::string(df),      std::string(extra), kind};
+        std::string(callsign), std::move(square), std::move(hertz),   std::string(form->mode),
+        std::string(snr),      std::string(df),   std::string(extra), kind};
 }
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {

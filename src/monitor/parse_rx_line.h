@@ -20,10 +20,10 @@ namespace telvaro {
  * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
  * 4th or 5th character up to a blank) and locator (the four characters
  * after that blank) pass the identity checks, and the numbers as MAP65
- * writes them: the frequency digits with one point, DF and SNR whole
+ * writes them: the frequency digits with one point and three decimals, DF and SNR whole
  * numbers, the extra column (DT) a number with one decimal. So every field
  * of a decode is printable ASCII without a "|", and none is empty: a report
- * made of it keeps its twelve fields.
+ * made of it keeps its twelve fields. The locator comes in capitals.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
 

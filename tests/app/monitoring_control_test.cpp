@@ -81,7 +81,11 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
     };
     for (const Case& c :
          {Case{"DL", "JO62QM", kBadCallsignMessage}, Case{"DL1XYZ", "JO62", kBadLocatorMessage},
-          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadLocatorMessage}}) {
+          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadCallsignMessage},
+          Case{"DL1|X Ã", "JO62QM", kBadCallsignMessage},
+          Case{"DL1 XY", "JO62QM", kBadCallsignMessage},
+          Case{"dl1xyz", "JO62QM", kBadCallsignMessage},
+          Case{"DLXYZ", "JO62QM", kBadCallsignMessage}, Case{"?", "JO62QM", kBadCallsignMessage}}) {
         h.dialogs.messages.clear();
         h.form().TBCallsign.setText(c.callsign);
         h.form().TBLocator.setText(c.locator);

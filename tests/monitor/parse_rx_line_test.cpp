@@ -219,7 +219,8 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ DL1ABC JO61", "DL1ABC", "JO61", "CQ"},
         {"QRZ K1JT FN20", "K1JT", "FN20", "QRZ"},
         {"CQ DL1ABC JM19HN", "DL1ABC", "JM19", "CQ"},
-        {"CQ DL1ABC jo61", "DL1ABC", "jo61", "CQ"}, // carried as written
+        {"CQ DL1ABC jo61", "DL1ABC", "JO61", "CQ"}, // in capitals, as the own locator is sent
+        {"CQ DL1ABC jM19hn", "DL1ABC", "JM19", "CQ"},
         {"CQ/DL1ABC JO61", "DL1ABC", "JO61", "CQ"}, // the third character is not looked at
         {"QRZ/K1JT FN20", "K1JT", "FN20", "QRZ"},
         {"CQ DX W5LUA EM13", "", "", ""}, // "DX" is taken as the callsign
@@ -289,7 +290,11 @@ TEST(ParseRxLine, TakesOnlyNumbersAsMap65WritesThem) {
     const Case cases[] = {
         {frequency, " 144.118", "144118000"},
         {frequency, "1296.080", "1296080000"},
-        {frequency, "10368.10", "1036810000"},
+        {frequency, "10368.10", std::nullopt}, // f8.3 has no room for it: never MAP65's
+        {frequency, "  144.12", std::nullopt},
+        {frequency, " 1.12345", std::nullopt},
+        {frequency, "144.1180", std::nullopt},
+        {frequency, "   1.296", "1296000"},
         {frequency, "144.118 ", "144118000"},
         {frequency, "        ", std::nullopt},
         {frequency, "144|118 ", std::nullopt},
