@@ -148,14 +148,14 @@ void FirstLook1GiB(benchmark::State& state) {
 BENCHMARK(FirstLook1GiB)->Unit(benchmark::kMicrosecond);
 
 /**
- * A later look at a damaged log whose 1 GiB run of NUL bytes has just been
+ * A later look at a damaged log whose 1 GiB run of damaged bytes has just been
  * ended by a line break: the whole run is one new line. Outside the timing,
  * a first look at another log takes a place the damaged one does not hold,
  * so every line of it is new. Reports the growth of resident memory over
  * the look, at its peak.
  */
 void LaterLookHugeLine1GiB(benchmark::State& state) {
-    const std::string log = nulRunLog(true);
+    const std::string log = damagedRunLog(true);
     const std::string other = (logCache() / "map65_rx_one_line.log").string();
     std::ofstream(other, std::ios::binary | std::ios::trunc) << "marker\r\n";
     Reader reader(other);
@@ -184,18 +184,18 @@ void LaterLookHugeLine1GiB(benchmark::State& state) {
 BENCHMARK(LaterLookHugeLine1GiB)->Unit(benchmark::kMillisecond);
 
 /**
- * A later look at a log whose end is a 1 GiB run of NUL bytes without a line
+ * A later look at a log whose end is a 1 GiB run of damaged bytes without a line
  * break, growing by a few bytes a look: it must read only those.
  */
 void LaterLookAfter1GiBUnfinished(benchmark::State& state) {
-    const std::string log = nulRunLog(false);
+    const std::string log = damagedRunLog(false);
     const auto size = std::filesystem::file_size(log);
     Reader reader(log);
     reader.restart();
     reader.tick(state);
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream(log, std::ios::binary | std::ios::app) << std::string(10, '\0');
+        std::ofstream(log, std::ios::binary | std::ios::app) << std::string(10, kDamagedByte);
         state.ResumeTiming();
         reader.tick(state);
     }

@@ -149,14 +149,17 @@ inline std::string cachedLog(std::uint64_t mebibytes) {
                       [lines](const std::string& path) { appendLogLines(path, 0, lines); });
 }
 
+/** The byte of a damaged run: no line break, as NUL, CR and LF are. */
+inline constexpr char kDamagedByte = '\xff';
+
 /**
  * A damaged log, kept in logCache(): one line of MAP65, then a run of 1 GiB
- * of NUL bytes (a crash can leave one), which a line break ends when `ended`
- * and which is still the log's unfinished end when not.
+ * of damaged bytes, which a line break ends when `ended` and which is still
+ * the log's unfinished end when not.
  */
-inline std::string nulRunLog(bool ended) {
+inline std::string damagedRunLog(bool ended) {
     constexpr std::uint64_t kRun = std::uint64_t{1} << 30;
-    return cachedFile(ended ? "map65_rx_1GiB_nul_line.log" : "map65_rx_1GiB_nul_tail.log",
+    return cachedFile(ended ? "map65_rx_1GiB_damaged_line.log" : "map65_rx_1GiB_damaged_tail.log",
                       kLogLineBytes + kRun + (ended ? 2 : 0), [ended](const std::string& path) {
                           appendLogLines(path, 0, 1);
                           std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -165,9 +168,9 @@ inline std::string nulRunLog(bool ended) {
                           }
                           // Written out, not left a hole, so it is read from the page cache as a
                           // log is.
-                          const std::vector<char> zeros(1 << 20, '\0');
-                          for (std::uint64_t written = 0; written < kRun; written += zeros.size()) {
-                              std::fwrite(zeros.data(), 1, zeros.size(), file);
+                          const std::vector<char> run(1 << 20, kDamagedByte);
+                          for (std::uint64_t written = 0; written < kRun; written += run.size()) {
+                              std::fwrite(run.data(), 1, run.size(), file);
                           }
                           if (ended) {
                               std::fputs("\r\n", file);

@@ -8,7 +8,7 @@ namespace telvaro {
 
 namespace {
 // No line MAP65 writes comes near this: a stretch without a line break this
-// long is damage (a crash can leave a run of NUL bytes), and while the log
+// long is damage (a file of some other kind, or a writer gone wrong), and while the log
 // holds the reader's place it is taken as read, so a look costs only what
 // was written since.
 constexpr std::uint64_t kLongUnfinished = 1 << 20;

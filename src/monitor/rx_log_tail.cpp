@@ -81,14 +81,15 @@ void RxLogTail::look(const std::string& path) {
 }
 
 void RxLogTail::handle(const LogLine& line) {
+    // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
     const std::string mark = line.cut() ? cutMark(line.length) : std::string();
-    m_trace.write("Going to process: *" + std::string(line.text) + mark + "*");
+    m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
         appendPaneLine(m_rawPane,
-                       std::string(shown.substr(0, kShownLineLimit)) + cutMark(line.length));
+                       escapeControlBytes(shown.substr(0, kShownLineLimit)) + cutMark(line.length));
     } else {
-        appendPaneLine(m_rawPane, std::string(shown) + mark);
+        appendPaneLine(m_rawPane, escapeControlBytes(shown) + mark);
     }
     if (line.cut()) {
         return; // far longer than any decode

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ inline std::string referenceTrim(const std::string& s) {
  */
 inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
                                    std::size_t lineLimit, const DateTime& utcNow) {
-    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     const int utcSecond = (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
     auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
     // Written by MAP65 more than 15 minutes ago; up to 5 minutes ahead is now.
@@ -129,10 +130,27 @@ inline std::string referenceCutMark(std::size_t length) {
     return " [... line of " + std::to_string(length) + " bytes, cut]";
 }
 
+/** Control bytes (below 32, and 127) as "\\x" and two lower-case hexadecimal digits. */
+inline std::string referenceEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 /** How the trace shows a handled line between the asterisks of "Going to process: *...*". */
 inline std::string referenceTraced(const std::string& line, std::size_t lineLimit) {
-    return line.size() > lineLimit ? line.substr(0, lineLimit) + referenceCutMark(line.size())
-                                   : line;
+    return line.size() > lineLimit
+               ? referenceEscaped(line.substr(0, lineLimit)) + referenceCutMark(line.size())
+               : referenceEscaped(line);
 }
 
 /** How the raw pane shows a handled line: trimmed, and cut to shownLimit bytes. */
@@ -140,8 +158,8 @@ inline std::string referenceShown(const std::string& line, std::size_t lineLimit
                                   std::size_t shownLimit) {
     const std::string trimmed = referenceTrim(line.substr(0, lineLimit));
     return line.size() > lineLimit || trimmed.size() > shownLimit
-               ? trimmed.substr(0, shownLimit) + referenceCutMark(line.size())
-               : trimmed;
+               ? referenceEscaped(trimmed.substr(0, shownLimit)) + referenceCutMark(line.size())
+               : referenceEscaped(trimmed);
 }
 
 } // namespace telvaro::test

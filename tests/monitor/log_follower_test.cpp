@@ -90,14 +90,14 @@ TEST(LogFollowerTest, FirstLookCutBeforeItMetALineLeavesTheNextLookAFirstLook) {
 
 TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     const std::uint64_t run = 2 << 20;
-    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\0'));
+    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\xff'));
     Follower f;
     f.look(log);
     EXPECT_GE(log.bytesRead, run);
 
     // Later looks read what was written since, not the whole stretch again.
     for (int look = 0; look < 3; ++look) {
-        log.text.append(100, '\0');
+        log.text.append(100, '\xff');
         log.bytesRead = 0;
         EXPECT_EQ(f.look(log), Lines{});
         EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
@@ -107,7 +107,7 @@ TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     log.text += "\r\n";
     const Lines handled = f.look(log);
     ASSERT_EQ(handled.size(), 1u);
-    EXPECT_EQ(handled[0], std::string(ScanLimits().lineLimit, '\0'));
+    EXPECT_EQ(handled[0], std::string(ScanLimits().lineLimit, '\xff'));
     EXPECT_EQ(f.lengths.back(), run + 300);
     log.text += "CQ W1AW FN31\r\n";
     EXPECT_EQ(f.look(log), Lines{"CQ W1AW FN31"});

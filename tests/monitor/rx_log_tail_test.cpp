@@ -25,6 +25,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -98,13 +99,15 @@ TEST_F(RxLogTailTest, HandlesNewLinesNewestFirstAndMovesTheMarker) {
 }
 
 TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
-    for (const char* breaks : {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n\n"}) {
-        SCOPED_TRACE(testing::PrintToString(std::string(breaks)));
+    using namespace std::string_literals;
+    for (const std::string& breaks : {"\r\n"s, "\n"s, "\r"s, "\n\r"s, "\r\n\r\n"s, "\n\n\n"s, "\0"s,
+                                      "\0\0\0\0"s, "\r\n\0\0"s}) {
+        SCOPED_TRACE(testing::PrintToString(breaks));
         TailRig rig;
         const std::string& log = rig.log;
         RxLogTail& tail = rig.tail;
         auto raw = [&rig] { return rig.raw(); };
-        const std::string b = breaks;
+        const std::string& b = breaks;
         writeFile(log, "a" + b + "marker" + b + b);
         tail.tick();
         ASSERT_EQ(tail.lastLine(), "marker");
@@ -158,6 +161,20 @@ TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
     EXPECT_EQ(tail.lastLine(), "fresh 2");
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(form.Timer1.enabled());
+}
+
+TEST_F(RxLogTailTest, DecodeAfterTheNulBytesOfACopyTruncateIsTakenUp) {
+    const std::string old =
+        test::map65LogLine("CQ OH2BH KP20", 958) + test::map65LogLine("CQ SM5XYZ JP80", 959);
+    writeFile(log, old);
+    tail.tick();
+    // The log was copied away and cut to nothing; MAP65, writing without
+    // append mode, goes on at its old offset.
+    writeFile(log, std::string(old.size(), '\0') + test::map65LogLine("CQ DL1ABC JO61", 1000));
+    tail.tick();
+    ASSERT_EQ(decodes.size(), 1u);
+    EXPECT_EQ(decodes[0].callsign, "DL1ABC");
+    EXPECT_EQ(raw().size(), 1u);
 }
 
 TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
@@ -448,6 +465,13 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
         std::string shown;
     };
     const std::string call = "CQ DL1ABC JO61 ";
+    auto escapes = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += "\\x7f";
+        }
+        return text;
+    };
     const Case cases[] = {
         {"LongerThanTheReaderKeeps",
          {64, 200},
@@ -461,9 +485,9 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
          call + std::string(1009, 'x') + " [... line of 5000 bytes, cut]"},
         {"LongerThanBothByFar",
          {},
-         std::string(200000, '\0'),
-         std::string(65536, '\0') + " [... line of 200000 bytes, cut]",
-         std::string(1024, '\0') + " [... line of 200000 bytes, cut]"},
+         std::string(200000, '\x7f'),
+         escapes(65536) + " [... line of 200000 bytes, cut]",
+         escapes(1024) + " [... line of 200000 bytes, cut]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,6 +506,26 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
         rig.tail.tick();
         EXPECT_EQ(rig.raw().back(), "next");
         EXPECT_EQ(rig.raw().size(), 2u);
+    }
+}
+
+TEST_F(RxLogTailTest, ControlBytesAreTracedAndShownAsEscapes) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    appendFile(log, " \x1b[2J\x1b]0;owned\x07 CQ\tK1JT\x7f \xc3\x84\\x41 \r\n");
+    tail.tick();
+    const std::string escaped = "\\x1b[2J\\x1b]0;owned\\x07 CQ\\x09K1JT\\x7f \xc3\x84\\x41";
+    EXPECT_EQ(traceTexts(folder.traceFile()),
+              std::vector<std::string>{"Going to process: * " + escaped + " *"});
+    EXPECT_EQ(raw(), std::vector<std::string>{escaped});
+    for (const std::string& text : {readFile(folder.traceFile()), form.TBLog.text()}) {
+        EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                [](char c) {
+                                    return (static_cast<unsigned char>(c) < 32 && c != '\r' &&
+                                            c != '\n') ||
+                                           c == '\x7f';
+                                }),
+                  0);
     }
 }
 
@@ -553,7 +597,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
         std::string text;
         const int pieces = pick(12);
         for (int i = 0; i < pieces; ++i) {
-            switch (pick(6)) {
+            switch (pick(8)) {
             case 0:
                 text += "\r\n";
                 break;
@@ -562,6 +606,12 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
                 break;
             case 2:
                 text += '\r';
+                break;
+            case 3:
+                text.append(static_cast<std::size_t>(1 + pick(3)), '\0');
+                break;
+            case 4:
+                text += "\x1b[2J\t";
                 break;
             default:
                 text += words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
