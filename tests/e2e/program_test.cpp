@@ -16,6 +16,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -104,6 +108,45 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
         EXPECT_TRUE(contains(trace, "Going to process: *" + test::map65Line30(decode) + "*"))
             << decode.message;
     }
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(ProgramTest, LimitOnFileSizeFailsTheTraceWritesInsteadOfEndingTheProgram) {
+    test::TempDir home;
+    const std::string configHome = home.file("config");
+    const std::string trace = configHome + "/Telvaro/Trace.txt";
+    std::filesystem::create_directories(configHome + "/Telvaro");
+    test::writeFile(configHome + "/Telvaro/config.ini",
+                    "[OPTIONS]\nTrace=1\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // As `ulimit -f` leaves it: no file may grow past 16 bytes, and the
+    // signal for one that would is at its default, which ends a process.
+    program.setChildProcessModifier([] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The caption line of the start-up is longer than the limit.
+    for (int i = 0; i < 100 && !std::filesystem::exists(trace); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(trace));
+    EXPECT_FALSE(program.waitForFinished(1000));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(test::readFile(trace).size(), 16u);
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
