@@ -11,7 +11,8 @@ namespace telvaro {
 DataFolder::DataFolder(const std::string& base)
     : m_path(base + kPathSeparator + "Telvaro"),
       m_configFile(m_path + kPathSeparator + "config.ini"),
-      m_traceFile(m_path + kPathSeparator + "Trace.txt") {}
+      m_traceFile(m_path + kPathSeparator + "Trace.txt"),
+      m_oldTraceFile(m_path + kPathSeparator + "Trace.1.txt") {}
 
 bool DataFolder::create() const {
     // The parents too: on a fresh account even ~/.config may not exist yet.

@@ -16,6 +16,8 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& configFile() const { return m_configFile; }
     const std::string& traceFile() const { return m_traceFile; }
+    /** Where the trace file goes once it is full, replacing the one before. */
+    const std::string& oldTraceFile() const { return m_oldTraceFile; }
 
     /** Creates the folder when missing; false when it could not be made. */
     bool create() const;
@@ -32,6 +34,7 @@ private:
     std::string m_path;
     std::string m_configFile;
     std::string m_traceFile;
+    std::string m_oldTraceFile;
 };
 
 } // namespace telvaro
