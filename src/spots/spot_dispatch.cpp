@@ -54,7 +54,12 @@ void SpotDispatch::sendSpot(const Decode& d) {
             // failed before; then this report arms it.
             arm = m_spotQueue.empty() || !m_dispatchTimer.running();
             if (m_spotQueue.size() >= kQueueCapacity) {
+                // Said and counted, so that the stations lost are not lost unseen.
+                const std::size_t lost = m_spotQueue.size();
                 m_spotQueue.clear();
+                m_trace.write("    ** Spot queue full: " + std::to_string(lost) +
+                              " spots dropped unsent");
+                m_activity.reportsDropped(lost, 0);
             }
             m_spotQueue.push_back({std::move(*report), m_clock.utcNow()});
             m_activity.reportMade(m_spotQueue.size());
@@ -107,7 +112,7 @@ void SpotDispatch::sendQueued() {
         const std::size_t untried = count - i - 1;
         if (nowMs - millisecondsSinceOrigin(queued.made) >= kMaxWaitMs) {
             m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
-            m_activity.reportDropped(untried + kept.size());
+            m_activity.reportsDropped(1, untried + kept.size());
             continue;
         }
         try {

@@ -35,7 +35,10 @@ struct LocaleFormats;
  */
 class SpotDispatch {
 public:
-    /** At most this many reports wait; one more makes the queue start afresh with it. */
+    /**
+     * At most this many reports wait; one more makes the queue start afresh
+     * with it, and the others are traced and counted as dropped.
+     */
     static constexpr std::size_t kQueueCapacity = 32768;
     /** A report not sent within this time after it was made is given up. */
     static constexpr std::int64_t kMaxWaitMs = 15 * 60 * 1000;

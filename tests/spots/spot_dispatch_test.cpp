@@ -345,8 +345,14 @@ TEST_F(SpotDispatchTest, FullQueueStartsAfreshWithTheNewReport) {
         dispatch.sendSpot(kCall);
     }
     EXPECT_EQ(dispatch.spotQueue().size(), SpotDispatch::kQueueCapacity);
+    EXPECT_EQ(activity.reports().dropped, 0u);
+    form.CBTrace.setChecked(true);
     report("ZZ9Z");
     EXPECT_THAT(callsOf(queued()), ElementsAre("ZZ9Z"));
+    EXPECT_THAT(errorLines(), ElementsAre("    ** Spot queue full: 32768 spots dropped unsent"));
+    EXPECT_EQ(activity.reports().dropped, SpotDispatch::kQueueCapacity);
+    EXPECT_EQ(activity.reports().waiting, 1u);
+    EXPECT_EQ(activity.reports().made, SpotDispatch::kQueueCapacity + 1);
 }
 
 } // namespace
