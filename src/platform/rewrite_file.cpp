@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -22,6 +23,20 @@ namespace fs = std::filesystem;
 // disk, and moving one file over another.
 
 namespace {
+
+/**
+ * The name the new content is written under: one of this process's own, so
+ * that two copies of the program writing at once (two first starts) never
+ * write into one file or move each other's half-written one into place.
+ */
+std::string temporaryFor(const std::string& target) {
+#ifdef _WIN32
+    const int pid = _getpid();
+#else
+    const long pid = static_cast<long>(::getpid());
+#endif
+    return target + "." + std::to_string(pid) + ".new";
+}
 
 /** Flushes the stream and has the system put its bytes on the disk. */
 bool syncToDisk(std::FILE* file) {
@@ -99,7 +114,7 @@ bool rewriteFile(const std::string& path, std::string_view content) {
     const std::string target = linkTarget(path);
     std::error_code ec;
     const fs::file_status old = fs::status(nativePath(target), ec); // not_found for a new file
-    const std::string temporary = target + ".new";
+    const std::string temporary = temporaryFor(target);
     StdioFile file = openStdioFile(temporary, "wb");
     if (!file) {
         return rewriteInPlace(target, content);
