@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/decode.h"
+#include "core/freshness.h"
 
 #include <optional>
 #include <string_view>
@@ -33,5 +34,12 @@ std::optional<Decode> parseRxLine(std::string_view line);
  * for a line of no layout above or without a valid time there.
  */
 std::optional<int> map65LineUtcSecond(std::string_view line);
+
+/**
+ * The date of a "UTC Date:" line, which MAP65 writes above the decodes of a
+ * day: "UTC Date: 2026 Mar 03", and the forms "03-Mar-2026" and "2026-03-03"
+ * of the same date. Nothing for any other line or a date that is no date.
+ */
+std::optional<CivilDate> map65HeaderDate(std::string_view line);
 
 } // namespace telvaro

@@ -63,7 +63,7 @@ public:
 
 private:
     void look(const std::string& path);
-    void handle(const LogLine& line);
+    void handle(const LogLine& line, const std::optional<DateTime>& heard);
     /** Writes the error lines of the trace and the raw pane. */
     void report(const ErrorInfo& error, const std::string& path);
 

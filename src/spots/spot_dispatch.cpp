@@ -2,6 +2,7 @@
 #include "spots/spot_dispatch.h"
 
 #include "core/activity.h"
+#include "core/freshness.h"
 #include "form/controls.h"
 #include "form/timer.h"
 #include "platform/clock.h"
@@ -61,7 +62,7 @@ void SpotDispatch::sendSpot(const Decode& d) {
                               " spots dropped unsent");
                 m_activity.reportsDropped(lost, 0);
             }
-            m_spotQueue.push_back({std::move(*report), m_clock.utcNow()});
+            m_spotQueue.push_back({std::move(*report), d.heard.value_or(m_clock.utcNow())});
             m_activity.reportMade(m_spotQueue.size());
         } catch (...) {
             traceError("SendSpot");
@@ -105,13 +106,14 @@ void SpotDispatch::sendQueued() {
     for (std::size_t i = 0; i < count; ++i) {
         QueuedReport& queued = m_spotQueue[i];
         // Behind a clock set back, a report would wait for as long as the
-        // clock was moved: its wait counts from now instead.
-        if (nowMs < millisecondsSinceOrigin(queued.made)) {
-            queued.made = now;
+        // clock was moved: its age counts from now instead.
+        if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
+            queued.heard = now;
         }
         const std::size_t untried = count - i - 1;
-        if (nowMs - millisecondsSinceOrigin(queued.made) >= kMaxWaitMs) {
-            m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
+        if (!Freshness::isFresh(queued.heard, now)) {
+            m_trace.write("    ** Spot dropped after " + std::to_string(Freshness::kMinutes) +
+                          " minutes unsent: " + queued.report);
             m_activity.reportsDropped(1, untried + kept.size());
             continue;
         }

@@ -43,11 +43,11 @@ TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
     press();
     EXPECT_FALSE(h.form().Timer1.enabled());
     EXPECT_TRUE(h.form().TBCallsign.enabled());
-    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 713)); // heard while stopped
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 1000)); // heard while stopped
     press();
     h.timers.advance(15000);
     EXPECT_EQ(paneEntries(h.form().TBLog.text()).back(),
-              "144.118  -23  0.4  45 -21 0713  CQ DL1ABC JO61          *   A (T<15)");
+              "144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A (T<15)");
     EXPECT_EQ(paneEntries(h.form().TBSpots.text()).size(), 3u); // notice, spot, notice
 
     std::vector<std::string> control;

@@ -8,6 +8,7 @@
 // watching the real program), and no report of the test reaches such a watcher.
 
 #include "map65_lines.h"
+#include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "private_network.h"
 #include "temp_dir.h"
@@ -84,10 +85,13 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
     ASSERT_TRUE(contains(trace, "Monitoring started"));
     // The first look, 15 s after the start, only finds the place in the log.
     std::this_thread::sleep_for(20s);
+    // Written now by MAP65's clock, UTC, as only fresh decodes are reported.
+    const DateTime utc = SystemClock().utcNow();
+    const int now = utc.hour * 100 + utc.minute;
     const std::vector<Map65Decode> appended{
-        {144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
-        {144.121, 8, -0.2, 135, -18, 713, "QRZ W5UN EM13"},
-        {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"},
+        {144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},
+        {144.121, 8, -0.2, 135, -18, now, "QRZ W5UN EM13"},
+        {144.135, -41, 0.6, 0, -24, now, "OK1KIR DL1ABC JO61"},
     };
     test::appendFile(log, logLines(appended));
 

@@ -22,7 +22,7 @@ struct Follower {
     /** One look that takes the given size (the log may change before it reads). */
     std::vector<std::string> look(MemoryLog& log, std::uint64_t size) {
         std::vector<std::string> handled;
-        follower.look(log, size, utcNow, [&](const LogLine& line) {
+        follower.look(log, size, utcNow, [&](const LogLine& line, const std::optional<DateTime>&) {
             handled.emplace_back(line.text);
             lengths.push_back(line.length);
         });

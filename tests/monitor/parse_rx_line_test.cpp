@@ -259,6 +259,35 @@ TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
+TEST(ParseRxLine, ReadsTheDateOfAUtcDateLine) {
+    struct Case {
+        std::string line;
+        std::optional<CivilDate> date;
+    };
+    const Case cases[] = {
+        {"UTC Date: 2026 Mar 03", CivilDate{2026, 3, 3}},
+        {"UTC Date: 03-Mar-2026", CivilDate{2026, 3, 3}},
+        {"UTC Date: 2026-12-15", CivilDate{2026, 12, 15}},
+        {"UTC Date: 01-Mar-2026 00:00", CivilDate{2026, 3, 1}},
+        {"  UTC Date: 2024 feb 29  ", CivilDate{2024, 2, 29}},
+        {"UTC Date: 2026 Dec 31", CivilDate{2026, 12, 31}},
+        {"UTC Date: 2026 Feb 29", std::nullopt},
+        {"UTC Date: 2026 Apr 31", std::nullopt},
+        {"UTC Date: 2026 Mar 00", std::nullopt},
+        {"UTC Date: 2026 Foo 03", std::nullopt},
+        {"UTC Date: 2026-13-01", std::nullopt},
+        {"UTC Date: 26 Mar 03", std::nullopt},
+        {"UTC Date: 2026 Mar", std::nullopt},
+        {"UTC Date:", std::nullopt},
+        {"utc date: 2026 Mar 03", std::nullopt},
+        {"Date: 2026 Mar 03", std::nullopt},
+        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A  ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map65HeaderDate(c.line), c.date) << c.line;
+    }
+}
+
 TEST(ParseRxLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     Map65Decode d;
     d.frequencyMHz = 50.276;

@@ -213,10 +213,16 @@ TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
     }
 }
 
+constexpr int kHeader = -1;         // "UTC Date:" of 3 March 2026
+constexpr int kHeaderOfThe4th = -2; // of 4 March, in MAP65's other form
+
 /** A line as MAP65 3.0 writes it at hhmm UTC, or a date header where hhmm is negative. */
 std::string writtenAt(int hhmm) {
-    if (hhmm < 0) {
+    if (hhmm == kHeader) {
         return "UTC Date: 03-Mar-2026";
+    }
+    if (hhmm == kHeaderOfThe4th) {
+        return "UTC Date: 2026 Mar 04";
     }
     test::Map65Decode d;
     d.utc = hhmm;
@@ -224,8 +230,12 @@ std::string writtenAt(int hhmm) {
     return test::map65Line30(d);
 }
 
-TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
-    constexpr int kHeader = -1;
+std::string historyLine(std::size_t lines, const std::string& log) {
+    return "Timer1: " + std::to_string(lines) + " lines older than 5 minutes left as history - " +
+           log;
+}
+
+TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
     struct Case {
         const char* name;
         DateTime utcNow;
@@ -244,13 +254,25 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
          {kHeader, 1001, 1002, 1003},
          {1003, 1002, 1001, kHeader},
          0},
-        {"AroundMidnight", {2026, 3, 4, 0, 5, 0, 0}, {2340, 2358, 3}, {3, 2358}, 1},
-        {"FifteenMinutesOldIsRecent",
-         {2026, 3, 3, 10, 15, 0, 0},
-         {959, 1000, 1015},
-         {1015, 1000},
-         1},
-        {"UpToFiveMinutesAheadIsRecent",
+        {"FourMinutesFiftyNineOldIsFresh", {2026, 3, 3, 10, 4, 59, 0}, {959, 1000}, {1000}, 1},
+        {"FiveMinutesOldIsFresh", {2026, 3, 3, 10, 5, 0, 0}, {959, 1000}, {1000}, 1},
+        {"FiveMinutesAndOneSecondOldIsOld",
+         {2026, 3, 3, 10, 5, 1, 0},
+         {959, 1000, 1006},
+         {1006},
+         2},
+        {"AcrossMidnight", {2026, 3, 4, 0, 2, 0, 0}, {2340, 2358, 1}, {1, 2358}, 1},
+        {"AcrossMidnightUnderTheDateLine",
+         {2026, 3, 4, 0, 2, 0, 0},
+         {kHeader, 2356, 2358},
+         {2358},
+         2},
+        {"HeaderOfYesterdayOverTodaysTimesOfDay",
+         {2026, 3, 4, 10, 0, 30, 0},
+         {kHeader, 959, 1000, kHeaderOfThe4th, 1000},
+         {1000, kHeaderOfThe4th},
+         3},
+        {"UpToFiveMinutesAheadIsFresh",
          {2026, 3, 3, 10, 0, 0, 0},
          {930, 959, 1005},
          {1005, 959},
@@ -280,32 +302,83 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
         const std::vector<std::string> traced = traceTexts(rig.folder.traceFile());
         ASSERT_EQ(traced.size(), c.handled.size() + (c.leftAsHistory > 0 ? 1 : 0));
         if (c.leftAsHistory > 0) {
-            EXPECT_EQ(traced.back(), "Timer1: " + std::to_string(c.leftAsHistory) +
-                                         " lines older than 15 minutes left as history - " +
-                                         rig.log);
+            EXPECT_EQ(traced.back(), historyLine(c.leftAsHistory, rig.log));
         }
         EXPECT_EQ(rig.tail.lastLine(), expected.front());
     }
 }
 
 TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook) {
+    struct Case {
+        const char* name;
+        DateTime utcNow;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        {"TimesOfTheMorning", {2026, 3, 3, 12, 0, 0, 0}, {712, 713}},
+        {"TodaysTimesOfDayUnderTheDateOfYesterday", {2026, 3, 4, 7, 13, 30, 0}, {kHeader, 713}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        rig.clock.setUtc(c.utcNow);
+        writeFile(rig.log, "marker\r\n");
+        rig.tail.tick();
+        std::string swapped;
+        for (const int hhmm : c.written) {
+            swapped += writtenAt(hhmm) + "\r\n";
+        }
+        writeFile(rig.log + ".new", swapped);
+        std::filesystem::rename(rig.log + ".new", rig.log);
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(), std::vector<std::string>{});
+        EXPECT_EQ(rig.tail.lastLine(), writtenAt(c.written.back()));
+        EXPECT_EQ(traceTexts(rig.folder.traceFile()),
+                  std::vector<std::string>{historyLine(c.written.size(), rig.log)});
+    }
+
+    // Lines written after its end are judged as any: the old one is history.
     clock.setUtc({2026, 3, 3, 12, 0, 0, 0});
     writeFile(log, "marker\r\n");
     tail.tick();
-    writeFile(log + ".new", writtenAt(712) + "\r\n" + writtenAt(713) + "\r\n");
+    writeFile(log + ".new", writtenAt(712) + "\r\n");
     std::filesystem::rename(log + ".new", log);
     tail.tick();
-    EXPECT_EQ(raw(), std::vector<std::string>{});
-    EXPECT_EQ(tail.lastLine(), writtenAt(713));
-    EXPECT_EQ(
-        traceTexts(folder.traceFile()),
-        std::vector<std::string>{"Timer1: 2 lines older than 15 minutes left as history - " + log});
-
-    // Lines written after it are new, whatever the time they carry.
     appendFile(log, writtenAt(714) + "\r\n" + writtenAt(1200) + "\r\n");
     tail.tick();
-    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(1200))),
-                                               std::string(trimSpaces(writtenAt(714)))}));
+    EXPECT_EQ(raw(), std::vector<std::string>{std::string(trimSpaces(writtenAt(1200)))});
+    EXPECT_EQ(traceTexts(folder.traceFile()).back(), historyLine(1, log));
+}
+
+TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
+    // The log away for a while, or monitoring stopped: what MAP65 wrote
+    // meanwhile is taken up only while it is fresh.
+    clock.setUtc({2026, 3, 3, 23, 50, 0, 0});
+    writeFile(log, writtenAt(kHeader) + "\r\n" + writtenAt(2350) + "\r\n");
+    tail.tick();
+    std::string meanwhile;
+    for (const int hhmm : {2351, 2352, 2353, 2354, 2355, 2356, 2357, 2358, 2359}) {
+        meanwhile += writtenAt(hhmm) + "\r\n";
+    }
+    meanwhile += writtenAt(kHeaderOfThe4th) + "\r\n" + writtenAt(0) + "\r\n";
+    appendFile(log, meanwhile);
+    clock.setUtc({2026, 3, 4, 0, 3, 30, 0});
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(0))),
+                                               "UTC Date: 2026 Mar 04",
+                                               std::string(trimSpaces(writtenAt(2359)))}));
+    EXPECT_EQ(traceTexts(folder.traceFile()).back(), historyLine(8, log));
+    EXPECT_EQ(tail.lastLine(), trimSpaces(writtenAt(0)));
+    EXPECT_EQ(decodes.size(), 2u);
+    ASSERT_TRUE(decodes[0].heard);
+    EXPECT_EQ(*decodes[0].heard, (DateTime{2026, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(*decodes[1].heard, (DateTime{2026, 3, 3, 23, 59, 0, 0}));
+
+    // The next look still knows the date above, without its line among the new ones.
+    appendFile(log, writtenAt(3) + "\r\n");
+    tail.tick();
+    ASSERT_EQ(decodes.size(), 3u);
+    EXPECT_EQ(*decodes[2].heard, (DateTime{2026, 3, 4, 0, 3, 0, 0}));
 }
 
 TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
