@@ -50,22 +50,23 @@ public:
 
 private:
     void search(std::uint64_t begin) {
+        // What is known of the lines above a point need not be read again.
         const bool useKnown = m_known.at <= begin;
-        BackwardLineScanner scanner(m_log, begin, 0, m_limits);
+        BackwardLineScanner scanner(m_log, begin, useKnown ? m_known.at : 0, m_limits);
         LogLine line;
         while (scanner.previousLine(line)) {
-            if (useKnown && line.end() <= m_known.at) {
-                m_from = m_known.at;
-                m_date = m_known.date;
-                return;
-            }
             if (const auto date = line.cut() ? std::nullopt : map65HeaderDate(line.text)) {
                 m_from = line.begin + 1;
                 m_date = date;
                 return;
             }
         }
-        // A log cut short meanwhile: judged by the time of day alone, as a log without dates.
+        if (useKnown && !scanner.torn()) {
+            m_from = m_known.at;
+            m_date = m_known.date;
+            return;
+        }
+        // None, or a log cut short meanwhile: judged as a log without dates.
         m_from = 0;
         m_date.reset();
     }
@@ -106,7 +107,13 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
         const auto second = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
         std::optional<DateTime> heard;
         if (second) {
-            heard = Freshness::heardAt(*second, dates.above(line.begin), utcNow);
+            // A time of day more than the margin from now's is old on any
+            // date, so only a line fresh by it needs the date, which may
+            // mean a search up the log.
+            heard = Freshness::heardAt(*second, std::nullopt, utcNow);
+            if (Freshness::isFresh(*heard, utcNow)) {
+                heard = Freshness::heardAt(*second, dates.above(line.begin), utcNow);
+            }
         } else if (!dates.asked() && !newestDate && !line.cut()) {
             newestDate = map65HeaderDate(line.text);
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_follower.h"
 
+#include "map65_lines.h"
 #include "memory_log.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,35 @@ TEST(LogFollowerTest, FirstLookCutBeforeItMetALineLeavesTheNextLookAFirstLook) {
     EXPECT_EQ(f.follower.lastLine(), "decode 3");
     log.text += "decode 4\r\n";
     EXPECT_EQ(f.look(log), Lines{"decode 4"});
+}
+
+TEST(LogFollowerTest, DateLineAboveIsSoughtOnceAndOnlyForALineFreshByItsTimeOfDay) {
+    std::string text = "UTC Date: 2026 Mar 03\r\n";
+    while (text.size() < (2u << 20)) {
+        text += std::string(98, '-') + "\r\n";
+    }
+    MemoryLog log(text + "marker\r\n");
+    Follower f;
+    f.look(log);
+    EXPECT_LE(log.bytesRead, ScanLimits().blockSize);
+
+    // Hours old by its time of day: old on any date, no date is sought.
+    log.text += test::map65LogLine("CQ W1AW FN31", 712);
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{});
+    EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
+
+    // Fresh by its time of day: the date line far above is found once.
+    const std::string fresh = test::map65LogLine("CQ K1JT FN20", 1000);
+    log.text += fresh;
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{fresh.substr(0, fresh.size() - 2)});
+    EXPECT_GE(log.bytesRead, 2u << 20);
+    const std::string next = test::map65LogLine("CQ G4ABC IO91", 1000);
+    log.text += next;
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{next.substr(0, next.size() - 2)});
+    EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
 }
 
 TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
