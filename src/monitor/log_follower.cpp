@@ -4,6 +4,8 @@
 #include "monitor/parse_rx_line.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace telvaro {
 
 namespace {
@@ -12,6 +14,11 @@ namespace {
 // holds the reader's place it is taken as read, so a look costs only what
 // was written since.
 constexpr std::uint64_t kLongUnfinished = 1 << 20;
+
+// How far up the log a date line is sought: a day of busy decodes and more.
+// A line with none this near is judged by its time of day alone, so that no
+// look, not even the first after a start on a log of gigabytes, reads more.
+constexpr std::uint64_t kDateSearchBytes = 4 << 20;
 
 std::size_t countLines(BackwardLineScanner& scanner) {
     std::size_t count = 0;
@@ -52,7 +59,9 @@ private:
     void search(std::uint64_t begin) {
         // What is known of the lines above a point need not be read again.
         const bool useKnown = m_known.at <= begin;
-        BackwardLineScanner scanner(m_log, begin, useKnown ? m_known.at : 0, m_limits);
+        const std::uint64_t reach = begin > kDateSearchBytes ? begin - kDateSearchBytes : 0;
+        const std::uint64_t floor = useKnown ? std::max(m_known.at, reach) : reach;
+        BackwardLineScanner scanner(m_log, begin, floor, m_limits);
         LogLine line;
         while (scanner.previousLine(line)) {
             if (const auto date = line.cut() ? std::nullopt : map65HeaderDate(line.text)) {
@@ -61,13 +70,13 @@ private:
                 return;
             }
         }
-        if (useKnown && !scanner.torn()) {
+        if (useKnown && floor == m_known.at && !scanner.torn()) {
             m_from = m_known.at;
             m_date = m_known.date;
             return;
         }
-        // None, or a log cut short meanwhile: judged as a log without dates.
-        m_from = 0;
+        // None within reach, or a log cut short meanwhile: judged as a log without dates.
+        m_from = scanner.torn() ? begin : floor;
         m_date.reset();
     }
 

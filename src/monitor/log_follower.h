@@ -27,7 +27,8 @@ class ByteSource;
  *
  * Either way only fresh lines are taken up (see Freshness), newest first,
  * each judged by the UTC time MAP65 wrote in it, on the date of the nearest
- * "UTC Date:" line above it (or the date nearest now, when there is none).
+ * "UTC Date:" line above it (or the date nearest now, when there is none
+ * within 4 MiB above it).
  * The first line that is not fresh and all lines older than it are left as
  * history: lines written while the log was away or monitoring stopped, an
  * older log swapped in, would otherwise pass decodes of long ago on as calls

@@ -118,6 +118,30 @@ TEST(LogFollowerTest, DateLineAboveIsSoughtOnceAndOnlyForALineFreshByItsTimeOfDa
     EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
 }
 
+TEST(LogFollowerTest, DateLineIsSoughtUpTo4MiBAboveALine) {
+    const std::string decode = test::map65LogLine("CQ K1JT FN20", 1000);
+    for (const std::uint64_t between : {std::uint64_t{3} << 20, std::uint64_t{5} << 20}) {
+        SCOPED_TRACE(between);
+        std::string text = "UTC Date: 2026 Mar 02\r\n";
+        while (text.size() < between) {
+            text += std::string(98, '-') + "\r\n";
+        }
+        MemoryLog log("marker\r\n");
+        Follower f;
+        f.look(log);
+        // Yesterday's log with a line of today's time of day at its end.
+        log.text = text + decode;
+        const Lines handled = f.look(log);
+        if (between < (4u << 20)) {
+            EXPECT_EQ(handled, Lines{});
+        } else {
+            // Too far above: judged by its time of day alone, as in a log without dates.
+            ASSERT_FALSE(handled.empty());
+            EXPECT_EQ(handled.front(), decode.substr(0, decode.size() - 2));
+        }
+    }
+}
+
 TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     const std::uint64_t run = 2 << 20;
     MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\xff'));
