@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,22 +88,29 @@ inline test::Map65Decode map65Decode(std::uint64_t n) {
     return d;
 }
 
-/** Line n of a log in MAP65 3.0's 64-character format, with its CR LF. */
-inline std::string map65LogLine(std::uint64_t n) {
-    return test::map65Line30(map65Decode(n)) + "\r\n";
+/**
+ * Line n of a log in MAP65 3.0's 64-character format, with its CR LF; at the
+ * given hhmm when one is given (the frequency and DF still tell apart any
+ * 1,999 lines in a row).
+ */
+inline std::string map65LogLine(std::uint64_t n, std::optional<int> hhmm = std::nullopt) {
+    test::Map65Decode d = map65Decode(n);
+    d.utc = hhmm.value_or(d.utc);
+    return test::map65Line30(d) + "\r\n";
 }
 
 inline constexpr std::uint64_t kLogLineBytes = 66;
 
-/** Appends lines first .. first+count-1 to the log. */
-inline void appendLogLines(const std::string& path, std::uint64_t first, std::uint64_t count) {
+/** Appends lines first .. first+count-1 to the log, at the given hhmm when one is given. */
+inline void appendLogLines(const std::string& path, std::uint64_t first, std::uint64_t count,
+                           std::optional<int> hhmm = std::nullopt) {
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (file == nullptr) {
         throw std::runtime_error("cannot append to " + path);
     }
     std::string chunk;
     for (std::uint64_t n = first; n < first + count; ++n) {
-        chunk += map65LogLine(n);
+        chunk += map65LogLine(n, hhmm);
         if (chunk.size() >= (1u << 20) || n + 1 == first + count) {
             std::fwrite(chunk.data(), 1, chunk.size(), file);
             chunk.clear();
