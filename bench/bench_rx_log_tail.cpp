@@ -5,6 +5,7 @@
 // must cost linear time and little memory.
 
 #include "core/activity.h"
+#include "fake_clock.h"
 #include "form/form.h"
 #include "map65_log.h"
 #include "monitor/backward_line_scanner.h"
@@ -38,13 +39,21 @@ public:
     void send(const std::string&) override {}
 };
 
+/** The UTC time of day the benchmarks' fresh lines carry, and the clock's reading then. */
+constexpr int kFreshHhmm = 1000;
+constexpr DateTime kNow{2026, 3, 3, 10, 0, 30, 0};
+
 /**
  * The reader wired as in the program: decodes go to the real spot register
- * and the real dispatch queue; tracing is off, as it is by default.
+ * and the real dispatch queue; tracing is off, as it is by default, unless
+ * asked for. Its clock reads kNow, so lines of kFreshHhmm are fresh.
  */
 class Reader {
 public:
-    explicit Reader(const std::string& log) { form.TBRxLog.setText(log); }
+    explicit Reader(const std::string& log, bool tracing = false) {
+        form.TBRxLog.setText(log);
+        form.CBTrace.setChecked(tracing);
+    }
 
     void setLog(const std::string& log) { form.TBRxLog.setText(log); }
 
@@ -56,6 +65,12 @@ public:
             [this](const std::string&) { failed = true; });
     }
 
+    /** Starts the trace file afresh, so it does not grow over the rounds. */
+    void discardTrace() {
+        folder.create();
+        trace.discard();
+    }
+
     void tick(benchmark::State& state) {
         tail->tick();
         if (failed) {
@@ -65,9 +80,9 @@ public:
 
 private:
     Form form;
-    SystemClock clock;
+    test::FakeClock clock{kNow};
     LocaleFormats formats = LocaleFormats::fixed();
-    DataFolder folder{std::filesystem::temp_directory_path().string()};
+    DataFolder folder{(logCache() / "trace").string()};
     Trace trace{form.CBTrace, folder, clock, formats};
     Activity activity{clock};
     StdRandomSource random;
@@ -85,9 +100,14 @@ private:
  * One later look that finds `fresh` new lines at the end of a log of the
  * given size. Outside the timing, each round cuts the log back to its size,
  * sets the marker with a first look, and appends the new lines (other ones
- * each round, so the register sees new stations as well as repeats).
+ * each round, so the register sees new stations as well as repeats). A
+ * running program has looked before and knows the date its lines are of;
+ * so, unless `firstSinceStart`, a look at one new line before the timed one
+ * seeks the date line (none in these logs, so the search reads its 4 MiB
+ * reach, or the whole smaller log), as the first later look of a run does.
  */
-void laterLook(benchmark::State& state, std::uint64_t mebibytes, std::uint64_t fresh) {
+void laterLook(benchmark::State& state, std::uint64_t mebibytes, std::uint64_t fresh,
+               bool firstSinceStart = false) {
     const std::string log = cachedLog(mebibytes);
     const auto size = std::filesystem::file_size(log);
     const std::uint64_t lines = size / kLogLineBytes;
@@ -99,7 +119,12 @@ void laterLook(benchmark::State& state, std::uint64_t mebibytes, std::uint64_t f
         reader.restart();
         reader.tick(state);
         // Within 40,000 lines of the marker no line repeats it (see map65Decode).
-        appendLogLines(log, lines + round++ % (40000 / fresh) * fresh, fresh);
+        std::uint64_t first = lines + round++ % (40000 / (fresh + 1)) * (fresh + 1);
+        if (!firstSinceStart) {
+            appendLogLines(log, first++, 1, kFreshHhmm);
+            reader.tick(state);
+        }
+        appendLogLines(log, first, fresh, kFreshHhmm);
         state.ResumeTiming();
         reader.tick(state);
     }
@@ -117,6 +142,37 @@ void LaterLook1000NewLines(benchmark::State& state) {
     laterLook(state, 64, 1000);
 }
 BENCHMARK(LaterLook1000NewLines)->Unit(benchmark::kMicrosecond);
+
+/** The first later look of a run, 10 new lines, on a 1 GiB log: it seeks their date line. */
+void FirstLaterLook10NewLines1GiB(benchmark::State& state) {
+    laterLook(state, 1024, 10, true);
+}
+BENCHMARK(FirstLaterLook10NewLines1GiB)->Unit(benchmark::kMicrosecond);
+
+/**
+ * A burst of 2,000 decodes of this minute, written at once (MAP65 after a
+ * busy period on a wide band), taken up by one later look with tracing on:
+ * every line traced and shown, every call registered and queued. A fresh
+ * reader each round, so each round reports the same new stations.
+ */
+void LaterLook2000DecodeBurstTracing(benchmark::State& state) {
+    constexpr std::uint64_t kBurst = 2000;
+    const std::string log = (logCache() / "map65_rx_burst.log").string();
+    std::optional<Reader> reader;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << "marker\r\n";
+        reader.emplace(log, true);
+        reader->restart();
+        reader->tick(state);
+        reader->discardTrace();
+        appendLogLines(log, 0, kBurst, kFreshHhmm);
+        state.ResumeTiming();
+        reader->tick(state);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBurst));
+}
+BENCHMARK(LaterLook2000DecodeBurstTracing)->Unit(benchmark::kMillisecond);
 
 /** Every line of the 64 MiB log, newest first: the scanner's raw speed, to set beside tac. */
 void BackwardScanWhole64MiB(benchmark::State& state) {
@@ -148,14 +204,14 @@ void FirstLook1GiB(benchmark::State& state) {
 BENCHMARK(FirstLook1GiB)->Unit(benchmark::kMicrosecond);
 
 /**
- * A later look at a damaged log whose 1 GiB run of NUL bytes has just been
+ * A later look at a damaged log whose 1 GiB run of damaged bytes has just been
  * ended by a line break: the whole run is one new line. Outside the timing,
  * a first look at another log takes a place the damaged one does not hold,
  * so every line of it is new. Reports the growth of resident memory over
  * the look, at its peak.
  */
 void LaterLookHugeLine1GiB(benchmark::State& state) {
-    const std::string log = nulRunLog(true);
+    const std::string log = damagedRunLog(true);
     const std::string other = (logCache() / "map65_rx_one_line.log").string();
     std::ofstream(other, std::ios::binary | std::ios::trunc) << "marker\r\n";
     Reader reader(other);
@@ -184,18 +240,18 @@ void LaterLookHugeLine1GiB(benchmark::State& state) {
 BENCHMARK(LaterLookHugeLine1GiB)->Unit(benchmark::kMillisecond);
 
 /**
- * A later look at a log whose end is a 1 GiB run of NUL bytes without a line
+ * A later look at a log whose end is a 1 GiB run of damaged bytes without a line
  * break, growing by a few bytes a look: it must read only those.
  */
 void LaterLookAfter1GiBUnfinished(benchmark::State& state) {
-    const std::string log = nulRunLog(false);
+    const std::string log = damagedRunLog(false);
     const auto size = std::filesystem::file_size(log);
     Reader reader(log);
     reader.restart();
     reader.tick(state);
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream(log, std::ios::binary | std::ios::app) << std::string(10, '\0');
+        std::ofstream(log, std::ios::binary | std::ios::app) << std::string(10, kDamagedByte);
         state.ResumeTiming();
         reader.tick(state);
     }

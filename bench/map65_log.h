@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,22 +88,29 @@ inline test::Map65Decode map65Decode(std::uint64_t n) {
     return d;
 }
 
-/** Line n of a log in MAP65 3.0's 64-character format, with its CR LF. */
-inline std::string map65LogLine(std::uint64_t n) {
-    return test::map65Line30(map65Decode(n)) + "\r\n";
+/**
+ * Line n of a log in MAP65 3.0's 64-character format, with its CR LF; at the
+ * given hhmm when one is given (the frequency and DF still tell apart any
+ * 1,999 lines in a row).
+ */
+inline std::string map65LogLine(std::uint64_t n, std::optional<int> hhmm = std::nullopt) {
+    test::Map65Decode d = map65Decode(n);
+    d.utc = hhmm.value_or(d.utc);
+    return test::map65Line30(d) + "\r\n";
 }
 
 inline constexpr std::uint64_t kLogLineBytes = 66;
 
-/** Appends lines first .. first+count-1 to the log. */
-inline void appendLogLines(const std::string& path, std::uint64_t first, std::uint64_t count) {
+/** Appends lines first .. first+count-1 to the log, at the given hhmm when one is given. */
+inline void appendLogLines(const std::string& path, std::uint64_t first, std::uint64_t count,
+                           std::optional<int> hhmm = std::nullopt) {
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (file == nullptr) {
         throw std::runtime_error("cannot append to " + path);
     }
     std::string chunk;
     for (std::uint64_t n = first; n < first + count; ++n) {
-        chunk += map65LogLine(n);
+        chunk += map65LogLine(n, hhmm);
         if (chunk.size() >= (1u << 20) || n + 1 == first + count) {
             std::fwrite(chunk.data(), 1, chunk.size(), file);
             chunk.clear();
@@ -149,14 +157,17 @@ inline std::string cachedLog(std::uint64_t mebibytes) {
                       [lines](const std::string& path) { appendLogLines(path, 0, lines); });
 }
 
+/** The byte of a damaged run: no line break, as NUL, CR and LF are. */
+inline constexpr char kDamagedByte = '\xff';
+
 /**
  * A damaged log, kept in logCache(): one line of MAP65, then a run of 1 GiB
- * of NUL bytes (a crash can leave one), which a line break ends when `ended`
- * and which is still the log's unfinished end when not.
+ * of damaged bytes, which a line break ends when `ended` and which is still
+ * the log's unfinished end when not.
  */
-inline std::string nulRunLog(bool ended) {
+inline std::string damagedRunLog(bool ended) {
     constexpr std::uint64_t kRun = std::uint64_t{1} << 30;
-    return cachedFile(ended ? "map65_rx_1GiB_nul_line.log" : "map65_rx_1GiB_nul_tail.log",
+    return cachedFile(ended ? "map65_rx_1GiB_damaged_line.log" : "map65_rx_1GiB_damaged_tail.log",
                       kLogLineBytes + kRun + (ended ? 2 : 0), [ended](const std::string& path) {
                           appendLogLines(path, 0, 1);
                           std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -165,9 +176,9 @@ inline std::string nulRunLog(bool ended) {
                           }
                           // Written out, not left a hole, so it is read from the page cache as a
                           // log is.
-                          const std::vector<char> zeros(1 << 20, '\0');
-                          for (std::uint64_t written = 0; written < kRun; written += zeros.size()) {
-                              std::fwrite(zeros.data(), 1, zeros.size(), file);
+                          const std::vector<char> run(1 << 20, kDamagedByte);
+                          for (std::uint64_t written = 0; written < kRun; written += run.size()) {
+                              std::fwrite(run.data(), 1, run.size(), file);
                           }
                           if (ended) {
                               std::fputs("\r\n", file);

@@ -37,6 +37,9 @@ int main() {
     harness.writeConfig("[OPTIONS]\r\nMonitorOnStarup=1\r\nTrace=0\r\nMyStationId=DL1XYZ\r\n"
                         "MyLocator=JO62QM\r\nRxLog=" +
                         log + "\r\n");
+    // The clock runs with the log's times of day, so its decodes are fresh.
+    const test::Map65Decode first = bench::map65Decode(kLinesBefore);
+    harness.clock.setUtc({2026, 3, 3, first.utc / 100, first.utc % 100, 20, 0});
     Telvaro& app = harness.start();
     const long afterStartUp = bench::statusKb("VmRSS");
 

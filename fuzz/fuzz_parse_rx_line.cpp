@@ -5,6 +5,7 @@
 
 #include "core/station_identity.h"
 #include "monitor/parse_rx_line.h"
+#include "platform/text.h"
 #include "spots/spot_report.h"
 
 #include <algorithm>
@@ -65,8 +66,16 @@ void checkDecode(std::string_view line, const telvaro::Decode& decode) {
         !isWholeNumber(decode.snr) || !isWholeNumber(decode.df)) {
         std::abort();
     }
-    // The callsign and locator are cut from the line, never made up.
-    if (line.find(decode.callsign + " " + decode.locator) == std::string_view::npos) {
+    // The callsign and locator are cut from the line, never made up; the
+    // locator comes in capitals however the line writes it.
+    if (telvaro::toUpperAscii(line).find(decode.callsign + " " + decode.locator) ==
+        std::string::npos) {
+        std::abort();
+    }
+    // The frequency as MAP65's f8.3 writes it: three decimals, none added or lost.
+    const std::string_view column = telvaro::trimSpaces(line.substr(0, 8));
+    const std::size_t point = column.find('.');
+    if (point == std::string_view::npos || column.size() - point - 1 != 3) {
         std::abort();
     }
 }

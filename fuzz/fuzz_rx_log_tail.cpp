@@ -166,7 +166,7 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
     }
     if (expected.leftAsHistory > 0) {
         traced.push_back("Timer1: " + std::to_string(expected.leftAsHistory) +
-                         " lines older than 15 minutes left as history - " + scratch().log());
+                         " lines older than 5 minutes left as history - " + scratch().log());
     }
     require(traceTexts(reader.folder.traceFile()) == traced);
     require(paneEntries(reader.form.TBLog.text()) == shown);

@@ -44,8 +44,10 @@ void MonitoringControl::stop() {
 }
 
 void MonitoringControl::start() {
-    // Only the length is checked: blanks count.
-    if (m_callsign.text().size() < 3) {
+    // The rule a caller's callsign must pass, so that every report carries
+    // twelve fields of plain capitals, digits and "/"; no callsign is shorter
+    // than three characters.
+    if (m_callsign.text().size() < 3 || !isCallsign(m_callsign.text())) {
         m_dialogs.showMessage(kBadCallsignMessage);
         return;
     }

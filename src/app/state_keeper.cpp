@@ -49,7 +49,7 @@ void StateKeeper::restore() {
     std::vector<SpotDispatch::QueuedReport> reports;
     reports.reserve(state.reports.size());
     for (const SavedState::Report& report : state.reports) {
-        reports.push_back({report.report, report.made});
+        reports.push_back({report.report, report.heard});
     }
     m_parts.dispatch.restore(reports);
 
@@ -79,7 +79,7 @@ SavedState StateKeeper::current() const {
     const auto& queue = m_parts.dispatch.spotQueue();
     state.reports.reserve(queue.size());
     for (const SpotDispatch::QueuedReport& queued : queue) {
-        state.reports.push_back({queued.report, queued.made});
+        state.reports.push_back({queued.report, queued.heard});
     }
     state.window = m_window;
     return state;

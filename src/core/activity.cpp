@@ -67,8 +67,8 @@ void Activity::reportFailed(std::string description, std::size_t waiting) {
     changed();
 }
 
-void Activity::reportDropped(std::size_t waiting) {
-    ++m_reports.dropped;
+void Activity::reportsDropped(std::size_t count, std::size_t waiting) {
+    m_reports.dropped += count;
     m_reports.waiting = waiting;
     changed();
 }

@@ -76,8 +76,8 @@ public:
     void reportSent(std::size_t waiting);
     /** A send failed; the report stays among the waiting ones. */
     void reportFailed(std::string description, std::size_t waiting);
-    /** A report that could not be sent in time was given up. */
-    void reportDropped(std::size_t waiting);
+    /** count reports that could not be sent in time, or found the queue full, were given up. */
+    void reportsDropped(std::size_t count, std::size_t waiting);
     /** The waiting reports go out in ms; nothing when none is due. */
     void nextSendIn(std::optional<std::int64_t> ms);
     /** Reports an earlier run left waiting were queued again; waiting reports now number waiting.

@@ -18,7 +18,15 @@
 #include <QDir>
 #include <QLocale>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // Under a limit on file size (ulimit -f) a write past it fails like one
+    // on a full disk, which every writer here copes with, instead of ending
+    // the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     // Lets Wayland desktops match the window with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("telvaro"));

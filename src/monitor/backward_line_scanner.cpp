@@ -16,17 +16,19 @@ namespace {
 
 constexpr std::size_t kWordBytes = 64;
 
-/** A bit for each CR or LF among the count (at most 64) bytes at bytes. */
+/** A bit for each line break among the count (at most 64) bytes at bytes. */
 std::uint64_t lineBreaksIn(const char* bytes, std::size_t count) {
 #if defined(__SSE2__) || defined(_M_X64)
     if (count == kWordBytes) {
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i nul = _mm_setzero_si128();
         std::uint64_t breaks = 0;
         for (int part = 0; part < 4; ++part) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-            const int found =
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+            const int found = _mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                             _mm_cmpeq_epi8(v, nul)));
             breaks |= std::uint64_t{static_cast<std::uint16_t>(found)} << (16 * part);
         }
         return breaks;

@@ -33,7 +33,7 @@ struct ByteRange {
 
 /**
  * Walks the complete lines of a file from its end towards its start, a
- * block at a time. CR, LF and any mix of them end a line; blank lines are
+ * block at a time. CR, LF, NUL and any mix of them end a line; blank lines are
  * skipped. Bytes after the last line break belong to a line still being
  * written and are left out.
  *

@@ -4,30 +4,21 @@
 #include "monitor/parse_rx_line.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace telvaro {
 
 namespace {
 // No line MAP65 writes comes near this: a stretch without a line break this
-// long is damage (a crash can leave a run of NUL bytes), and while the log
+// long is damage (a file of some other kind, or a writer gone wrong), and while the log
 // holds the reader's place it is taken as read, so a look costs only what
 // was written since.
 constexpr std::uint64_t kLongUnfinished = 1 << 20;
 
-constexpr int kSecondsADay = 24 * 60 * 60;
-constexpr int kOldAfterSeconds = 15 * 60;
-// MAP65's clock and ours may differ a little.
-constexpr int kAheadAllowedSeconds = 5 * 60;
-
-/** Whether MAP65 wrote the line more than 15 minutes before now, counted across midnight. */
-bool writtenLongAgo(const LogLine& line, const DateTime& utcNow) {
-    const auto written = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
-    if (!written) {
-        return false;
-    }
-    const int now = (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
-    const int behind = ((now - *written) % kSecondsADay + kSecondsADay) % kSecondsADay;
-    return behind > kOldAfterSeconds && behind < kSecondsADay - kAheadAllowedSeconds;
-}
+// How far up the log a date line is sought: a day of busy decodes and more.
+// A line with none this near is judged by its time of day alone, so that no
+// look, not even the first after a start on a log of gigabytes, reads more.
+constexpr std::uint64_t kDateSearchBytes = 4 << 20;
 
 std::size_t countLines(BackwardLineScanner& scanner) {
     std::size_t count = 0;
@@ -37,20 +28,81 @@ std::size_t countLines(BackwardLineScanner& scanner) {
     }
     return count;
 }
+
+/**
+ * Finds the date of the nearest "UTC Date:" line above a line, for lines
+ * asked for newest first, reading each stretch of the log at most once.
+ */
+class DateLookup {
+public:
+    DateLookup(ByteSource& log, LogFollower::KnownDate known, ScanLimits limits)
+        : m_log(log), m_known(known), m_limits(limits) {}
+
+    /** The date for the line that begins at begin. */
+    std::optional<CivilDate> above(std::uint64_t begin) {
+        if (!m_searched || begin < m_from) {
+            search(begin);
+            if (!m_searched) {
+                m_firstDate = m_date;
+            }
+            m_searched = true;
+        }
+        return m_date;
+    }
+
+    /** Whether a line was asked about. */
+    bool asked() const { return m_searched; }
+    /** The answer for the newest line asked about. */
+    const std::optional<CivilDate>& firstDate() const { return m_firstDate; }
+
+private:
+    void search(std::uint64_t begin) {
+        // What is known of the lines above a point need not be read again.
+        const bool useKnown = m_known.at <= begin;
+        const std::uint64_t reach = begin > kDateSearchBytes ? begin - kDateSearchBytes : 0;
+        const std::uint64_t floor = useKnown ? std::max(m_known.at, reach) : reach;
+        BackwardLineScanner scanner(m_log, begin, floor, m_limits);
+        LogLine line;
+        while (scanner.previousLine(line)) {
+            if (const auto date = line.cut() ? std::nullopt : map65HeaderDate(line.text)) {
+                m_from = line.begin + 1;
+                m_date = date;
+                return;
+            }
+        }
+        if (useKnown && floor == m_known.at && !scanner.torn()) {
+            m_from = m_known.at;
+            m_date = m_known.date;
+            return;
+        }
+        // None within reach, or a log cut short meanwhile: judged as a log without dates.
+        m_from = scanner.torn() ? begin : floor;
+        m_date.reset();
+    }
+
+    ByteSource& m_log;
+    LogFollower::KnownDate m_known;
+    ScanLimits m_limits;
+    bool m_searched = false;
+    /** The date is right for the lines that begin here or later, up to where the search began. */
+    std::uint64_t m_from = 0;
+    std::optional<CivilDate> m_date;
+    std::optional<CivilDate> m_firstDate;
+};
 } // namespace
 
 void LogFollower::resumeAt(LogPlace place) {
     m_lastLine = std::string(trimSpaces(place.kept()));
     m_place = std::move(place);
     m_unfinished.reset();
+    m_knownDate = {}; // the dates above the place are sought again
     m_resuming = true;
 }
 
 LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const DateTime& utcNow,
                                     const Handle& handle) {
     // Still resuming after a look that a failure cut short.
-    const bool resuming = m_resuming;
-    if (resuming && !m_place->heldBy(log, size)) {
+    if (m_resuming && !m_place->heldBy(log, size)) {
         m_place.reset(); // erased or rewritten while the program was not running
     }
     if (!m_place) {
@@ -60,18 +112,34 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
     }
     const bool inPlace = m_place->heldBy(log, size);
     if (!inPlace) {
-        m_unfinished.reset(); // it belonged to the file that held the place
+        // Both belonged to the file that held the place.
+        m_unfinished.reset();
+        m_knownDate = {};
     }
-    // After a swap, or after the program was away, old lines are history.
-    const bool oldIsHistory = !inPlace || resuming;
     BackwardLineScanner scanner(log, size, inPlace ? m_place->end() : 0, m_limits,
                                 inPlace ? m_unfinished : std::nullopt);
+    DateLookup dates(log, m_knownDate, m_limits);
+    // The newest date line met before any line that needed a date.
+    std::optional<CivilDate> newestDate;
     Look look;
     std::optional<LogPlace> newest;
     std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
-        if (oldIsHistory && writtenLongAgo(line, utcNow)) {
+        const auto second = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
+        std::optional<DateTime> heard;
+        if (second) {
+            // A time of day more than the margin from now's is old on any
+            // date, so only a line fresh by it needs the date, which may
+            // mean a search up the log.
+            heard = Freshness::heardAt(*second, std::nullopt, utcNow);
+            if (Freshness::isFresh(*heard, utcNow)) {
+                heard = Freshness::heardAt(*second, dates.above(line.begin), utcNow);
+            }
+        } else if (!dates.asked() && !newestDate && !line.cut()) {
+            newestDate = map65HeaderDate(line.text);
+        }
+        if (heard && !Freshness::isFresh(*heard, utcNow)) {
             // Nothing new at all: the place goes to the log's end, as at a first look.
             if (!newest) {
                 newest.emplace(line);
@@ -80,7 +148,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
             look.leftAsHistory = 1 + countLines(scanner);
             break;
         }
-        handle(line);
+        handle(line, heard);
         if (!newest) {
             newest.emplace(line);
             newestText = trimSpaces(line.text);
@@ -88,8 +156,14 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
         ++look.handled;
     }
     if (newest) {
+        const std::uint64_t end = newest->end();
         m_place = std::move(newest);
         m_lastLine = std::move(newestText);
+        if (newestDate) {
+            m_knownDate = {end, newestDate};
+        } else if (dates.asked()) {
+            m_knownDate = {end, dates.firstDate()};
+        }
     }
     m_resuming = false;
     rememberUnfinished(scanner, size);
@@ -108,6 +182,7 @@ void LogFollower::takePlace(ByteSource& log, std::uint64_t size) {
         m_place.emplace();
         m_lastLine.clear();
     }
+    m_knownDate = {};
     rememberUnfinished(scanner, size);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/freshness.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_line.h"
 #include "monitor/log_place.h"
@@ -20,18 +21,20 @@ class ByteSource;
  * Finds, look by look, the lines MAP65 has added to its receive log since
  * the previous look. The very first look of a run only takes its place at
  * the end of the log, so older decodes are never handled. A later look
- * whose log still holds the place takes up exactly the complete lines after
- * it, whatever their age.
+ * whose log still holds the place takes up the complete lines after it; a
+ * log that no longer holds it (MAP65 erased it, or another file took its
+ * name) has all its complete lines taken up.
  *
- * A log that no longer holds the place (MAP65 erased it, or another file
- * took its name) has its complete lines taken up newest first until the
- * first one MAP65 wrote more than 15 minutes ago, by the UTC time in the
- * line: that one and all older ones are left as history, since an older log
- * swapped in would otherwise pass decodes of hours ago on as calls of now.
- * After MAP65's Erase every line is minutes old at most and is taken up.
- * Lines without a MAP65 time (date headers, separators) are never old. When
- * even the newest line is old, the look takes its place at the log's end,
- * as a first look does.
+ * Either way only fresh lines are taken up (see Freshness), newest first,
+ * each judged by the UTC time MAP65 wrote in it, on the date of the nearest
+ * "UTC Date:" line above it (or the date nearest now, when there is none
+ * within 4 MiB above it).
+ * The first line that is not fresh and all lines older than it are left as
+ * history: lines written while the log was away or monitoring stopped, an
+ * older log swapped in, would otherwise pass decodes of long ago on as calls
+ * of now. Lines without a MAP65 time (date lines, separators) are never
+ * old. When even the newest line is old, the look takes its place at the
+ * log's end, as a first look does.
  *
  * A line still being written waits for a later look, and a look that finds
  * the log cut short while it reads ends there, so no fragment of a line is
@@ -39,7 +42,8 @@ class ByteSource;
  */
 class LogFollower {
 public:
-    using Handle = std::function<void(const LogLine&)>;
+    /** Gets each line taken up and when MAP65 heard it, when the line says. */
+    using Handle = std::function<void(const LogLine&, const std::optional<DateTime>& heard)>;
 
     /** What one look took up, and the complete lines it left as history. */
     struct Look {
@@ -75,6 +79,12 @@ public:
      */
     void resumeAt(LogPlace place);
 
+    /** The date of the nearest "UTC Date:" line among those that end by at (none: no such line). */
+    struct KnownDate {
+        std::uint64_t at = 0;
+        std::optional<CivilDate> date;
+    };
+
 private:
     void takePlace(ByteSource& log, std::uint64_t size);
     void rememberUnfinished(const BackwardLineScanner& scanner, std::uint64_t size);
@@ -87,6 +97,9 @@ private:
     std::optional<ByteRange> m_unfinished;
     /** The place is an earlier run's, not yet looked at in this one. */
     bool m_resuming = false;
+    /** What the log's date lines say up to a point at or before the place, so they are not sought
+     * again. */
+    KnownDate m_knownDate;
 };
 
 } // namespace telvaro

@@ -6,9 +6,13 @@
 
 namespace telvaro {
 
-/** CR and LF, alone or in any mix, end a line of the receive log. */
+/**
+ * CR, LF and NUL, alone or in any mix, end a line of the receive log. A
+ * writer that keeps its offset when the log is cut short (a copy-truncate
+ * without append mode) leaves a run of NUL bytes before its next line.
+ */
 inline bool isLineBreak(char c) {
-    return c == '\r' || c == '\n';
+    return c == '\r' || c == '\n' || c == '\0';
 }
 
 /** One complete line of the receive log, without its line break, and where it lies. */

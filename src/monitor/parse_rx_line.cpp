@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace telvaro {
 
@@ -94,9 +95,10 @@ bool skipChar(std::string_view& text, char c) {
 // The numbers below are what MAP65's formats write once the blanks are
 // trimmed; anything else is not MAP65's and must not reach a report.
 
-/** "144.118": the frequency in MHz (f8.3). */
+/** "144.118": the frequency in MHz (f8.3), so always three decimals. */
 bool isFrequency(std::string_view text) {
-    return skipDigits(text) && skipChar(text, '.') && skipDigits(text) && text.empty();
+    return skipDigits(text) && skipChar(text, '.') && text.size() == 3 &&
+           std::all_of(text.begin(), text.end(), isDigit);
 }
 
 /** "-23", "7": DF and SNR (i editing). */
@@ -155,11 +157,13 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     }
 
     std::string hertz(frequency);
+    // Sent as the own locator is, in capitals: the service may not read "jo61".
+    std::string square = toUpperAscii(locator);
     std::erase(hertz, '.');
     hertz += "000";
     return Decode{
-        std::string(callsign), std::string(locator), std::move(hertz),   std::string(form->mode),
-        std::string(snr),      std::string(df),      std::string(extra), kind};
+        std::string(callsign), std::move(square), std::move(hertz),   std::string(form->mode),
+        std::string(snr),      std::string(df),   std::string(extra), kind};
 }
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {
@@ -183,6 +187,77 @@ std::optional<int> map65LineUtcSecond(std::string_view line) {
         return std::nullopt;
     }
     return hours * 3600 + minutes * 60 + seconds;
+}
+
+namespace {
+
+/** A month by its number or its English three-letter name, in any letter case. */
+std::optional<int> monthOf(std::string_view text) {
+    static constexpr std::string_view kNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (text.size() == 3 && !isDigit(text[0])) {
+        const std::string lower = toLowerAscii(text);
+        for (int i = 0; i < 12; ++i) {
+            if (kNames[i] == lower) {
+                return i + 1;
+            }
+        }
+        return std::nullopt;
+    }
+    std::string_view digits = text;
+    if (text.size() > 2 || !skipDigits(digits) || !digits.empty()) {
+        return std::nullopt;
+    }
+    return std::stoi(std::string(text));
+}
+
+std::optional<int> numberOf(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+    std::string_view rest = text;
+    if (text.size() < minDigits || text.size() > maxDigits || !skipDigits(rest) || !rest.empty()) {
+        return std::nullopt;
+    }
+    return std::stoi(std::string(text));
+}
+
+} // namespace
+
+std::optional<CivilDate> map65HeaderDate(std::string_view line) {
+    constexpr std::string_view kHeader = "UTC Date:";
+    line = trimSpaces(line);
+    if (!line.starts_with(kHeader)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(kHeader.size());
+    std::vector<std::string_view> parts;
+    while (parts.size() < 3) {
+        const std::size_t begin = line.find_first_not_of(" -");
+        if (begin == std::string_view::npos) {
+            break;
+        }
+        line.remove_prefix(begin);
+        const std::size_t end = std::min(line.find_first_of(" -"), line.size());
+        parts.push_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
+    if (parts.size() < 3) {
+        return std::nullopt;
+    }
+    // The year first ("2026 Mar 03", "2026-03-03") or last ("03-Mar-2026").
+    const bool yearFirst = parts[0].size() == 4;
+    const auto year = numberOf(parts[yearFirst ? 0 : 2], 4, 4);
+    const auto month = monthOf(parts[1]);
+    const auto day = numberOf(parts[yearFirst ? 2 : 0], 1, 2);
+    if (!year || !month || !day || *month > 12 || *month < 1 || *day < 1) {
+        return std::nullopt;
+    }
+    // No 31st of April: the day must be one of its month.
+    const std::int64_t first = daysFromCivil(*year, *month, 1);
+    const std::int64_t next =
+        *month == 12 ? daysFromCivil(*year + 1, 1, 1) : daysFromCivil(*year, *month + 1, 1);
+    if (*day > next - first) {
+        return std::nullopt;
+    }
+    return CivilDate{*year, *month, *day};
 }
 
 } // namespace telvaro

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/decode.h"
+#include "core/freshness.h"
 
 #include <optional>
 #include <string_view>
@@ -20,10 +21,10 @@ namespace telvaro {
  * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
  * 4th or 5th character up to a blank) and locator (the four characters
  * after that blank) pass the identity checks, and the numbers as MAP65
- * writes them: the frequency digits with one point, DF and SNR whole
+ * writes them: the frequency digits with one point and three decimals, DF and SNR whole
  * numbers, the extra column (DT) a number with one decimal. So every field
  * of a decode is printable ASCII without a "|", and none is empty: a report
- * made of it keeps its twelve fields.
+ * made of it keeps its twelve fields. The locator comes in capitals.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
 
@@ -33,5 +34,12 @@ std::optional<Decode> parseRxLine(std::string_view line);
  * for a line of no layout above or without a valid time there.
  */
 std::optional<int> map65LineUtcSecond(std::string_view line);
+
+/**
+ * The date of a "UTC Date:" line, which MAP65 writes above the decodes of a
+ * day: "UTC Date: 2026 Mar 03", and the forms "03-Mar-2026" and "2026-03-03"
+ * of the same date. Nothing for any other line or a date that is no date.
+ */
+std::optional<CivilDate> map65HeaderDate(std::string_view line);
 
 } // namespace telvaro

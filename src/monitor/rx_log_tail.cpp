@@ -2,6 +2,7 @@
 #include "monitor/rx_log_tail.h"
 
 #include "core/activity.h"
+#include "core/freshness.h"
 #include "form/controls.h"
 #include "form/timer.h"
 #include "monitor/parse_rx_line.h"
@@ -82,11 +83,12 @@ void RxLogTail::look(const std::string& path) {
     m_identity = status.identity;
     m_lastLogTime = status.modifiedMs;
     // The size is taken once: what MAP65 writes from here on waits for the next look.
-    const LogFollower::Look look = m_follower.look(file, status.size, m_clock.utcNow(),
-                                                   [this](const LogLine& line) { handle(line); });
+    const LogFollower::Look look = m_follower.look(
+        file, status.size, m_clock.utcNow(),
+        [this](const LogLine& line, const std::optional<DateTime>& heard) { handle(line, heard); });
     if (look.leftAsHistory > 0) {
-        m_trace.write("Timer1: " + std::to_string(look.leftAsHistory) +
-                      " lines older than 15 minutes left as history - " + path);
+        m_trace.write("Timer1: " + std::to_string(look.leftAsHistory) + " lines older than " +
+                      std::to_string(Freshness::kMinutes) + " minutes left as history - " + path);
     }
     m_activity.logRead(status.size, fromMillisecondsSinceOrigin(status.modifiedMs), look.handled);
 }
@@ -103,20 +105,22 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
     return KeptPlace{m_lookedAt, *m_follower.place(), m_identity};
 }
 
-void RxLogTail::handle(const LogLine& line) {
+void RxLogTail::handle(const LogLine& line, const std::optional<DateTime>& heard) {
+    // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
     const std::string mark = line.cut() ? cutMark(line.length) : std::string();
-    m_trace.write("Going to process: *" + std::string(line.text) + mark + "*");
+    m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
         appendPaneLine(m_rawPane,
-                       std::string(shown.substr(0, kShownLineLimit)) + cutMark(line.length));
+                       escapeControlBytes(shown.substr(0, kShownLineLimit)) + cutMark(line.length));
     } else {
-        appendPaneLine(m_rawPane, std::string(shown) + mark);
+        appendPaneLine(m_rawPane, escapeControlBytes(shown) + mark);
     }
     if (line.cut()) {
         return; // far longer than any decode
     }
-    if (const auto decode = parseRxLine(line.text)) {
+    if (auto decode = parseRxLine(line.text)) {
+        decode->heard = heard;
         if (m_registerSpot(*decode) == SpotDecision::Suppressed) {
             appendToLastLine(m_rawPane, " (T<15)");
         }

@@ -27,7 +27,8 @@ struct ErrorInfo;
  * decides). Each line taken up is traced, shown in the raw pane and parsed;
  * a decode goes to the spot register, and a repeat it suppresses is marked
  * " (T<15)" behind its raw-pane line. A line longer than the reader keeps is
- * traced and shown cut, with a mark, and never parsed.
+ * traced and shown cut, with a mark, and never parsed. Control bytes of a
+ * line are traced and shown as escapes ("\x1b").
  *
  * A log that cannot be read stops monitoring, with an error line in the
  * trace and the raw pane; a log that does not exist (not yet, or not while
@@ -80,7 +81,7 @@ public:
 
 private:
     void look(const std::string& path);
-    void handle(const LogLine& line);
+    void handle(const LogLine& line, const std::optional<DateTime>& heard);
     /** Writes the error lines of the trace and the raw pane. */
     void report(const ErrorInfo& error, const std::string& path);
 

@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -20,6 +21,15 @@ namespace fs = std::filesystem;
 
 // The two steps that differ between systems: putting a file's bytes on the
 // disk, and moving one file over another.
+
+std::string temporaryFor(const std::string& target) {
+#ifdef _WIN32
+    const int pid = _getpid();
+#else
+    const long pid = static_cast<long>(::getpid());
+#endif
+    return target + "." + std::to_string(pid) + ".new";
+}
 
 namespace {
 
@@ -99,7 +109,7 @@ bool rewriteFile(const std::string& path, std::string_view content) {
     const std::string target = linkTarget(path);
     std::error_code ec;
     const fs::file_status old = fs::status(nativePath(target), ec); // not_found for a new file
-    const std::string temporary = target + ".new";
+    const std::string temporary = temporaryFor(target);
     StdioFile file = openStdioFile(temporary, "wb");
     if (!file) {
         return rewriteInPlace(target, content);

@@ -30,6 +30,13 @@ bool rewriteFile(const std::string& path, std::string_view content);
 std::string linkTarget(const std::string& path);
 
 /**
+ * The name new content for target is written under: one of this process's
+ * own, so that two copies of the program writing at once (two first starts)
+ * never write into one file or move each other's half-written one into place.
+ */
+std::string temporaryFor(const std::string& target);
+
+/**
  * The system's one-step replace: moves temporary over target, which may
  * exist, so that every reader sees either the old file or the new one.
  * False when the system refused.

@@ -39,6 +39,23 @@ std::string zeroPadded(int value, std::size_t width) {
     return digits;
 }
 
+std::string escapeControlBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            const char* const hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string signedNumber(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }

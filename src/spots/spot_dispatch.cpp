@@ -2,6 +2,7 @@
 #include "spots/spot_dispatch.h"
 
 #include "core/activity.h"
+#include "core/freshness.h"
 #include "form/controls.h"
 #include "form/timer.h"
 #include "platform/clock.h"
@@ -54,9 +55,14 @@ void SpotDispatch::sendSpot(const Decode& d) {
             // failed before; then this report arms it.
             arm = m_spotQueue.empty() || !m_dispatchTimer.running();
             if (m_spotQueue.size() >= kQueueCapacity) {
+                // Said and counted, so that the stations lost are not lost unseen.
+                const std::size_t lost = m_spotQueue.size();
                 m_spotQueue.clear();
+                m_trace.write("    ** Spot queue full: " + std::to_string(lost) +
+                              " spots dropped unsent");
+                m_activity.reportsDropped(lost, 0);
             }
-            m_spotQueue.push_back({std::move(*report), m_clock.utcNow()});
+            m_spotQueue.push_back({std::move(*report), d.heard.value_or(m_clock.utcNow())});
             m_activity.reportMade(m_spotQueue.size());
         } catch (...) {
             traceError("SendSpot");
@@ -87,16 +93,17 @@ void SpotDispatch::armTimer() {
 }
 
 void SpotDispatch::traceDropped(const QueuedReport& queued) const {
-    m_trace.write("    ** Spot dropped after 15 minutes unsent: " + queued.report);
+    m_trace.write("    ** Spot dropped after " + std::to_string(Freshness::kMinutes) +
+                  " minutes unsent: " + queued.report);
 }
 
 void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
-    const std::int64_t nowMs = millisecondsSinceOrigin(m_clock.utcNow());
+    const DateTime now = m_clock.utcNow();
     m_spotQueue.clear();
     for (const QueuedReport& queued : reports) {
-        if (tooOld(millisecondsSinceOrigin(queued.made), nowMs)) {
+        if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
-            m_activity.reportDropped(0);
+            m_activity.reportsDropped(1, 0);
         } else if (m_spotQueue.size() < kQueueCapacity) {
             m_spotQueue.push_back(queued);
         }
@@ -121,14 +128,14 @@ void SpotDispatch::sendQueued() {
     for (std::size_t i = 0; i < count; ++i) {
         QueuedReport& queued = m_spotQueue[i];
         // Behind a clock set back, a report would wait for as long as the
-        // clock was moved: its wait counts from now instead.
-        if (nowMs < millisecondsSinceOrigin(queued.made)) {
-            queued.made = now;
+        // clock was moved: its age counts from now instead.
+        if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
+            queued.heard = now;
         }
         const std::size_t untried = count - i - 1;
-        if (tooOld(millisecondsSinceOrigin(queued.made), nowMs)) {
+        if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
-            m_activity.reportDropped(untried + kept.size());
+            m_activity.reportsDropped(1, untried + kept.size());
             continue;
         }
         try {

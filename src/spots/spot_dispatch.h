@@ -29,21 +29,24 @@ struct LocaleFormats;
  * to 50 seconds; reports made while others wait join that batch and leave
  * with it, so none waits longer than one delay. Once armed the timer keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
- * order, and is tried again at the next tick, until it is kMaxWaitMs old:
- * the service files reports by their arrival, so an older one would mislead
- * it, and it is given up with a trace line.
+ * order, and is tried again at the next tick while its decode is fresh (see
+ * Freshness): the service files reports by their arrival, so an older one
+ * would mislead it, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
-    /** At most this many reports wait; one more makes the queue start afresh with it. */
+    /**
+     * At most this many reports wait; one more makes the queue start afresh
+     * with it, and the others are traced and counted as dropped.
+     */
     static constexpr std::size_t kQueueCapacity = 32768;
-    /** A report not sent within this time after it was made is given up. */
-    static constexpr std::int64_t kMaxWaitMs = 15 * 60 * 1000;
-
     struct QueuedReport {
         std::string report;
-        /** When it was made, by the UTC clock, so a change of summer time does not age it. */
-        DateTime made;
+        /**
+         * When MAP65 heard its decode, in UTC (so a change of summer time
+         * does not age it); when the log did not say, when it was made.
+         */
+        DateTime heard;
     };
 
     /**
@@ -76,10 +79,6 @@ public:
 
 private:
     void traceError(const char* where) const;
-    /** Whether a report made then has waited too long by now, both UTC in ms. */
-    static bool tooOld(std::int64_t madeMs, std::int64_t nowMs) {
-        return nowMs - madeMs >= kMaxWaitMs;
-    }
     void traceDropped(const QueuedReport& queued) const;
     void armTimer();
 

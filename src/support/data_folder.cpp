@@ -12,6 +12,7 @@ DataFolder::DataFolder(const std::string& base)
     : m_path(base + kPathSeparator + "Telvaro"),
       m_configFile(m_path + kPathSeparator + "config.ini"),
       m_traceFile(m_path + kPathSeparator + "Trace.txt"),
+      m_oldTraceFile(m_path + kPathSeparator + "Trace.1.txt"),
       m_stateFile(m_path + kPathSeparator + "state.txt") {}
 
 bool DataFolder::create() const {

@@ -16,6 +16,8 @@ public:
     const std::string& path() const { return m_path; }
     const std::string& configFile() const { return m_configFile; }
     const std::string& traceFile() const { return m_traceFile; }
+    /** Where the trace file goes once it is full, replacing the one before. */
+    const std::string& oldTraceFile() const { return m_oldTraceFile; }
     /** Where the program keeps its state between runs. */
     const std::string& stateFile() const { return m_stateFile; }
 
@@ -34,6 +36,7 @@ private:
     std::string m_path;
     std::string m_configFile;
     std::string m_traceFile;
+    std::string m_oldTraceFile;
     std::string m_stateFile;
 };
 

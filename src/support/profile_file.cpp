@@ -22,7 +22,9 @@ struct Line {
 
 std::vector<Line> splitLines(std::string_view content) {
     std::vector<Line> lines;
-    std::size_t begin = 0;
+    // Editors such as Notepad may save the file with a UTF-8 byte-order mark:
+    // it belongs to no line, and a write keeps it where it is.
+    std::size_t begin = content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (begin < content.size()) {
         const std::size_t lf = content.find('\n', begin);
         const std::size_t next = lf == std::string_view::npos ? content.size() : lf + 1;

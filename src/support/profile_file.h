@@ -12,7 +12,8 @@ namespace telvaro {
  *
  * Section and key names match without regard to case. A value comes back
  * without surrounding blanks and without one pair of enclosing quotation
- * marks, cut at a NUL byte and to 1023 characters; a missing file, section
+ * marks, cut at a NUL byte and to 1023 characters; a UTF-8 byte-order mark
+ * at the start of the file is passed over; a missing file, section
  * or key gives the default. A write replaces only its own key's line, adds a
  * missing key at the end of its section and a missing section at the end of
  * the file, and leaves every other byte of the file as it was.

@@ -160,7 +160,7 @@ std::string formatState(const SavedState& state) {
     }
     for (const SavedState::Report& report : state.reports) {
         text += "report ";
-        text += utcText(report.made);
+        text += utcText(report.heard);
         text += ' ';
         text += escaped(report.report);
         text += '\n';

@@ -36,7 +36,8 @@ struct SavedState {
     };
     struct Report {
         std::string report;
-        DateTime made;
+        /** When its decode was heard, UTC: its age decides whether it may still go. */
+        DateTime heard;
 
         bool operator==(const Report&) const = default;
     };

@@ -15,10 +15,14 @@ struct LocaleFormats;
  * the "Write tracefile" box is ticked; the box is looked at for every line.
  * Each line is opened, appended and closed on its own, so it is on disk when
  * write() returns and other programs may read or delete the file between
- * lines.
+ * lines. A line that would take the file past kFileLimit first moves it to
+ * Trace.1.txt (replacing the one there), so a trace left on for weeks stays
+ * bounded.
  */
 class Trace {
 public:
+    static constexpr long kFileLimit = 10L * 1024 * 1024;
+
     /** All references must outlive the trace. */
     Trace(const CheckBox& traceBox, const DataFolder& folder, const Clock& clock,
           const LocaleFormats& formats)
@@ -26,7 +30,8 @@ public:
 
     /**
      * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators). Never
-     * fails towards the caller: a line that cannot be written is dropped.
+     * fails towards the caller: a line that cannot be written is dropped,
+     * and one only partly written (a full disk) is ended before the next.
      */
     void write(std::string_view text) const noexcept;
 
@@ -41,6 +46,8 @@ private:
     const DataFolder& m_folder;
     const Clock& m_clock;
     const LocaleFormats& m_formats;
+    /** The last write may have left part of a line without its line break. */
+    mutable bool m_lineCut = false;
 };
 
 } // namespace telvaro

@@ -34,14 +34,14 @@ TEST(Map65Versions, StationCallingInJt65AndQ65IsOneStation) {
     h.start();
     h.timers.advance(15000);
 
-    test::appendFile(h.logFile(), logLine(jt65, "CQ W5LUA EM13", 800) +
-                                      logLine(q65, "CQ DL1ABC JO61", 800) +
-                                      logLine(q65, "QRZ K1JT FN20", 801));
+    test::appendFile(h.logFile(), logLine(jt65, "CQ W5LUA EM13", 1000) +
+                                      logLine(q65, "CQ DL1ABC JO61", 1000) +
+                                      logLine(q65, "QRZ K1JT FN20", 1000));
     h.timers.advance(15000 + 50000);
     // Minutes later, each of the first two calls in the other mode.
     h.timers.advance(5 * 60000);
-    const std::string w5luaQ65 = logLine(q65, "CQ W5LUA EM13", 806);
-    const std::string dl1abcJt65 = logLine(jt65, "CQ DL1ABC JO61", 806);
+    const std::string w5luaQ65 = logLine(q65, "CQ W5LUA EM13", 1006);
+    const std::string dl1abcJt65 = logLine(jt65, "CQ DL1ABC JO61", 1006);
     test::appendFile(h.logFile(), w5luaQ65 + dl1abcJt65);
     h.timers.advance(15000 + 50000);
     const std::vector<std::string> raw = test::paneEntries(h.form().TBLog.text());
@@ -53,7 +53,7 @@ TEST(Map65Versions, StationCallingInJt65AndQ65IsOneStation) {
               (std::vector<std::string>{suppressed(dl1abcJt65), suppressed(w5luaQ65)}));
     // More than 15 minutes after its first report, in Q65 this time.
     h.timers.advance(12 * 60000);
-    test::appendFile(h.logFile(), logLine(q65, "CQ W5LUA EM13", 819));
+    test::appendFile(h.logFile(), logLine(q65, "CQ W5LUA EM13", 1019));
     h.timers.advance(15000 + 50000);
 
     // Within one look the newest line comes first.

@@ -43,11 +43,11 @@ TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
     press();
     EXPECT_FALSE(h.form().Timer1.enabled());
     EXPECT_TRUE(h.form().TBCallsign.enabled());
-    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 713)); // heard while stopped
+    appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 1000)); // heard while stopped
     press();
     h.timers.advance(15000);
     EXPECT_EQ(paneEntries(h.form().TBLog.text()).back(),
-              "144.118  -23  0.4  45 -21 0713  CQ DL1ABC JO61          *   A (T<15)");
+              "144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A (T<15)");
     EXPECT_EQ(paneEntries(h.form().TBSpots.text()).size(), 3u); // notice, spot, notice
 
     std::vector<std::string> control;
@@ -81,7 +81,11 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
     };
     for (const Case& c :
          {Case{"DL", "JO62QM", kBadCallsignMessage}, Case{"DL1XYZ", "JO62", kBadLocatorMessage},
-          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadLocatorMessage}}) {
+          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadCallsignMessage},
+          Case{"DL1|X Ã", "JO62QM", kBadCallsignMessage},
+          Case{"DL1 XY", "JO62QM", kBadCallsignMessage},
+          Case{"dl1xyz", "JO62QM", kBadCallsignMessage},
+          Case{"DLXYZ", "JO62QM", kBadCallsignMessage}, Case{"?", "JO62QM", kBadCallsignMessage}}) {
         h.dialogs.messages.clear();
         h.form().TBCallsign.setText(c.callsign);
         h.form().TBLocator.setText(c.locator);

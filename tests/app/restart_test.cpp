@@ -6,6 +6,7 @@
 #include "app/telvaro.h"
 
 #include "map65_lines.h"
+#include "platform/rewrite_file.h"
 #include "platform/shared_read_file.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
@@ -65,23 +66,23 @@ protected:
 
 TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
     runUntilKilledWithAReportWaiting();
-    h.clock.advance(5 * 60000); // back at 10:05:50
+    h.clock.advance(3 * 60000); // back at 10:03:50, K1JT's decode still fresh
     test::appendFile(h.logFile(),
-                     map65LogLine("CQ DL1ABC JO61", 1003) + map65LogLine("CQ W5UN EM13", 1004));
+                     map65LogLine("CQ DL1ABC JO61", 1002) + map65LogLine("CQ W5UN EM13", 1003));
 
     h.random.values = {0.0};
     h.start();
     // The waiting report goes out after a fresh delay, before any look.
     h.timers.advance(1000);
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
-    h.timers.advance(14000); // the first look, at 10:06:05
+    h.timers.advance(14000); // the first look, at 10:04:05
     h.timers.advance(60000);
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ"), report("W5UN", "EM13")));
-    // DL1ABC was reported six minute boundaries before, by the run that was killed.
+    // DL1ABC was reported four minute boundaries before, by the run that was killed.
     EXPECT_THAT(raw(), testing::Contains(testing::AllOf(HasSubstr("CQ DL1ABC JO61"),
                                                         testing::EndsWith(" (T<15)"))));
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "  >>> Time lapse="),
-                ElementsAre("  >>> Time lapse=6 for Callsign=DL1ABC since 03/03/2026 10:00:30. "
+                ElementsAre("  >>> Time lapse=4 for Callsign=DL1ABC since 03/03/2026 10:00:30. "
                             "Ind=0 >>>"));
 }
 
@@ -89,11 +90,11 @@ TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     runUntilKilledWithAReportWaiting();
     h.clock.advance(40 * 60000); // back at 10:40:50
     test::appendFile(h.logFile(), map65LogLine("CQ SM5FRH JO89", 1010) +
-                                      map65LogLine("CQ W5UN EM13", 1030) +
-                                      map65LogLine("CQ DL1ABC JO61", 1035));
+                                      map65LogLine("CQ W5UN EM13", 1037) +
+                                      map65LogLine("CQ DL1ABC JO61", 1039));
     h.start();
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "    ** Spot dropped"),
-                ElementsAre("    ** Spot dropped after 15 minutes unsent: " +
+                ElementsAre("    ** Spot dropped after 5 minutes unsent: " +
                             report("K1JT", "FN20", "QRZ")));
     EXPECT_TRUE(h.app().spotDispatch().spotQueue().empty());
     h.random.values = {0.0};
@@ -101,7 +102,7 @@ TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     EXPECT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61"), report("W5UN", "EM13")));
     EXPECT_THAT(
         linesStartingWith(traceTexts(h.traceFile()), "Timer1: 1 lines older"),
-        ElementsAre("Timer1: 1 lines older than 15 minutes left as history - " + h.logFile()));
+        ElementsAre("Timer1: 1 lines older than 5 minutes left as history - " + h.logFile()));
 }
 
 TEST_F(RestartTest, AFirstLookOnlyFindsTheEndWhereTheSavedPlaceIsNotThere) {
@@ -207,7 +208,7 @@ TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     h.writeAutoStartConfig();
     test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
     // Neither the new file beside it nor the state file itself can be made.
-    std::filesystem::create_directories(h.stateFile() + ".new");
+    std::filesystem::create_directories(temporaryFor(h.stateFile()));
     h.start();
     for (int i = 0; i < 3; ++i) {
         test::appendFile(h.logFile(), map65LogLine("CQ DL" + std::to_string(i) + "ABC JO61", 1000));
@@ -220,7 +221,7 @@ TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     EXPECT_EQ(failing.details[2].severity, Severity::Warning);
     EXPECT_THAT(failing.details[2].text, HasSubstr("state not saved"));
 
-    std::filesystem::remove(h.stateFile() + ".new");
+    std::filesystem::remove(temporaryFor(h.stateFile()));
     h.timers.advance(15000); // nothing new, but the state is not on disk yet
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Saved state"),
                 ElementsAre("Saved state not written - " + h.stateFile(),

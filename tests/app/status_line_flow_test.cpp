@@ -80,7 +80,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
               (V{"Monitoring", found + ", last grew 08:59:50 UTC",
                  "Last look 09:00:15 UTC: no new lines, next in 15 s", idle, "No send yet"}));
 
-    append(test::map65LogLine("CQ DL1ABC JO61") + test::map65LogLine("DL1ABC K1JT FN20"),
+    append(test::map65LogLine("CQ DL1ABC JO61", 900) + test::map65LogLine("DL1ABC K1JT FN20", 900),
            {2026, 3, 3, 9, 0, 20, 0});
     h.timers.advance(15000); // 09:00:30; the report goes 26 s later
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
@@ -95,7 +95,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     ASSERT_EQ(h.sender.sent.size(), 1u);
 
     h.sender.failSend = true;
-    append(test::map65LogLine("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
+    append(test::map65LogLine("CQ W5UN EM13", 900), {2026, 3, 3, 9, 0, 58, 0});
     h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
     EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 1 waiting");
     EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host, next in 26 s");
@@ -106,7 +106,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(severity("send"), Severity::Warning);
 
     h.sender.failSend = false;
-    append(test::map65LogLine("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
+    append(test::map65LogLine("QRZ K1JT FN20", 901), {2026, 3, 3, 9, 1, 40, 0});
     h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
     EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 1 failed, 0 waiting");
     EXPECT_EQ(texts()[4], "Last send 09:01:52 UTC: OK");

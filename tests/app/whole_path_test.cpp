@@ -25,15 +25,15 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
     test::TelvaroHarness h(&sender);
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
     test::writeFile(h.logFile(),
-                    test::map65LogLine("CQ OLD1 JO61", 700)); // before start: never reported
+                    test::map65LogLine("CQ OLD1 JO61", 959)); // before start: never reported
     h.start();
     ASSERT_EQ(h.form().CStart.caption(), kStopCaption);
 
     h.timers.advance(15000); // first look
-    test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 701) +
-                                      test::map65LogLine("DL1ABC K1JT FN20", 701) +
-                                      test::map65LogLine("QRZ K1JT FN20", 702, -5) +
-                                      test::map65LogLine("CQ DL1ABC JO61", 702));
+    test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 1000) +
+                                      test::map65LogLine("DL1ABC K1JT FN20", 1000) +
+                                      test::map65LogLine("QRZ K1JT FN20", 1001, -5) +
+                                      test::map65LogLine("CQ DL1ABC JO61", 1001));
     h.random.values = {0.0}; // the first report, into an empty queue, draws it: 1 s
     h.timers.advance(15000);
     EXPECT_FALSE(receiver.receive(100)); // not yet: the delay runs
@@ -51,18 +51,18 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
     EXPECT_EQ(received, expected);
     EXPECT_TRUE(receiver.drain().empty());
 
-    const std::string dl1abc702 =
-        test::map65Line30({144.118, -23, 0.4, 45, -21, 702, "CQ DL1ABC JO61"});
-    const std::string k1jt = test::map65Line30({144.118, -23, 0.4, 45, -5, 702, "QRZ K1JT FN20"});
+    const std::string dl1abcLater =
+        test::map65Line30({144.118, -23, 0.4, 45, -21, 1001, "CQ DL1ABC JO61"});
+    const std::string k1jt = test::map65Line30({144.118, -23, 0.4, 45, -5, 1001, "QRZ K1JT FN20"});
     const std::string other =
-        test::map65Line30({144.118, -23, 0.4, 45, -21, 701, "DL1ABC K1JT FN20"});
-    const std::string dl1abc701 =
-        test::map65Line30({144.118, -23, 0.4, 45, -21, 701, "CQ DL1ABC JO61"});
+        test::map65Line30({144.118, -23, 0.4, 45, -21, 1000, "DL1ABC K1JT FN20"});
+    const std::string dl1abcFirst =
+        test::map65Line30({144.118, -23, 0.4, 45, -21, 1000, "CQ DL1ABC JO61"});
     const std::vector<std::string> trace{
         "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + h.logFile(),
         "Monitoring started",
         "Telvaro - V 1.3.0",
-        "Going to process: *" + dl1abc702 + "*",
+        "Going to process: *" + dl1abcLater + "*",
         "    Sending spot  to KESTRAN: OMID=DL1XYZ,OMLOC=JO62QM,QRG=144118000,TXID=DL1ABC,"
         "MODE=JT65,SNR=-21,DF=-23,CQ=CQ,VER=1.3.0",
         "  >>> New Callsign DL1ABC to array. Ind=0, Loc=JO61 >>>",
@@ -71,7 +71,7 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
         "MODE=JT65,SNR=-5,DF=-23,CQ=QRZ,VER=1.3.0",
         "  >>> New Callsign K1JT to array. Ind=1, Loc=FN20 >>>",
         "Going to process: *" + other + "*",
-        "Going to process: *" + dl1abc701 + "*",
+        "Going to process: *" + dl1abcFirst + "*",
         "  >>> Time lapse=0 for Callsign=DL1ABC since 03/03/2026 10:00:30. Ind=0 >>>"};
     EXPECT_EQ(test::traceTexts(h.traceFile()), trace);
 }

@@ -118,7 +118,7 @@ std::vector<Case> cases() {
              a.reportMade(1);
              a.reportFailed("Host not found", 1);
              clock.advance(15 * 60000);
-             a.reportDropped(0);
+             a.reportsDropped(1, 0);
          },
          {kStopped,
           kNotLookedAt,

@@ -8,6 +8,7 @@
 // watching the real program), and no report of the test reaches such a watcher.
 
 #include "map65_lines.h"
+#include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "private_network.h"
 #include "temp_dir.h"
@@ -15,6 +16,10 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -80,10 +85,13 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
     ASSERT_TRUE(contains(trace, "Monitoring started"));
     // The first look, 15 s after the start, only finds the place in the log.
     std::this_thread::sleep_for(20s);
+    // Written now by MAP65's clock, UTC, as only fresh decodes are reported.
+    const DateTime utc = SystemClock().utcNow();
+    const int now = utc.hour * 100 + utc.minute;
     const std::vector<Map65Decode> appended{
-        {144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
-        {144.121, 8, -0.2, 135, -18, 713, "QRZ W5UN EM13"},
-        {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"},
+        {144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},
+        {144.121, 8, -0.2, 135, -18, now, "QRZ W5UN EM13"},
+        {144.135, -41, 0.6, 0, -24, now, "OK1KIR DL1ABC JO61"},
     };
     test::appendFile(log, logLines(appended));
 
@@ -104,6 +112,45 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
         EXPECT_TRUE(contains(trace, "Going to process: *" + test::map65Line30(decode) + "*"))
             << decode.message;
     }
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(ProgramTest, LimitOnFileSizeFailsTheTraceWritesInsteadOfEndingTheProgram) {
+    test::TempDir home;
+    const std::string configHome = home.file("config");
+    const std::string trace = configHome + "/Telvaro/Trace.txt";
+    std::filesystem::create_directories(configHome + "/Telvaro");
+    test::writeFile(configHome + "/Telvaro/config.ini",
+                    "[OPTIONS]\nTrace=1\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    // As `ulimit -f` leaves it: no file may grow past 16 bytes, and the
+    // signal for one that would is at its default, which ends a process.
+    program.setChildProcessModifier([] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The caption line of the start-up is longer than the limit.
+    for (int i = 0; i < 100 && !std::filesystem::exists(trace); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(trace));
+    EXPECT_FALSE(program.waitForFinished(1000));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(test::readFile(trace).size(), 16u);
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));

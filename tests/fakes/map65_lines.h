@@ -13,7 +13,7 @@ struct Map65Decode {
     double dt = 0.4;
     int polarisation = 45;
     int snr = -21;
-    int utc = 712; // hhmm
+    int utc = 1000; // hhmm: the hand-set clock's start, so the decode is fresh
     std::string message = "CQ DL1ABC JO61";
     int sync = 3; // used by the 2.4 to 2.6 format only
 };
@@ -54,7 +54,7 @@ inline std::string map65LineQ65(const Map65Decode& d) {
 }
 
 /** A log line of MAP65 2.7 to 3.0 with the given message, as the log holds it: CR LF ended. */
-inline std::string map65LogLine(const std::string& message, int utc = 712, int snr = -21) {
+inline std::string map65LogLine(const std::string& message, int utc = 1000, int snr = -21) {
     Map65Decode d;
     d.message = message;
     d.utc = utc;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,21 +44,29 @@ inline std::string referenceTrim(const std::string& s) {
  */
 inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
                                    std::size_t lineLimit, const DateTime& utcNow) {
-    auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    const int utcSecond = (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
+    auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
-    // Written by MAP65 more than 15 minutes ago; up to 5 minutes ahead is now.
-    auto old = [lineLimit, utcSecond](const std::string& line) {
+    constexpr long long kDay = 24 * 3600;
+    constexpr long long kFresh = 5 * 60;
+    const long long nowSecond = daysFromCivil(utcNow.year, utcNow.month, utcNow.day) * kDay +
+                                (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
+    // Written by MAP65 more than 5 minutes before now, or more than 5 minutes
+    // after: on the date of the nearest date line above it, or, without one,
+    // at the time of day's moment nearest now.
+    auto old = [lineLimit, nowSecond](const std::string& line,
+                                      const std::optional<CivilDate>& date) {
         const auto written =
             line.size() > lineLimit ? std::nullopt : telvaro::map65LineUtcSecond(line);
         if (!written) {
             return false;
         }
-        int behind = utcSecond - *written;
-        if (behind < 0) {
-            behind += 24 * 3600;
+        if (date) {
+            const long long age =
+                nowSecond - (daysFromCivil(date->year, date->month, date->day) * kDay + *written);
+            return age > kFresh || age < -kFresh;
         }
-        return behind > 15 * 60 && behind < 24 * 3600 - 5 * 60;
+        const long long behind = ((nowSecond - *written) % kDay + kDay) % kDay;
+        return behind > kFresh && behind < kDay - kFresh;
     };
 
     // Every complete line, oldest first, with the position just after it. The
@@ -65,14 +74,21 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     struct Line {
         std::string text;
         std::size_t end;
+        /** The date of the nearest date line above it. */
+        std::optional<CivilDate> date;
     };
     std::vector<Line> lines;
     std::string current;
+    std::optional<CivilDate> date;
     for (std::size_t i = 0; i < log.size(); ++i) {
         if (!isBreak(log[i])) {
             current += log[i];
         } else if (!current.empty()) {
-            lines.push_back({current, i});
+            lines.push_back({current, i, date});
+            if (const auto header =
+                    current.size() > lineLimit ? std::nullopt : telvaro::map65HeaderDate(current)) {
+                date = header;
+            }
             current.clear();
         }
     }
@@ -95,15 +111,21 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
                   kept(std::string(log.substr(begin, state.marker.size()))) == kept(state.marker);
     }
 
-    // A log without the place: the lines from its first old one down are history.
+    // The lines after the place (all of a log without it), newest first:
+    // from the first old one down they are history.
     ReferenceLook look;
     std::size_t newestEnd = 0;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         if (inPlace && line->end <= state.markerEnd) {
             break;
         }
-        if (!inPlace && old(line->text)) {
-            look.leftAsHistory = static_cast<std::size_t>(lines.rend() - line);
+        if (old(line->text, line->date)) {
+            for (auto older = line; older != lines.rend(); ++older) {
+                if (inPlace && older->end <= state.markerEnd) {
+                    break;
+                }
+                ++look.leftAsHistory;
+            }
             if (look.handled.empty()) {
                 state.marker = line->text;
                 state.markerEnd = line->end;
@@ -129,10 +151,27 @@ inline std::string referenceCutMark(std::size_t length) {
     return " [... line of " + std::to_string(length) + " bytes, cut]";
 }
 
+/** Control bytes (below 32, and 127) as "\\x" and two lower-case hexadecimal digits. */
+inline std::string referenceEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 /** How the trace shows a handled line between the asterisks of "Going to process: *...*". */
 inline std::string referenceTraced(const std::string& line, std::size_t lineLimit) {
-    return line.size() > lineLimit ? line.substr(0, lineLimit) + referenceCutMark(line.size())
-                                   : line;
+    return line.size() > lineLimit
+               ? referenceEscaped(line.substr(0, lineLimit)) + referenceCutMark(line.size())
+               : referenceEscaped(line);
 }
 
 /** How the raw pane shows a handled line: trimmed, and cut to shownLimit bytes. */
@@ -140,8 +179,8 @@ inline std::string referenceShown(const std::string& line, std::size_t lineLimit
                                   std::size_t shownLimit) {
     const std::string trimmed = referenceTrim(line.substr(0, lineLimit));
     return line.size() > lineLimit || trimmed.size() > shownLimit
-               ? trimmed.substr(0, shownLimit) + referenceCutMark(line.size())
-               : trimmed;
+               ? referenceEscaped(trimmed.substr(0, shownLimit)) + referenceCutMark(line.size())
+               : referenceEscaped(trimmed);
 }
 
 } // namespace telvaro::test

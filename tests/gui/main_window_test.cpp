@@ -481,14 +481,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ABoxLockedWhileItHasTheFocusRunsNoSettingsReaction) {
     open("[OPTIONS]\nTrace=0\nMyStationId=\nMyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
-    QTest::keyClicks(box("TBCallsign"), "dl1abc");
+    // Its leaving would store the callsign, as nothing else here does.
+    QTest::keyClicks(box("TBCallsign"), "DL1ABC");
     ASSERT_EQ(focused(), "TBCallsign");
     const std::string settings = test::readFile(h.configFile());
 
     h.form().CStart.userClick(); // a start that does not come through this window
     EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
     EXPECT_NE(focused(), "TBCallsign");
-    EXPECT_EQ(box("TBCallsign")->text(), "dl1abc");
+    EXPECT_EQ(box("TBCallsign")->text(), "DL1ABC");
     EXPECT_EQ(test::readFile(h.configFile()), settings);
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
                     "[OPTIONS]\nMonitorOnStarup=1\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n"
                     "RxLog=" +
                         log + "\n");
-    test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}}));
+    test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 959, "K1JT W3SZ FN20"}}));
 
     test::FakeClock clock;
     // The log grows on the program's clock, so the status line tells a consistent story.
@@ -69,9 +69,9 @@ int main(int argc, char* argv[]) {
     program.load();
 
     timers.advance(15000); // the first look only finds its place in the log
-    test::appendFile(log, logLines({{144.118, -23, 0.4, 45, -21, 713, "CQ DL1ABC JO61"},
-                                    {144.121, 8, -0.2, 135, -18, 713, "CQ W5UN EM13"},
-                                    {144.135, -41, 0.6, 0, -24, 713, "OK1KIR DL1ABC JO61"}}));
+    test::appendFile(log, logLines({{144.118, -23, 0.4, 45, -21, 1000, "CQ DL1ABC JO61"},
+                                    {144.121, 8, -0.2, 135, -18, 1000, "CQ W5UN EM13"},
+                                    {144.135, -41, 0.6, 0, -24, 1000, "OK1KIR DL1ABC JO61"}}));
     test::setModified(log, clock.utcNow());
     timers.advance(65000);
     test::appendFile(log, logLines({{144.118, -22, 0.4, 45, -20, 715, "CQ DL1ABC JO61"},

@@ -103,9 +103,29 @@ TEST(BackwardLineScannerTest, LogThatShrinksWhileItIsReadNeverGivesAFragment) {
     }
 }
 
+TEST(BackwardLineScannerTest, RunOfNulBytesEndsALineLikeAnyLineBreak) {
+    // A writer that kept its offset over a copy-truncate: the NUL bytes stand
+    // where the old log was, and the next decode follows them directly.
+    const std::string decode = " 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A  ";
+    for (const std::size_t run : {1, 63, 64, 65, 200}) {
+        const std::string text =
+            "old\r\n" + std::string(run, '\0') + decode + "\r\n" + std::string("x\0y\0", 4);
+        for (const std::size_t blockSize : {1, 3, 64, 65536}) {
+            SCOPED_TRACE(testing::Message() << run << " NUL bytes, blocks of " << blockSize);
+            MemoryLog log(text);
+            BackwardLineScanner scanner(log, log.size(), 0, {blockSize, 1024});
+            const std::uint64_t after = 5 + run + decode.size();
+            EXPECT_EQ(allLines(scanner), (std::vector<Found>{{"y", after + 4, 1},
+                                                             {"x", after + 2, 1},
+                                                             {decode, 5 + run, decode.size()},
+                                                             {"old", 0, 3}}));
+        }
+    }
+}
+
 TEST(BackwardLineScannerTest, KnownStretchWithoutLineBreaksIsNotReadAgain) {
     const std::uint64_t run = 2 << 20;
-    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\0') + std::string(10, '\0'));
+    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '~') + std::string(10, '~'));
     const ScanLimits limits;
     BackwardLineScanner scanner(log, log.size(), 0, limits, ByteRange{14, 14 + run});
     EXPECT_EQ(scanner.unfinishedFrom(), 14u);

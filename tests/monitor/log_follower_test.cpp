@@ -25,7 +25,7 @@ struct Follower {
     /** One look that takes the given size (the log may change before it reads). */
     std::vector<std::string> look(MemoryLog& log, std::uint64_t size) {
         std::vector<std::string> handled;
-        follower.look(log, size, utcNow, [&](const LogLine& line) {
+        follower.look(log, size, utcNow, [&](const LogLine& line, const std::optional<DateTime>&) {
             handled.emplace_back(line.text);
             lengths.push_back(line.length);
         });
@@ -91,16 +91,69 @@ TEST(LogFollowerTest, FirstLookCutBeforeItMetALineLeavesTheNextLookAFirstLook) {
     EXPECT_EQ(f.look(log), Lines{"decode 4"});
 }
 
+TEST(LogFollowerTest, DateLineAboveIsSoughtOnceAndOnlyForALineFreshByItsTimeOfDay) {
+    std::string text = "UTC Date: 2026 Mar 03\r\n";
+    while (text.size() < (2u << 20)) {
+        text += std::string(98, '-') + "\r\n";
+    }
+    MemoryLog log(text + "marker\r\n");
+    Follower f;
+    f.look(log);
+    EXPECT_LE(log.bytesRead, ScanLimits().blockSize);
+
+    // Hours old by its time of day: old on any date, no date is sought.
+    log.text += test::map65LogLine("CQ W1AW FN31", 712);
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{});
+    EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
+
+    // Fresh by its time of day: the date line far above is found once.
+    const std::string fresh = test::map65LogLine("CQ K1JT FN20", 1000);
+    log.text += fresh;
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{fresh.substr(0, fresh.size() - 2)});
+    EXPECT_GE(log.bytesRead, 2u << 20);
+    const std::string next = test::map65LogLine("CQ G4ABC IO91", 1000);
+    log.text += next;
+    log.bytesRead = 0;
+    EXPECT_EQ(f.look(log), Lines{next.substr(0, next.size() - 2)});
+    EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
+}
+
+TEST(LogFollowerTest, DateLineIsSoughtUpTo4MiBAboveALine) {
+    const std::string decode = test::map65LogLine("CQ K1JT FN20", 1000);
+    for (const std::uint64_t between : {std::uint64_t{3} << 20, std::uint64_t{5} << 20}) {
+        SCOPED_TRACE(between);
+        std::string text = "UTC Date: 2026 Mar 02\r\n";
+        while (text.size() < between) {
+            text += std::string(98, '-') + "\r\n";
+        }
+        MemoryLog log("marker\r\n");
+        Follower f;
+        f.look(log);
+        // Yesterday's log with a line of today's time of day at its end.
+        log.text = text + decode;
+        const Lines handled = f.look(log);
+        if (between < (4u << 20)) {
+            EXPECT_EQ(handled, Lines{});
+        } else {
+            // Too far above: judged by its time of day alone, as in a log without dates.
+            ASSERT_FALSE(handled.empty());
+            EXPECT_EQ(handled.front(), decode.substr(0, decode.size() - 2));
+        }
+    }
+}
+
 TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     const std::uint64_t run = 2 << 20;
-    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\0'));
+    MemoryLog log("CQ K1JT FN20\r\n" + std::string(run, '\xff'));
     Follower f;
     f.look(log);
     EXPECT_GE(log.bytesRead, run);
 
     // Later looks read what was written since, not the whole stretch again.
     for (int look = 0; look < 3; ++look) {
-        log.text.append(100, '\0');
+        log.text.append(100, '\xff');
         log.bytesRead = 0;
         EXPECT_EQ(f.look(log), Lines{});
         EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
@@ -110,7 +163,7 @@ TEST(LogFollowerTest, LongStretchWithoutALineBreakIsReadOnce) {
     log.text += "\r\n";
     const Lines handled = f.look(log);
     ASSERT_EQ(handled.size(), 1u);
-    EXPECT_EQ(handled[0], std::string(ScanLimits().lineLimit, '\0'));
+    EXPECT_EQ(handled[0], std::string(ScanLimits().lineLimit, '\xff'));
     EXPECT_EQ(f.lengths.back(), run + 300);
     log.text += "CQ W1AW FN31\r\n";
     EXPECT_EQ(f.look(log), Lines{"CQ W1AW FN31"});
@@ -125,12 +178,12 @@ std::string decodeAt(const std::string& message, int utc) {
 }
 
 TEST(LogFollowerTest, ResumesFromAnEarlierRunsPlaceWhenTheLogStillHoldsIt) {
-    // The program comes back at 10:00 UTC; lines of before 09:45 are old.
+    // The program comes back at 10:00 UTC; lines of before 09:55 are no longer fresh.
     const std::string before =
         decodeAt("CQ K1JT FN20", 930) + "\r\n" + decodeAt("CQ W5UN EM13", 940) + "\r\n";
-    const std::string old = decodeAt("CQ OH2XX KP20", 944);
-    const std::string fresh1 = decodeAt("CQ DL1ABC JO61", 950);
-    const std::string fresh2 = decodeAt("QRZ SM5FRH JO89", 955);
+    const std::string old = decodeAt("CQ OH2XX KP20", 954);
+    const std::string fresh1 = decodeAt("CQ DL1ABC JO61", 956);
+    const std::string fresh2 = decodeAt("QRZ SM5FRH JO89", 958);
     const std::string later = decodeAt("CQ G4SWX JO02", 959);
     struct Case {
         const char* name;
@@ -138,7 +191,7 @@ TEST(LogFollowerTest, ResumesFromAnEarlierRunsPlaceWhenTheLogStillHoldsIt) {
         Lines handled;
     };
     const Case cases[] = {
-        // Lines of more than 15 minutes ago stay history, as in a swapped log.
+        // Lines no longer fresh stay history, as on every path.
         {"fresh and old lines",
          before + old + "\r\n" + fresh1 + "\r\n" + fresh2 + "\r\n",
          {fresh2, fresh1}},
@@ -164,9 +217,9 @@ TEST(LogFollowerTest, ResumesFromAnEarlierRunsPlaceWhenTheLogStillHoldsIt) {
         f.follower.resumeAt(LogPlace(kept.kept(), kept.begin(), kept.length()));
         EXPECT_EQ(f.follower.lastLine(), trimSpaces(decodeAt("CQ W5UN EM13", 940))) << c.name;
         EXPECT_EQ(f.look(log), c.handled) << c.name;
-        // From there on every look is a later look, whatever the age of a line.
-        log.text += later + "\r\n" + old + "\r\n";
-        EXPECT_EQ(f.look(log), (Lines{old, later})) << c.name;
+        // From there on the looks go on as later looks.
+        log.text += later + "\r\n";
+        EXPECT_EQ(f.look(log), (Lines{later})) << c.name;
     }
 }
 
@@ -175,18 +228,21 @@ TEST(LogFollowerTest, ResumedLookCutShortByAFailureStillLeavesOldLinesAsHistory)
     Follower earlier;
     earlier.look(log);
     const LogPlace kept = *earlier.follower.place();
-    log.text += decodeAt("CQ OH2XX KP20", 935) + "\r\n" + decodeAt("CQ DL1ABC JO61", 950) + "\r\n";
+    log.text += decodeAt("CQ OH2XX KP20", 935) + "\r\n" + decodeAt("CQ DL1ABC JO61", 958) + "\r\n";
 
     LogFollower follower;
     follower.resumeAt(kept);
     const DateTime now{2026, 3, 3, 10, 0, 0, 0};
     EXPECT_THROW(follower.look(log, log.size(), now,
-                               [](const LogLine&) { throw std::runtime_error("full disk"); }),
+                               [](const LogLine&, const std::optional<DateTime>&) {
+                                   throw std::runtime_error("full disk");
+                               }),
                  std::runtime_error);
     Lines handled;
-    follower.look(log, log.size(), now,
-                  [&](const LogLine& line) { handled.emplace_back(line.text); });
-    EXPECT_EQ(handled, Lines{decodeAt("CQ DL1ABC JO61", 950)});
+    follower.look(log, log.size(), now, [&](const LogLine& line, const std::optional<DateTime>&) {
+        handled.emplace_back(line.text);
+    });
+    EXPECT_EQ(handled, Lines{decodeAt("CQ DL1ABC JO61", 958)});
 }
 
 } // namespace

@@ -219,7 +219,8 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ DL1ABC JO61", "DL1ABC", "JO61", "CQ"},
         {"QRZ K1JT FN20", "K1JT", "FN20", "QRZ"},
         {"CQ DL1ABC JM19HN", "DL1ABC", "JM19", "CQ"},
-        {"CQ DL1ABC jo61", "DL1ABC", "jo61", "CQ"}, // carried as written
+        {"CQ DL1ABC jo61", "DL1ABC", "JO61", "CQ"}, // in capitals, as the own locator is sent
+        {"CQ DL1ABC jM19hn", "DL1ABC", "JM19", "CQ"},
         {"CQ/DL1ABC JO61", "DL1ABC", "JO61", "CQ"}, // the third character is not looked at
         {"QRZ/K1JT FN20", "K1JT", "FN20", "QRZ"},
         {"CQ DX W5LUA EM13", "", "", ""}, // "DX" is taken as the callsign
@@ -258,6 +259,35 @@ TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
+TEST(ParseRxLine, ReadsTheDateOfAUtcDateLine) {
+    struct Case {
+        std::string line;
+        std::optional<CivilDate> date;
+    };
+    const Case cases[] = {
+        {"UTC Date: 2026 Mar 03", CivilDate{2026, 3, 3}},
+        {"UTC Date: 03-Mar-2026", CivilDate{2026, 3, 3}},
+        {"UTC Date: 2026-12-15", CivilDate{2026, 12, 15}},
+        {"UTC Date: 01-Mar-2026 00:00", CivilDate{2026, 3, 1}},
+        {"  UTC Date: 2024 feb 29  ", CivilDate{2024, 2, 29}},
+        {"UTC Date: 2026 Dec 31", CivilDate{2026, 12, 31}},
+        {"UTC Date: 2026 Feb 29", std::nullopt},
+        {"UTC Date: 2026 Apr 31", std::nullopt},
+        {"UTC Date: 2026 Mar 00", std::nullopt},
+        {"UTC Date: 2026 Foo 03", std::nullopt},
+        {"UTC Date: 2026-13-01", std::nullopt},
+        {"UTC Date: 26 Mar 03", std::nullopt},
+        {"UTC Date: 2026 Mar", std::nullopt},
+        {"UTC Date:", std::nullopt},
+        {"utc date: 2026 Mar 03", std::nullopt},
+        {"Date: 2026 Mar 03", std::nullopt},
+        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A  ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map65HeaderDate(c.line), c.date) << c.line;
+    }
+}
+
 TEST(ParseRxLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     Map65Decode d;
     d.frequencyMHz = 50.276;
@@ -289,7 +319,11 @@ TEST(ParseRxLine, TakesOnlyNumbersAsMap65WritesThem) {
     const Case cases[] = {
         {frequency, " 144.118", "144118000"},
         {frequency, "1296.080", "1296080000"},
-        {frequency, "10368.10", "1036810000"},
+        {frequency, "10368.10", std::nullopt}, // f8.3 has no room for it: never MAP65's
+        {frequency, "  144.12", std::nullopt},
+        {frequency, " 1.12345", std::nullopt},
+        {frequency, "144.1180", std::nullopt},
+        {frequency, "   1.296", "1296000"},
         {frequency, "144.118 ", "144118000"},
         {frequency, "        ", std::nullopt},
         {frequency, "144|118 ", std::nullopt},

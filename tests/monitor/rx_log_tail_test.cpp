@@ -25,6 +25,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -98,13 +99,15 @@ TEST_F(RxLogTailTest, HandlesNewLinesNewestFirstAndMovesTheMarker) {
 }
 
 TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
-    for (const char* breaks : {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n\n"}) {
-        SCOPED_TRACE(testing::PrintToString(std::string(breaks)));
+    using namespace std::string_literals;
+    for (const std::string& breaks : {"\r\n"s, "\n"s, "\r"s, "\n\r"s, "\r\n\r\n"s, "\n\n\n"s, "\0"s,
+                                      "\0\0\0\0"s, "\r\n\0\0"s}) {
+        SCOPED_TRACE(testing::PrintToString(breaks));
         TailRig rig;
         const std::string& log = rig.log;
         RxLogTail& tail = rig.tail;
         auto raw = [&rig] { return rig.raw(); };
-        const std::string b = breaks;
+        const std::string& b = breaks;
         writeFile(log, "a" + b + "marker" + b + b);
         tail.tick();
         ASSERT_EQ(tail.lastLine(), "marker");
@@ -160,6 +163,20 @@ TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
     EXPECT_TRUE(form.Timer1.enabled());
 }
 
+TEST_F(RxLogTailTest, DecodeAfterTheNulBytesOfACopyTruncateIsTakenUp) {
+    const std::string old =
+        test::map65LogLine("CQ OH2BH KP20", 958) + test::map65LogLine("CQ SM5XYZ JP80", 959);
+    writeFile(log, old);
+    tail.tick();
+    // The log was copied away and cut to nothing; MAP65, writing without
+    // append mode, goes on at its old offset.
+    writeFile(log, std::string(old.size(), '\0') + test::map65LogLine("CQ DL1ABC JO61", 1000));
+    tail.tick();
+    ASSERT_EQ(decodes.size(), 1u);
+    EXPECT_EQ(decodes[0].callsign, "DL1ABC");
+    EXPECT_EQ(raw().size(), 1u);
+}
+
 TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
     struct Case {
         const char* name;
@@ -196,10 +213,16 @@ TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
     }
 }
 
+constexpr int kHeader = -1;         // "UTC Date:" of 3 March 2026
+constexpr int kHeaderOfThe4th = -2; // of 4 March, in MAP65's other form
+
 /** A line as MAP65 3.0 writes it at hhmm UTC, or a date header where hhmm is negative. */
 std::string writtenAt(int hhmm) {
-    if (hhmm < 0) {
+    if (hhmm == kHeader) {
         return "UTC Date: 03-Mar-2026";
+    }
+    if (hhmm == kHeaderOfThe4th) {
+        return "UTC Date: 2026 Mar 04";
     }
     test::Map65Decode d;
     d.utc = hhmm;
@@ -207,8 +230,12 @@ std::string writtenAt(int hhmm) {
     return test::map65Line30(d);
 }
 
-TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
-    constexpr int kHeader = -1;
+std::string historyLine(std::size_t lines, const std::string& log) {
+    return "Timer1: " + std::to_string(lines) + " lines older than 5 minutes left as history - " +
+           log;
+}
+
+TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
     struct Case {
         const char* name;
         DateTime utcNow;
@@ -227,13 +254,25 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
          {kHeader, 1001, 1002, 1003},
          {1003, 1002, 1001, kHeader},
          0},
-        {"AroundMidnight", {2026, 3, 4, 0, 5, 0, 0}, {2340, 2358, 3}, {3, 2358}, 1},
-        {"FifteenMinutesOldIsRecent",
-         {2026, 3, 3, 10, 15, 0, 0},
-         {959, 1000, 1015},
-         {1015, 1000},
-         1},
-        {"UpToFiveMinutesAheadIsRecent",
+        {"FourMinutesFiftyNineOldIsFresh", {2026, 3, 3, 10, 4, 59, 0}, {959, 1000}, {1000}, 1},
+        {"FiveMinutesOldIsFresh", {2026, 3, 3, 10, 5, 0, 0}, {959, 1000}, {1000}, 1},
+        {"FiveMinutesAndOneSecondOldIsOld",
+         {2026, 3, 3, 10, 5, 1, 0},
+         {959, 1000, 1006},
+         {1006},
+         2},
+        {"AcrossMidnight", {2026, 3, 4, 0, 2, 0, 0}, {2340, 2358, 1}, {1, 2358}, 1},
+        {"AcrossMidnightUnderTheDateLine",
+         {2026, 3, 4, 0, 2, 0, 0},
+         {kHeader, 2356, 2358},
+         {2358},
+         2},
+        {"HeaderOfYesterdayOverTodaysTimesOfDay",
+         {2026, 3, 4, 10, 0, 30, 0},
+         {kHeader, 959, 1000, kHeaderOfThe4th, 1000},
+         {1000, kHeaderOfThe4th},
+         3},
+        {"UpToFiveMinutesAheadIsFresh",
          {2026, 3, 3, 10, 0, 0, 0},
          {930, 959, 1005},
          {1005, 959},
@@ -263,32 +302,83 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsRecentLinesHandled) {
         const std::vector<std::string> traced = traceTexts(rig.folder.traceFile());
         ASSERT_EQ(traced.size(), c.handled.size() + (c.leftAsHistory > 0 ? 1 : 0));
         if (c.leftAsHistory > 0) {
-            EXPECT_EQ(traced.back(), "Timer1: " + std::to_string(c.leftAsHistory) +
-                                         " lines older than 15 minutes left as history - " +
-                                         rig.log);
+            EXPECT_EQ(traced.back(), historyLine(c.leftAsHistory, rig.log));
         }
         EXPECT_EQ(rig.tail.lastLine(), expected.front());
     }
 }
 
 TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook) {
+    struct Case {
+        const char* name;
+        DateTime utcNow;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        {"TimesOfTheMorning", {2026, 3, 3, 12, 0, 0, 0}, {712, 713}},
+        {"TodaysTimesOfDayUnderTheDateOfYesterday", {2026, 3, 4, 7, 13, 30, 0}, {kHeader, 713}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        rig.clock.setUtc(c.utcNow);
+        writeFile(rig.log, "marker\r\n");
+        rig.tail.tick();
+        std::string swapped;
+        for (const int hhmm : c.written) {
+            swapped += writtenAt(hhmm) + "\r\n";
+        }
+        writeFile(rig.log + ".new", swapped);
+        std::filesystem::rename(rig.log + ".new", rig.log);
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(), std::vector<std::string>{});
+        EXPECT_EQ(rig.tail.lastLine(), writtenAt(c.written.back()));
+        EXPECT_EQ(traceTexts(rig.folder.traceFile()),
+                  std::vector<std::string>{historyLine(c.written.size(), rig.log)});
+    }
+
+    // Lines written after its end are judged as any: the old one is history.
     clock.setUtc({2026, 3, 3, 12, 0, 0, 0});
     writeFile(log, "marker\r\n");
     tail.tick();
-    writeFile(log + ".new", writtenAt(712) + "\r\n" + writtenAt(713) + "\r\n");
+    writeFile(log + ".new", writtenAt(712) + "\r\n");
     std::filesystem::rename(log + ".new", log);
     tail.tick();
-    EXPECT_EQ(raw(), std::vector<std::string>{});
-    EXPECT_EQ(tail.lastLine(), writtenAt(713));
-    EXPECT_EQ(
-        traceTexts(folder.traceFile()),
-        std::vector<std::string>{"Timer1: 2 lines older than 15 minutes left as history - " + log});
-
-    // Lines written after it are new, whatever the time they carry.
     appendFile(log, writtenAt(714) + "\r\n" + writtenAt(1200) + "\r\n");
     tail.tick();
-    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(1200))),
-                                               std::string(trimSpaces(writtenAt(714)))}));
+    EXPECT_EQ(raw(), std::vector<std::string>{std::string(trimSpaces(writtenAt(1200)))});
+    EXPECT_EQ(traceTexts(folder.traceFile()).back(), historyLine(1, log));
+}
+
+TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
+    // The log away for a while, or monitoring stopped: what MAP65 wrote
+    // meanwhile is taken up only while it is fresh.
+    clock.setUtc({2026, 3, 3, 23, 50, 0, 0});
+    writeFile(log, writtenAt(kHeader) + "\r\n" + writtenAt(2350) + "\r\n");
+    tail.tick();
+    std::string meanwhile;
+    for (const int hhmm : {2351, 2352, 2353, 2354, 2355, 2356, 2357, 2358, 2359}) {
+        meanwhile += writtenAt(hhmm) + "\r\n";
+    }
+    meanwhile += writtenAt(kHeaderOfThe4th) + "\r\n" + writtenAt(0) + "\r\n";
+    appendFile(log, meanwhile);
+    clock.setUtc({2026, 3, 4, 0, 3, 30, 0});
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(0))),
+                                               "UTC Date: 2026 Mar 04",
+                                               std::string(trimSpaces(writtenAt(2359)))}));
+    EXPECT_EQ(traceTexts(folder.traceFile()).back(), historyLine(8, log));
+    EXPECT_EQ(tail.lastLine(), trimSpaces(writtenAt(0)));
+    EXPECT_EQ(decodes.size(), 2u);
+    ASSERT_TRUE(decodes[0].heard);
+    EXPECT_EQ(*decodes[0].heard, (DateTime{2026, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(*decodes[1].heard, (DateTime{2026, 3, 3, 23, 59, 0, 0}));
+
+    // The next look still knows the date above, without its line among the new ones.
+    appendFile(log, writtenAt(3) + "\r\n");
+    tail.tick();
+    ASSERT_EQ(decodes.size(), 3u);
+    EXPECT_EQ(*decodes[2].heard, (DateTime{2026, 3, 4, 0, 3, 0, 0}));
 }
 
 TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
@@ -448,6 +538,13 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
         std::string shown;
     };
     const std::string call = "CQ DL1ABC JO61 ";
+    auto escapes = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += "\\x7f";
+        }
+        return text;
+    };
     const Case cases[] = {
         {"LongerThanTheReaderKeeps",
          {64, 200},
@@ -461,9 +558,9 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
          call + std::string(1009, 'x') + " [... line of 5000 bytes, cut]"},
         {"LongerThanBothByFar",
          {},
-         std::string(200000, '\0'),
-         std::string(65536, '\0') + " [... line of 200000 bytes, cut]",
-         std::string(1024, '\0') + " [... line of 200000 bytes, cut]"},
+         std::string(200000, '\x7f'),
+         escapes(65536) + " [... line of 200000 bytes, cut]",
+         escapes(1024) + " [... line of 200000 bytes, cut]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,6 +579,26 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
         rig.tail.tick();
         EXPECT_EQ(rig.raw().back(), "next");
         EXPECT_EQ(rig.raw().size(), 2u);
+    }
+}
+
+TEST_F(RxLogTailTest, ControlBytesAreTracedAndShownAsEscapes) {
+    writeFile(log, "marker\r\n");
+    tail.tick();
+    appendFile(log, " \x1b[2J\x1b]0;owned\x07 CQ\tK1JT\x7f \xc3\x84\\x41 \r\n");
+    tail.tick();
+    const std::string escaped = "\\x1b[2J\\x1b]0;owned\\x07 CQ\\x09K1JT\\x7f \xc3\x84\\x41";
+    EXPECT_EQ(traceTexts(folder.traceFile()),
+              std::vector<std::string>{"Going to process: * " + escaped + " *"});
+    EXPECT_EQ(raw(), std::vector<std::string>{escaped});
+    for (const std::string& text : {readFile(folder.traceFile()), form.TBLog.text()}) {
+        EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                [](char c) {
+                                    return (static_cast<unsigned char>(c) < 32 && c != '\r' &&
+                                            c != '\n') ||
+                                           c == '\x7f';
+                                }),
+                  0);
     }
 }
 
@@ -553,7 +670,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
         std::string text;
         const int pieces = pick(12);
         for (int i = 0; i < pieces; ++i) {
-            switch (pick(6)) {
+            switch (pick(8)) {
             case 0:
                 text += "\r\n";
                 break;
@@ -562,6 +679,12 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
                 break;
             case 2:
                 text += '\r';
+                break;
+            case 3:
+                text.append(static_cast<std::size_t>(1 + pick(3)), '\0');
+                break;
+            case 4:
+                text += "\x1b[2J\t";
                 break;
             default:
                 text += words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];

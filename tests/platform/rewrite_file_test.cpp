@@ -15,6 +15,9 @@
 #else
 #include "full_disk.h"
 #include "unprivileged_user.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace telvaro {
@@ -124,7 +127,7 @@ TEST(RewriteFile, LinkedFileGetsTheContentAndStaysALink) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), linkedTo);
         EXPECT_EQ(readFile(file), "[OPTIONS]\nTrace=1\n");
-        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+        EXPECT_EQ(namesIn(dir.path() / "dotfiles"), std::vector<std::string>{"config.ini"});
     }
 }
 
@@ -158,6 +161,36 @@ protected:
     std::string file = (folder / "config.ini").string();
 };
 
+TEST(RewriteFile, TwoProcessesWritingAtOnceAlwaysLeaveOneWholeContent) {
+    test::TempDir dir;
+    const std::string file = dir.file("config.ini");
+    const std::string mine = "[OPTIONS]\n" + std::string(3000, 'a') + "\n";
+    const std::string theirs = "[OPTIONS]\n" + std::string(5000, 'b') + "\n";
+    writeFile(file, mine);
+    const pid_t other = ::fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) {
+        bool stored = true;
+        for (int i = 0; i < 300; ++i) {
+            stored = rewriteFile(file, theirs) && stored;
+        }
+        ::_exit(stored ? 0 : 1);
+    }
+    int failed = 0;
+    int mixed = 0;
+    for (int i = 0; i < 300; ++i) {
+        failed += rewriteFile(file, mine) ? 0 : 1;
+        const std::string now = readFile(file);
+        mixed += now == mine || now == theirs ? 0 : 1;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.ini"});
+}
+
 TEST_F(RewriteFileAsUserTest, ReadOnlyFolderTakesTheContentInPlace) {
     fs::permissions(folder, fs::perms(0555));
     for (const std::string content :
@@ -169,7 +202,7 @@ TEST_F(RewriteFileAsUserTest, ReadOnlyFolderTakesTheContentInPlace) {
         EXPECT_TRUE(stored);
         EXPECT_EQ(readFile(file), content);
     }
-    EXPECT_FALSE(fs::exists(file + ".new"));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"config.ini"});
 }
 
 TEST_F(RewriteFileAsUserTest, FullDiskLeavesTheOldContentWhole) {
@@ -184,7 +217,7 @@ TEST_F(RewriteFileAsUserTest, FullDiskLeavesTheOldContentWhole) {
         }
         EXPECT_FALSE(stored);
         EXPECT_EQ(readFile(file), kOld);
-        EXPECT_FALSE(fs::exists(file + ".new"));
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"config.ini"});
     }
 }
 

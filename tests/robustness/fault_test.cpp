@@ -558,7 +558,7 @@ TEST_F(FaultTest, LogSwappedForAnOldOneSendsNoStaleReport) {
     const std::size_t shown = rawEntries().size();
 
     // An archive of an earlier night is copied over the log; MAP65 then
-    // appends two decodes of now to it.
+    // appends the date of today and two decodes of now to it.
     std::string archive = "UTC Date: 02-Mar-2026\r\n";
     for (int minute = 0; minute < 500; ++minute) {
         const int hhmm = (2200 + minute / 60 * 100 + minute % 60) % 2400;
@@ -566,16 +566,17 @@ TEST_F(FaultTest, LogSwappedForAnOldOneSendsNoStaleReport) {
     }
     const std::string first = cq("K1JT", "FN20");
     const std::string second = cq("W1AW", "FN31");
-    writeFile(h.logFile() + ".new", archive + first + "\r\n" + second + "\r\n");
+    const std::string today = "UTC Date: 03-Mar-2026";
+    writeFile(h.logFile() + ".new", archive + today + "\r\n" + first + "\r\n" + second + "\r\n");
     fs::rename(h.logFile() + ".new", h.logFile());
     tick();
     dispatch();
 
-    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(second), trimmed(first)));
+    EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(second), trimmed(first), today));
     EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
     EXPECT_THAT(
         linesStartingWith(trace(), "Timer1: "),
-        ElementsAre("Timer1: 501 lines older than 15 minutes left as history - " + h.logFile()));
+        ElementsAre("Timer1: 501 lines older than 5 minutes left as history - " + h.logFile()));
 
     // The log is followed from there as before.
     const std::string next = cq("G4ABC", "IO91");
@@ -678,28 +679,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderFaultCase{"BothFail", true, true, {kBadFile, kNoRoute}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FaultTest, ServiceAwayForFifteenMinutesCostsOnlyTheReportsMadeBeforeThem) {
+TEST_F(FaultTest, ServiceAwayCostsOnlyTheReportsWhoseDecodesGrewOldMeanwhile) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     h.sender.failSend = true;
     appendLines({cq("K1JT", "FN20")});
-    tick(); // reported at 10:00:30
-    h.timers.advance(10 * 60000);
+    tick(); // heard at 10:00, reported at 10:00:30
+    h.timers.advance(3 * 60000);
     appendLines({cq("W1AW", "FN31")});
-    tick(); // reported at 10:10:45, joining the report that waits
-    h.timers.advance(5 * 60000);
-    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 15, 45, 0}));
+    tick(); // heard at 10:03, reported at 10:03:45, joining the report that waits
+    h.timers.advance(3 * 60000);
+    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 6, 45, 0}));
 
     EXPECT_THAT(
         linesStartingWith(trace(), "    ** Spot dropped"),
-        ElementsAre("    ** Spot dropped after 15 minutes unsent: " + report("K1JT", "FN20")));
+        ElementsAre("    ** Spot dropped after 5 minutes unsent: " + report("K1JT", "FN20")));
     ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
     EXPECT_EQ(h.app().spotDispatch().spotQueue()[0].report, report("W1AW", "FN31"));
 
-    // The service is back, and K1JT calls again after more than 15 minute
-    // boundaries: the station is reported anew.
+    // The service is back in time for W1AW, and K1JT calls again after more
+    // than 15 minute boundaries: the station is reported anew.
     h.sender.failSend = false;
+    dispatch();
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31")));
+    h.timers.advance(10 * 60000);
     appendLines({cq("K1JT", "FN20")});
-    tick(); // 10:16:00
+    tick();
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("W1AW", "FN31"), report("K1JT", "FN20")));
     EXPECT_THAT(linesStartingWith(trace(), "    ** Spot dropped"), testing::SizeIs(1));

@@ -51,7 +51,8 @@ constexpr int kEraseMinutes[] = {4 * 60 + 17, 8 * 60 + 41};
 // The network is down for these minutes of the night, from the first to
 // before the second: a short break, and one longer than a report may wait.
 constexpr std::pair<int, int> kOutages[] = {{2 * 60 + 30, 2 * 60 + 34}, {6 * 60 + 40, 7 * 60 + 3}};
-constexpr std::int64_t kLongestWaitMs = 15 * kMinuteMs;
+// A report is given up once its decode is older than this.
+constexpr std::int64_t kFreshForMs = 5 * kMinuteMs;
 // No entry of either pane is longer than a 70-character log line with " (T<15)"
 // behind it, or a spots-pane line of the longest callsign and fields.
 constexpr std::size_t kLongestPaneEntry = 80;
@@ -71,6 +72,8 @@ struct Spot {
     std::string df;
     std::string extra;
     std::string mode;
+    /** When MAP65 heard it: the start of its minute, in virtual time. */
+    std::int64_t heard = 0;
 };
 
 struct LogLine {
@@ -202,9 +205,13 @@ public:
 
     /** A complete line reached the log. */
     void written(LogLine line) { m_unread.push_back(std::move(line)); }
+    struct Report {
+        std::string text;
+        std::int64_t heard;
+    };
     /** The log was looked at during the given minute of the clock; returns the reports made. */
-    std::vector<std::string> looked(std::int64_t minute) {
-        std::vector<std::string> made;
+    std::vector<Report> looked(std::int64_t minute) {
+        std::vector<Report> made;
         for (auto line = m_unread.rbegin(); line != m_unread.rend(); ++line) {
             ++m_handled;
             if (!line->spot) {
@@ -213,8 +220,10 @@ public:
             const Spot& s = *line->spot;
             const auto last = m_lastReport.find(s.call);
             if (last == m_lastReport.end() || minute - last->second > 15) {
-                made.push_back(m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|" + s.mode + "|" +
-                               s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" + m_version);
+                made.push_back({m_prefix + s.hz + "|" + s.call + "|" + s.grid + "|" + s.mode + "|" +
+                                    s.snr + "|" + s.df + "|" + s.extra + "|" + s.kind + "|" +
+                                    m_version,
+                                s.heard});
                 m_lastReport[s.call] = minute;
             }
         }
@@ -238,20 +247,20 @@ private:
  * none waits draws the next delay, floor(r * 50 + 1) seconds, from the same
  * draws as the program; later ones join the waiting batch. The timer then
  * ticks at that delay. A tick sends what waits, oldest first, while the
- * network is up and keeps it while it is down, and gives up a report 15
- * minutes after it was made.
+ * network is up and keeps it while it is down, and gives up a report once
+ * its decode is more than 5 minutes old.
  */
 class ExpectedDispatch {
 public:
     explicit ExpectedDispatch(std::deque<double> draws) : m_draws(std::move(draws)) {}
 
-    void made(std::string report, std::int64_t t) {
+    void made(std::string report, std::int64_t t, std::int64_t heard) {
         if (m_waiting.empty()) {
             m_delay = static_cast<std::int64_t>(std::floor(m_draws.front() * 50 + 1)) * 1000;
             m_draws.pop_front();
             m_nextTick = t + m_delay;
         }
-        m_waiting.push_back({std::move(report), t, false});
+        m_waiting.push_back({std::move(report), t, heard, false});
     }
 
     struct Tick {
@@ -266,7 +275,7 @@ public:
         m_nextTick = t + m_delay;
         std::vector<Waiting> kept;
         for (Waiting& w : m_waiting) {
-            if (t - w.made >= kLongestWaitMs) {
+            if (t - w.heard > kFreshForMs) {
                 tick.dropped.push_back(std::move(w.report));
             } else if (networkUp) {
                 if (!w.failedBefore) {
@@ -291,6 +300,7 @@ private:
     struct Waiting {
         std::string report;
         std::int64_t made;
+        std::int64_t heard;
         bool failedBefore;
     };
     std::deque<double> m_draws;
@@ -396,9 +406,9 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     bool firstLook = true;
     const Connection watchLooks = form.Timer1.tick.connect([&] {
         if (!firstLook) {
-            for (std::string& report :
+            for (ExpectedReports::Report& report :
                  expected.looked((kNightStartMsOfDay + h.timers.now()) / kMinuteMs)) {
-                expectedDispatch.made(std::move(report), h.timers.now());
+                expectedDispatch.made(std::move(report.text), h.timers.now(), report.heard);
             }
         }
         firstLook = false;
@@ -420,7 +430,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
             app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
         expectedFailures += tick.failed;
         for (std::string& report : tick.dropped) {
-            expectedDropped.push_back("    ** Spot dropped after 15 minutes unsent: " + report);
+            expectedDropped.push_back("    ** Spot dropped after 5 minutes unsent: " + report);
         }
         // Take each batch off the socket at once, so the receive buffer never
         // fills. Once a report is missing the night has failed; stop waiting.
@@ -466,6 +476,9 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         std::int64_t t = minuteStart + std::uniform_int_distribution<int>(50000, 58000)(random);
         for (int n = night.decodesIn(minute); n > 0; --n) {
             LogLine line = night.decode(hhmm);
+            if (line.spot) {
+                line.spot->heard = minuteStart;
+            }
             // Two equal lines would read as the marker: MAP65 never writes them.
             if (!linesOfTheNight.insert(line.text).second) {
                 continue;

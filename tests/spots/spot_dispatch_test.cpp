@@ -99,7 +99,7 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
                                        "VER=1.3.0"});
     EXPECT_EQ(queued(), std::vector<std::string>{
                             "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0"});
-    EXPECT_EQ(dispatch.spotQueue()[0].made, clock.utcNow());
+    EXPECT_EQ(dispatch.spotQueue()[0].heard, clock.utcNow()); // the log did not say when
     EXPECT_EQ(form.TBSpots.text(),
               "\r\n03/Mar/2026 09:05:07 - DL1ABC CQ on 144118000 in JT65 (SNR=-21, DF=-23)");
     EXPECT_EQ(form.TBSpots.caret(), form.TBSpots.text().size());
@@ -260,25 +260,30 @@ TEST_F(SpotDispatchTest, BatchThatFailsPartWayKeepsOnlyTheReportsNotSent) {
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
 }
 
-TEST_F(SpotDispatchTest, ReportUnsentForFifteenMinutesIsDroppedWithOneTraceLine) {
-    random.values = {0.98}; // a tick every 50 s, and 15 minutes is the 18th
-    report("AA1A");
-    timers.advance(1);
-    report("BB2B"); // one millisecond younger
+TEST_F(SpotDispatchTest, ReportWhoseDecodeIsMoreThanFiveMinutesOldIsDroppedWithOneTraceLine) {
+    random.values = {0.98}; // a tick every 50 s, and 5 minutes is the 6th
+    const std::int64_t made = millisecondsSinceOrigin(clock.utcNow());
+    Decode older = call("AA1A");
+    older.heard = fromMillisecondsSinceOrigin(made - 1000); // heard a second before it was made
+    Decode younger = call("BB2B");
+    younger.heard = fromMillisecondsSinceOrigin(made);
+    dispatch.sendSpot(older);
+    dispatch.sendSpot(younger);
+    EXPECT_EQ(dispatch.spotQueue()[0].heard, older.heard);
     sender.failSend = true;
-    timers.advance(17 * 50000 - 1);
+    timers.advance(5 * 50000);
     EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "BB2B"));
 
     const std::size_t failedTries = errorLines().size();
-    EXPECT_EQ(failedTries, 17u * 2);
+    EXPECT_EQ(failedTries, 5u * 2);
 
-    // The service is back just in time for the younger one.
+    // The service is back when the younger decode is 5:00 old, the older 5:01.
     sender.failSend = false;
     timers.advance(50000);
     const std::vector<std::string> lines = errorLines();
     EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(failedTries),
                                          lines.end()),
-                ElementsAre("    ** Spot dropped after 15 minutes unsent: "
+                ElementsAre("    ** Spot dropped after 5 minutes unsent: "
                             "MAP65|DL1XYZ|JO62QM|144118000|AA1A|JO61|JT65|-21|-23|0.4|CQ|1.3.0"));
     EXPECT_THAT(callsOf(sender.sent), ElementsAre("BB2B"));
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
@@ -286,14 +291,14 @@ TEST_F(SpotDispatchTest, ReportUnsentForFifteenMinutesIsDroppedWithOneTraceLine)
     EXPECT_EQ(activity.reports().waiting, 0u);
 }
 
-TEST_F(SpotDispatchTest, WaitBehindAClockSetBackCountsFromTheNextTick) {
+TEST_F(SpotDispatchTest, AgeBehindAClockSetBackCountsFromTheNextTick) {
     random.values = {0.98};
     report("AA1A");
     sender.failSend = true;
     timers.advance(50000);
     clock.advance(-60 * kMinuteMs);
-    timers.advance(50000); // this tick sees the clock back and starts the wait afresh
-    timers.advance(17 * 50000);
+    timers.advance(50000); // this tick sees the clock back and starts the age afresh
+    timers.advance(6 * 50000);
     EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A"));
     timers.advance(50000);
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
@@ -345,8 +350,14 @@ TEST_F(SpotDispatchTest, FullQueueStartsAfreshWithTheNewReport) {
         dispatch.sendSpot(kCall);
     }
     EXPECT_EQ(dispatch.spotQueue().size(), SpotDispatch::kQueueCapacity);
+    EXPECT_EQ(activity.reports().dropped, 0u);
+    form.CBTrace.setChecked(true);
     report("ZZ9Z");
     EXPECT_THAT(callsOf(queued()), ElementsAre("ZZ9Z"));
+    EXPECT_THAT(errorLines(), ElementsAre("    ** Spot queue full: 32768 spots dropped unsent"));
+    EXPECT_EQ(activity.reports().dropped, SpotDispatch::kQueueCapacity);
+    EXPECT_EQ(activity.reports().waiting, 1u);
+    EXPECT_EQ(activity.reports().made, SpotDispatch::kQueueCapacity + 1);
 }
 
 } // namespace

@@ -47,6 +47,24 @@ TEST(ProfileFile, ReadsAFileWrittenByWindows) {
     EXPECT_EQ(readValue(kFixture, "Nowhere", "RxLog", "?"), "?");
 }
 
+TEST(ProfileFile, FileBeginningWithAByteOrderMarkReadsAsWithout) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string marked = bom + kFixture;
+    for (const char* key : {"MonitorOnStarup", "Trace", "MyStationId", "MyLocator", "RxLog"}) {
+        EXPECT_EQ(readValue(marked, "OPTIONS", key, "default"),
+                  readValue(kFixture, "OPTIONS", key, "default"))
+            << key;
+    }
+    EXPECT_EQ(readValue(bom + "[OPTIONS]\r\nTrace=1\r\n", "OPTIONS", "Trace", "?"), "1");
+    // A write changes its key's line and keeps the mark in front.
+    EXPECT_EQ(writeValue(marked, "OPTIONS", "MyLocator", "JN58TD"),
+              bom + writeValue(kFixture, "OPTIONS", "MyLocator", "JN58TD"));
+    EXPECT_EQ(writeValue(bom + "[OPTIONS]\nTrace=1\n", "OPTIONS", "Trace", "0"),
+              bom + "[OPTIONS]\nTrace=0\n");
+    // Only at the start of the file is it a mark.
+    EXPECT_EQ(readValue("[other]\n" + bom + "[OPTIONS]\nTrace=1\n", "OPTIONS", "Trace", "?"), "?");
+}
+
 TEST(ProfileFile, WriteChangesExactlyOneLine) {
     const std::string written = writeValue(kFixture, "OPTIONS", "MyLocator", "JN58TD");
     const auto before = lines(kFixture);

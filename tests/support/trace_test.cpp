@@ -7,6 +7,10 @@
 #include "support/data_folder.h"
 #include "temp_dir.h"
 
+#ifndef _WIN32
+#include "full_disk.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +64,46 @@ TEST_F(TraceTest, LineThatCannotBeWrittenIsDropped) {
     trace.write("next");
     EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 next\r\n");
 }
+
+TEST_F(TraceTest, FullFileMovesToTraceOneAndAFreshOneStarts) {
+    traceBox.setChecked(true);
+    folder.create();
+    const std::string line = "03/03/2026 09:05:07.007 next\r\n";
+    const std::string fits(Trace::kFileLimit - line.size(), 'x');
+    test::writeFile(folder.traceFile(), fits);
+    test::writeFile(folder.oldTraceFile(), "an older trace\r\n");
+    trace.write("next"); // exactly up to the limit: stays
+    EXPECT_EQ(std::filesystem::file_size(folder.traceFile()),
+              static_cast<std::uintmax_t>(Trace::kFileLimit));
+    EXPECT_EQ(test::readFile(folder.oldTraceFile()), "an older trace\r\n");
+
+    trace.write("over");
+    EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 over\r\n");
+    EXPECT_EQ(test::readFile(folder.oldTraceFile()), fits + line);
+}
+
+#ifndef _WIN32
+TEST_F(TraceTest, LineAfterAFailedWriteStartsOnALineOfItsOwn) {
+    traceBox.setChecked(true);
+    trace.write("first");
+    const std::string first = "03/03/2026 09:05:07.007 first\r\n";
+    {
+        const test::FullDisk full(first.size() + 5); // room for part of the next line
+        trace.write("second");
+    }
+    trace.write("third");
+    EXPECT_EQ(test::readFile(folder.traceFile()),
+              first + "03/03\r\n03/03/2026 09:05:07.007 third\r\n");
+    {
+        const test::FullDisk full(std::filesystem::file_size(folder.traceFile()));
+        trace.write("lost whole"); // no byte of it: no empty line after
+    }
+    trace.write("fourth");
+    EXPECT_EQ(test::readFile(folder.traceFile()),
+              first +
+                  "03/03\r\n03/03/2026 09:05:07.007 third\r\n03/03/2026 09:05:07.007 fourth\r\n");
+}
+#endif
 
 TEST_F(TraceTest, DiscardRemovesTheFile) {
     traceBox.setChecked(true);

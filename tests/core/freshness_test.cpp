@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/freshness.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace telvaro {
+namespace {
+
+constexpr int at(int hour, int minute, int second = 0) {
+    return (hour * 60 + minute) * 60 + second;
+}
+
+TEST(FreshnessTest, ADecodeIsFreshFromFiveMinutesBeforeNowToFiveAfter) {
+    struct Case {
+        const char* name;
+        DateTime utcNow;
+        int written; // second of the UTC day
+        std::optional<CivilDate> date;
+        DateTime heard;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"4:59 old", {2026, 3, 3, 10, 4, 59, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, true},
+        {"5:00 old", {2026, 3, 3, 10, 5, 0, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, true},
+        {"5:01 old", {2026, 3, 3, 10, 5, 1, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, false},
+        {"5:00 old and a millisecond",
+         {2026, 3, 3, 10, 5, 0, 1},
+         at(10, 0),
+         {},
+         {2026, 3, 3, 10, 0, 0, 0},
+         false},
+        {"5:00 ahead", {2026, 3, 3, 10, 0, 0, 0}, at(10, 5), {}, {2026, 3, 3, 10, 5, 0, 0}, true},
+        {"5:01 ahead is yesterday's",
+         {2026, 3, 3, 10, 0, 0, 0},
+         at(10, 5, 1),
+         {},
+         {2026, 3, 2, 10, 5, 1, 0},
+         false},
+        {"4 minutes old across midnight",
+         {2026, 3, 4, 0, 2, 0, 0},
+         at(23, 58),
+         {},
+         {2026, 3, 3, 23, 58, 0, 0},
+         true},
+        {"4 minutes ahead across midnight",
+         {2026, 2, 28, 23, 58, 0, 0},
+         at(0, 2),
+         {},
+         {2026, 3, 1, 0, 2, 0, 0},
+         true},
+        {"date line of the day before across midnight",
+         {2026, 3, 4, 0, 2, 0, 0},
+         at(23, 58),
+         CivilDate{2026, 3, 3},
+         {2026, 3, 3, 23, 58, 0, 0},
+         true},
+        {"date line of yesterday over today's time of day",
+         {2026, 3, 4, 10, 0, 30, 0},
+         at(10, 0),
+         CivilDate{2026, 3, 3},
+         {2026, 3, 3, 10, 0, 0, 0},
+         false},
+        {"date line of today",
+         {2026, 3, 4, 10, 0, 30, 0},
+         at(10, 0),
+         CivilDate{2026, 3, 4},
+         {2026, 3, 4, 10, 0, 0, 0},
+         true},
+        {"date line of tomorrow",
+         {2026, 3, 4, 10, 0, 30, 0},
+         at(10, 0),
+         CivilDate{2026, 3, 5},
+         {2026, 3, 5, 10, 0, 0, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DateTime heard = Freshness::heardAt(c.written, c.date, c.utcNow);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(Freshness::isFresh(heard, c.utcNow), c.fresh);
+    }
+}
+
+} // namespace
+} // namespace telvaro
