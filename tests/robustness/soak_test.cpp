@@ -146,6 +146,7 @@ public:
         } else if (r < 0.43) {
             d.message = "CQ " + station.call; // no locator: nothing to report
         } else if (r < 0.46) {
+            kind = "CQ"; // a CQ directed to an area is the station's CQ
             d.message = (chance(0.5) ? "CQ DX " : "CQ NA ") + station.call + " " + square;
         } else if (r < 0.75) {
             d.message = other.call + " " + station.call + " " + square;
