@@ -39,7 +39,7 @@ void RxLogTail::tick() {
             report(error, path);
             m_missing = path;
         }
-        m_activity.logUnreadable(error.description);
+        m_activity.logMissing(error.description);
         m_lookTimer.setEnabled(true);
         return;
     } catch (...) {

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace telvaro {
@@ -29,7 +32,9 @@ struct LocaleFormats;
  * to 50 seconds; reports made while others wait join that batch and leave
  * with it, so none waits longer than one delay. Once armed the timer keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
- * order, and is tried again at the next tick, until it is kMaxWaitMs old:
+ * order, and is tried again at the next tick; so does one the network
+ * refuses after its send (within kRefusalHeardMs). Each is tried until it is
+ * kMaxWaitMs old:
  * the service files reports by their arrival, so an older one would mislead
  * it, and it is given up with a trace line.
  */
@@ -39,11 +44,17 @@ public:
     static constexpr std::size_t kQueueCapacity = 32768;
     /** A report not sent within this time after it was made is given up. */
     static constexpr std::int64_t kMaxWaitMs = 15 * 60 * 1000;
+    /** A refusal heard later than this after the send finds its report no more. */
+    static constexpr std::int64_t kRefusalHeardMs = 60 * 1000;
 
     struct QueuedReport {
         std::string report;
         /** When it was made, by the UTC clock, so a change of summer time does not age it. */
         DateTime made;
+        /** Its last send failed. */
+        bool failed = false;
+        /** The reports' order of making, in which they wait. */
+        std::uint64_t number = 0;
     };
 
     /**
@@ -55,6 +66,9 @@ public:
                  Pane& spotsPane, const Trace& trace, Activity& activity, const Clock& clock,
                  const LocaleFormats& formats, RandomSource& random, DatagramSender& sender,
                  std::string appVersion);
+    ~SpotDispatch();
+    SpotDispatch(const SpotDispatch&) = delete;
+    SpotDispatch& operator=(const SpotDispatch&) = delete;
 
     /** Queues a report of the decode; arms TimerSpots when nothing else waits. */
     void sendSpot(const Decode& decode);
@@ -70,6 +84,9 @@ public:
 private:
     void traceError(const char* where) const;
     void armTimer();
+    /** The network refused a report sent before: it waits again, among the others by age. */
+    void refused(const std::string& report, const std::error_code& error);
+    void forgetOldSends(std::int64_t nowMs);
 
     const TextBox& m_ownCallsign;
     const TextBox& m_ownLocator;
@@ -83,6 +100,11 @@ private:
     DatagramSender& m_sender;
     const std::string m_appVersion;
     std::vector<QueuedReport> m_spotQueue;
+    /** How many of the waiting reports failed at their last send. */
+    std::size_t m_failing = 0;
+    std::uint64_t m_reportsMade = 0;
+    /** Reports sent lately, with the time of their send, for a refusal to find. */
+    std::deque<std::pair<QueuedReport, DateTime>> m_recentlySent;
 };
 
 } // namespace telvaro
