@@ -134,22 +134,24 @@ StatusField reportsField(const Activity::Reports& reports) {
     return field;
 }
 
-StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
+/** Names the host the reports go to, so a build for the wrong one shows. */
+StatusField sendField(const Activity::Reports& reports, const std::string& host,
+                      const DateTime& now) {
     // The dispatch timer keeps running once armed; its countdown only means
     // something while reports wait for it.
     const bool due = reports.waiting > 0 && reports.next;
     if (!reports.lastSend) {
-        return {"send", due ? "Next send in " + secondsUntil(*reports.next, now)
-                            : std::string("No send yet")};
+        return {"send", due ? "Next send to " + host + " in " + secondsUntil(*reports.next, now)
+                            : "No send yet; reports go to " + host};
     }
     StatusField field{"send", ""};
     if (reports.lastSendError.empty()) {
         // Handed to the network: UDP tells no more, unless the host refuses it.
-        field.text = "Last send " + utcTime(*reports.lastSend, now) + ": sent";
+        field.text = "Last send to " + host + " " + utcTime(*reports.lastSend, now) + ": sent";
     } else {
         // The error's words first, where a narrow field does not cut them.
-        field.text =
-            "Send failed: " + reports.lastSendError + " (" + utcTime(*reports.lastSend, now) + ")";
+        field.text = "Send failed: " + reports.lastSendError + " (to " + host + ", " +
+                     utcTime(*reports.lastSend, now) + ")";
         field.severity = Severity::Warning;
     }
     if (due) {
@@ -160,10 +162,11 @@ StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
 
 } // namespace
 
-StatusLine StatusLine::describe(const Activity& activity, const DateTime& utcNow) {
+StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
+                                const DateTime& utcNow) {
     return {stateField(activity, utcNow),
             {logField(activity.log(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
-             reportsField(activity.reports()), sendField(activity.reports(), utcNow)}};
+             reportsField(activity.reports()), sendField(activity.reports(), spotHost, utcNow)}};
 }
 
 } // namespace telvaro

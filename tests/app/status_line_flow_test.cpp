@@ -65,20 +65,20 @@ protected:
 TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     using V = std::vector<std::string>;
     const std::string idle = "Reports: 0 made, 0 sent, 0 waiting";
-    EXPECT_EQ(texts(),
-              (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle, "No send yet"}));
+    EXPECT_EQ(texts(), (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle,
+                          "No send yet; reports go to spots.example.org"}));
 
     press();
     h.timers.advance(5000);
     EXPECT_EQ(texts(), (V{"Monitoring", "Receive log: not looked at yet", "First look in 10 s",
-                          idle, "No send yet"}));
+                          idle, "No send yet; reports go to spots.example.org"}));
     EXPECT_EQ(severity("state"), Severity::Ok);
 
     h.timers.advance(10000); // 09:00:15, the first look
     const std::string found = "Receive log found: " + sizeOf(h.logFile());
-    EXPECT_EQ(texts(),
-              (V{"Monitoring", found + ", last grew 08:59:50 UTC",
-                 "Last look 09:00:15 UTC: no new lines, next in 15 s", idle, "No send yet"}));
+    EXPECT_EQ(texts(), (V{"Monitoring", found + ", last grew 08:59:50 UTC",
+                          "Last look 09:00:15 UTC: no new lines, next in 15 s", idle,
+                          "No send yet; reports go to spots.example.org"}));
 
     append(test::map65LogLine("CQ DL1ABC JO61") + test::map65LogLine("DL1ABC K1JT FN20"),
            {2026, 3, 3, 9, 0, 20, 0});
@@ -86,19 +86,20 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
     EXPECT_EQ(texts()[2], "Last look 09:00:30 UTC: 2 new lines, next in 15 s");
     EXPECT_EQ(texts()[3], "Reports: 1 made, 0 sent, 1 waiting");
-    EXPECT_EQ(texts()[4], "Next send in 26 s");
+    EXPECT_EQ(texts()[4], "Next send to spots.example.org in 26 s");
 
     h.timers.advance(26000); // a look at 09:00:45, the send at 09:00:56
     EXPECT_EQ(texts()[2], "Last look 09:00:45 UTC: no new lines, next in 4 s");
     EXPECT_EQ(texts()[3], "Reports: 1 made, 1 sent, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:00:56 UTC: sent");
+    EXPECT_EQ(texts()[4], "Last send to spots.example.org 09:00:56 UTC: sent");
     ASSERT_EQ(h.sender.sent.size(), 1u);
 
     h.sender.failSend = true;
     append(test::map65LogLine("CQ W5UN EM13"), {2026, 3, 3, 9, 0, 58, 0});
     h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
     EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 waiting (failed, retrying)");
-    EXPECT_EQ(texts()[4], "Send failed: No route to host (09:01:26 UTC), next in 26 s");
+    EXPECT_EQ(texts()[4],
+              "Send failed: No route to host (to spots.example.org, 09:01:26 UTC), next in 26 s");
     EXPECT_EQ(severity("send"), Severity::Warning);
     EXPECT_EQ(texts()[0], "Monitoring - spots not leaving");
     EXPECT_EQ(severity("state"), Severity::Warning);
@@ -110,7 +111,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     append(test::map65LogLine("QRZ K1JT FN20"), {2026, 3, 3, 9, 1, 40, 0});
     h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
     EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:01:52 UTC: sent");
+    EXPECT_EQ(texts()[4], "Last send to spots.example.org 09:01:52 UTC: sent");
     EXPECT_EQ(severity("send"), Severity::Normal);
     EXPECT_EQ(texts()[0], "Monitoring");
     EXPECT_EQ(severity("state"), Severity::Ok);
@@ -121,7 +122,8 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(texts(), (V{"Stopped by an error: not a regular file",
                           "Receive log not readable: not a regular file",
                           "Last look 09:02:15 UTC: could not read the log",
-                          "Reports: 3 made, 3 sent, 0 waiting", "Last send 09:01:52 UTC: sent"}));
+                          "Reports: 3 made, 3 sent, 0 waiting",
+                          "Last send to spots.example.org 09:01:52 UTC: sent"}));
     EXPECT_EQ(severity("state"), Severity::Error);
     EXPECT_EQ(severity("log"), Severity::Warning);
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);

@@ -35,7 +35,7 @@ const StatusField kNotLeaving{"state", "Monitoring - spots not leaving", Severit
 const StatusField kNotLookedAt{"log", "Receive log: not looked at yet"};
 const StatusField kNoLook{"look", "No look yet"};
 const StatusField kNoReports{"reports", "Reports: 0 made, 0 sent, 0 waiting"};
-const StatusField kNoSend{"send", "No send yet"};
+const StatusField kNoSend{"send", "No send yet; reports go to spots.example.org"};
 
 const DateTime kGrew{2026, 3, 3, 21, 29, 58, 0};
 
@@ -82,7 +82,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
-          {"send", "Next send in 34 s"}}},
+          {"send", "Next send to spots.example.org in 34 s"}}},
         {"a batch sent; the dispatch timer runs on with nothing to send",
          [](Activity& a, FakeClock& clock) {
              a.reportMade({1, 0});
@@ -97,7 +97,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 2 made, 2 sent, 0 waiting"},
-          {"send", "Last send 21:30:12 UTC: sent"}}},
+          {"send", "Last send to spots.example.org 21:30:12 UTC: sent"}}},
         {"a send failing, with another report waiting",
          [](Activity& a, FakeClock& clock) {
              a.monitoringStarted();
@@ -112,7 +112,8 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 2 made, 0 sent, 2 waiting (1 failed, retrying)", Severity::Warning},
-          {"send", "Send failed: No route to host (21:30:07 UTC), next in 20 s",
+          {"send",
+           "Send failed: No route to host (to spots.example.org, 21:30:07 UTC), next in 20 s",
            Severity::Warning}}},
         {"every waiting report failed, each tried often: counted once each",
          [](Activity& a, FakeClock& clock) {
@@ -132,7 +133,8 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 3 made, 0 sent, 3 waiting (failed, retrying)", Severity::Warning},
-          {"send", "Send failed: Network is unreachable (21:30:50 UTC), next in 10 s",
+          {"send",
+           "Send failed: Network is unreachable (to spots.example.org, 21:30:50 UTC), next in 10 s",
            Severity::Warning}}},
         {"a send that went out after failures: all is well again",
          [](Activity& a, FakeClock& clock) {
@@ -146,7 +148,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 1 made, 1 sent, 0 waiting"},
-          {"send", "Last send 21:30:10 UTC: sent"}}},
+          {"send", "Last send to spots.example.org 21:30:10 UTC: sent"}}},
         {"a report dropped after a quarter of an hour unsent",
          [](Activity& a, FakeClock& clock) {
              a.reportMade({1, 0});
@@ -158,7 +160,8 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 1 made, 0 sent, 0 waiting, 1 dropped"},
-          {"send", "Send failed: Host not found (21:30:00 UTC)", Severity::Warning}}},
+          {"send", "Send failed: Host not found (to spots.example.org, 21:30:00 UTC)",
+           Severity::Warning}}},
         {"reports waiting just past their tick: the tick is a moment late",
          [](Activity& a, FakeClock& clock) {
              a.monitoringStarted();
@@ -170,7 +173,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
-          {"send", "Next send in 0 s"}}},
+          {"send", "Next send to spots.example.org in 0 s"}}},
         {"reports waiting well past their tick",
          [](Activity& a, FakeClock& clock) {
              a.monitoringStarted();
@@ -182,7 +185,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
-          {"send", "Next send in 0 s"}}},
+          {"send", "Next send to spots.example.org in 0 s"}}},
         {"reports waiting with no tick due",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();
@@ -216,7 +219,8 @@ std::vector<Case> cases() {
           {"log", "Receive log not readable: No such file or directory", Severity::Warning},
           {"look", "Last look 21:30:00 UTC: could not read the log"},
           {"reports", "Reports: 1 made, 0 sent, 1 waiting (failed, retrying)", Severity::Warning},
-          {"send", "Send failed: Network is unreachable (21:30:00 UTC)", Severity::Warning}}},
+          {"send", "Send failed: Network is unreachable (to spots.example.org, 21:30:00 UTC)",
+           Severity::Warning}}},
         {"a log error that stopped monitoring",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();
@@ -265,7 +269,7 @@ TEST(StatusLineTest, TellsWhatHappenedInWordsWithUtcTimes) {
         Activity activity(clock);
         c.arrange(activity, clock);
 
-        const StatusLine line = StatusLine::describe(activity, clock.utcNow());
+        const StatusLine line = StatusLine::describe(activity, "spots.example.org", clock.utcNow());
         std::vector<StatusField> fields{line.state};
         fields.insert(fields.end(), line.details.begin(), line.details.end());
         EXPECT_EQ(fields, c.expected);
@@ -287,8 +291,9 @@ TEST(StatusLineTest, SizesInBytesThenKilobytesAndUpward) {
     Activity activity(clock);
     for (const auto& [bytes, shown] : sizes) {
         activity.logRead(bytes, std::nullopt, 0);
-        EXPECT_EQ(StatusLine::describe(activity, clock.utcNow()).details[0].text,
-                  std::string("Receive log found: ") + shown);
+        EXPECT_EQ(
+            StatusLine::describe(activity, "spots.example.org", clock.utcNow()).details[0].text,
+            std::string("Receive log found: ") + shown);
     }
 }
 

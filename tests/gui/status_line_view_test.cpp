@@ -111,12 +111,12 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
     h.timers.advance(15000);
     EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:30 UTC: 1 new line, next in 15 s");
     EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 waiting");
-    EXPECT_EQ(textOf(statusField("send")), "Next send in 26 s");
+    EXPECT_EQ(textOf(statusField("send")), "Next send to spots.example.org in 26 s");
 
     h.sender.failSend = true;
     h.timers.advance(26000);
     EXPECT_EQ(textOf(statusField("send")),
-              "Send failed: No route to host (10:00:56 UTC), next in 26 s");
+              "Send failed: No route to host (to spots.example.org, 10:00:56 UTC), next in 26 s");
     EXPECT_STREQ(fieldHue(statusField("send")), "amber");
     EXPECT_EQ(textOf(statusField("reports")),
               "Reports: 1 made, 0 sent, 1 waiting (failed, retrying)");
@@ -131,7 +131,7 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
     EXPECT_STREQ(fieldHue(statusField("send")), "amber"); // nothing sent yet
     test::appendFile(h.logFile(), test::map65LogLine("CQ W5UN EM13"));
     h.timers.advance(30000); // the kept report and the new one leave at 10:01:22
-    EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:22 UTC: sent");
+    EXPECT_EQ(textOf(statusField("send")), "Last send to spots.example.org 10:01:22 UTC: sent");
     EXPECT_STREQ(fieldHue(statusField("send")), "plain");
     EXPECT_STREQ(fieldHue(statusField("state")), "green");
     EXPECT_STREQ(buttonHue(button("CStart")), "green");
