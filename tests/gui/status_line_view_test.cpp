@@ -166,7 +166,7 @@ TEST_F(StatusLineViewTest, AtTheDefaultSizeNoFieldIsCutAfterALongOutage) {
     test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
     h.writeAutoStartConfig();
     open();
-    ASSERT_EQ(window->size(), window->minimumSize());
+    ASSERT_EQ(window->size(), window->sizeHint());
     h.sender.failSend = true;
     // A report every look for a quarter of an hour and more: many waiting, some dropped.
     for (int look = 0; look < 70; ++look) {
