@@ -48,8 +48,10 @@ public:
         /** Reports given up after waiting too long. */
         std::size_t dropped = 0;
         std::size_t waiting = 0;
-        /** Of the waiting reports, those whose last send failed: each counts once, however often it
-         * was tried. */
+        /**
+         * Of the waiting reports, those whose last send failed: each counts
+         * once, however often it was tried.
+         */
         std::size_t failing = 0;
         std::optional<DateTime> lastSend;
         /** Why the last send failed; empty after a send that went out. */
