@@ -78,3 +78,42 @@ program_build() {
     fi
     cmake --build "$dir" "$@" || exit 1
 }
+
+# The spot service's host for a package made for users: package_spot_host HOST
+# LOCALTEST. HOST is the one given as an argument, or empty for
+# $TELVARO_SPOT_HOST; one of them must name it, since a build's default
+# (localhost) would send every report to nowhere. A host on this machine
+# (localhost, 127.x.x.x, ::1) is refused unless LOCALTEST is 1, and then the
+# package names itself so. Sets TELVARO_PACKAGE_HOST and TELVARO_PACKAGE_TAG
+# ("" or "localtest", for the package's version and file name); says why and
+# stops when the host will not do.
+package_spot_host() {
+    local host=${1:-${TELVARO_SPOT_HOST:-}}
+    local localtest=${2:-0}
+    if [ -z "$host" ] && [ "$localtest" = 1 ]; then
+        host=localhost
+    fi
+    if [ -z "$host" ]; then
+        echo "Name the spot service's host: TELVARO_SPOT_HOST=<host> or --host <host>" >&2
+        echo "(--localtest makes a package that sends to this machine, for tests only)." >&2
+        exit 2
+    fi
+    case $host in
+    *[!A-Za-z0-9.:-]*)
+        echo "Not a host name: '$host'" >&2
+        exit 2
+        ;;
+    esac
+    TELVARO_PACKAGE_TAG=
+    case $host in
+    localhost | localhost. | *.localhost | 127.* | ::1 | 0:0:0:0:0:0:0:1)
+        if [ "$localtest" != 1 ]; then
+            echo "'$host' is this machine: a package for it sends no report off it." >&2
+            echo "Give the spot service's host, or add --localtest for a test package." >&2
+            exit 2
+        fi
+        TELVARO_PACKAGE_TAG=localtest
+        ;;
+    esac
+    TELVARO_PACKAGE_HOST=$host
+}

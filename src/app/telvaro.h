@@ -71,7 +71,9 @@ public:
     Form& form() { return m_form; }
     const Activity& activity() const { return m_activity; }
     /** The status line as it reads at this moment. */
-    StatusLine statusLine() const { return StatusLine::describe(m_activity, m_env.clock.utcNow()); }
+    StatusLine statusLine() const {
+        return StatusLine::describe(m_activity, m_env.spotHost, m_env.clock.utcNow());
+    }
     bool loading() const { return m_startUp.loading(); }
     const std::string& appVersion() const { return m_appVersion; }
     const DataFolder& dataFolder() const { return m_dataFolder; }

@@ -24,6 +24,7 @@ void Activity::monitoringFailed(std::string description) {
 void Activity::logRead(std::uint64_t size, std::optional<DateTime> lastChanged,
                        std::size_t newLines) {
     m_log.readable = true;
+    m_log.missing = false;
     m_log.size = size;
     m_log.lastChanged = lastChanged;
     m_log.error.clear();
@@ -33,7 +34,16 @@ void Activity::logRead(std::uint64_t size, std::optional<DateTime> lastChanged,
 }
 
 void Activity::logUnreadable(std::string description) {
+    lookFailed(std::move(description), false);
+}
+
+void Activity::logMissing(std::string description) {
+    lookFailed(std::move(description), true);
+}
+
+void Activity::lookFailed(std::string description, bool missing) {
     m_log.readable = false;
+    m_log.missing = missing;
     m_log.error = std::move(description);
     m_looks.last = m_clock.utcNow();
     m_looks.newLines = 0;
@@ -45,31 +55,45 @@ void Activity::nextLookIn(std::optional<std::int64_t> ms) {
     changed();
 }
 
-void Activity::reportMade(std::size_t waiting) {
+void Activity::setQueue(Queue queue) {
+    m_reports.waiting = queue.waiting;
+    m_reports.failing = queue.failing;
+}
+
+void Activity::reportMade(Queue queue) {
     ++m_reports.made;
-    m_reports.waiting = waiting;
+    setQueue(queue);
     changed();
 }
 
-void Activity::reportSent(std::size_t waiting) {
+void Activity::reportSent(Queue queue) {
     ++m_reports.sent;
-    m_reports.waiting = waiting;
+    setQueue(queue);
     m_reports.lastSend = m_clock.utcNow();
     m_reports.lastSendError.clear();
     changed();
 }
 
-void Activity::reportFailed(std::string description, std::size_t waiting) {
-    ++m_reports.failed;
-    m_reports.waiting = waiting;
+void Activity::reportFailed(std::string description, Queue queue) {
+    setQueue(queue);
     m_reports.lastSend = m_clock.utcNow();
     m_reports.lastSendError = std::move(description);
     changed();
 }
 
-void Activity::reportsDropped(std::size_t count, std::size_t waiting) {
+void Activity::reportRefused(std::string description, Queue queue) {
+    if (m_reports.sent > 0) {
+        --m_reports.sent;
+    }
+    setQueue(queue);
+    m_reports.lastSend = m_clock.utcNow();
+    m_reports.lastSendError = std::move(description);
+    changed();
+}
+
+void Activity::reportsDropped(std::size_t count, Queue queue) {
     m_reports.dropped += count;
-    m_reports.waiting = waiting;
+    setQueue(queue);
     changed();
 }
 
@@ -79,7 +103,7 @@ void Activity::nextSendIn(std::optional<std::int64_t> ms) {
 }
 
 void Activity::reportsRestored(std::size_t waiting) {
-    m_reports.waiting = waiting;
+    setQueue({waiting, 0});
     changed();
 }
 

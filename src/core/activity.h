@@ -30,6 +30,8 @@ public:
         std::optional<DateTime> lastChanged;
         /** Why the last look could not read it. */
         std::string error;
+        /** The last look found no log there; monitoring goes on looking for it. */
+        bool missing = false;
     };
 
     struct Looks {
@@ -41,12 +43,16 @@ public:
 
     struct Reports {
         std::size_t made = 0;
+        /** Handed to the network, less those the network refused afterwards. */
         std::size_t sent = 0;
-        /** Sends that failed; a report kept for the next tick counts once for each try. */
-        std::size_t failed = 0;
         /** Reports given up after waiting too long. */
         std::size_t dropped = 0;
         std::size_t waiting = 0;
+        /**
+         * Of the waiting reports, those whose last send failed: each counts
+         * once, however often it was tried.
+         */
+        std::size_t failing = 0;
         std::optional<DateTime> lastSend;
         /** Why the last send failed; empty after a send that went out. */
         std::string lastSendError;
@@ -68,16 +74,32 @@ public:
     void logRead(std::uint64_t size, std::optional<DateTime> lastChanged, std::size_t newLines);
     /** A look could not read the log. */
     void logUnreadable(std::string description);
+    /** A look found no log; it is looked for again at the next look. */
+    void logMissing(std::string description);
     /** The next look comes in ms; nothing when none is due. */
     void nextLookIn(std::optional<std::int64_t> ms);
 
-    /** A report was made; waiting reports now number waiting. */
-    void reportMade(std::size_t waiting);
-    void reportSent(std::size_t waiting);
+    /**
+     * What the queue holds after each event: waiting reports, and failing,
+     * those of them whose last send failed.
+     */
+    struct Queue {
+        std::size_t waiting = 0;
+        std::size_t failing = 0;
+    };
+
+    /** A report was made. */
+    void reportMade(Queue queue);
+    void reportSent(Queue queue);
     /** A send failed; the report stays among the waiting ones. */
-    void reportFailed(std::string description, std::size_t waiting);
+    void reportFailed(std::string description, Queue queue);
+    /**
+     * A report sent before was refused by the network; it waits again, and
+     * counts no more as sent.
+     */
+    void reportRefused(std::string description, Queue queue);
     /** count reports that could not be sent in time, or found the queue full, were given up. */
-    void reportsDropped(std::size_t count, std::size_t waiting);
+    void reportsDropped(std::size_t count, Queue queue);
     /** The waiting reports go out in ms; nothing when none is due. */
     void nextSendIn(std::optional<std::int64_t> ms);
     /** Reports an earlier run left waiting were queued again; waiting reports now number waiting.
@@ -102,6 +124,8 @@ public:
 
 private:
     std::optional<DateTime> dueIn(std::optional<std::int64_t> ms) const;
+    void setQueue(Queue queue);
+    void lookFailed(std::string description, bool missing);
 
     const Clock& m_clock;
     Monitoring m_monitoring = Monitoring::Stopped;

@@ -50,9 +50,34 @@ std::string newLines(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " new line" : " new lines");
 }
 
-StatusField stateField(const Activity& activity) {
+/**
+ * The last send failed, or reports wait past the tick that should have sent
+ * them (the timer could not be armed, or its tick is held up).
+ */
+bool spotsNotLeaving(const Activity::Reports& reports, const DateTime& now) {
+    if (!reports.lastSendError.empty()) {
+        return true;
+    }
+    if (reports.waiting == 0) {
+        return false;
+    }
+    // A tick runs a moment after it is due; only a clear delay counts.
+    constexpr std::int64_t kLateMs = 5000;
+    return !reports.next ||
+           millisecondsSinceOrigin(now) - millisecondsSinceOrigin(*reports.next) > kLateMs;
+}
+
+StatusField stateField(const Activity& activity, const DateTime& now) {
     switch (activity.monitoring()) {
     case Activity::Monitoring::Running:
+        // What the operator must act on first: spots that do not reach the
+        // service are lost after a quarter of an hour.
+        if (spotsNotLeaving(activity.reports(), now)) {
+            return {"state", "Monitoring - spots not leaving", Severity::Warning};
+        }
+        if (activity.log().missing) {
+            return {"state", "Monitoring - log missing", Severity::Warning};
+        }
         return {"state", "Monitoring", Severity::Ok};
     case Activity::Monitoring::StoppedByError:
         return {"state", "Stopped by an error: " + activity.monitoringError(), Severity::Error};
@@ -91,33 +116,47 @@ StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, co
 }
 
 StatusField reportsField(const Activity::Reports& reports, const std::string& stateError) {
-    std::string text = "Reports: " + std::to_string(reports.made) + " made, " +
-                       std::to_string(reports.sent) + " sent, " + std::to_string(reports.failed) +
-                       " failed, " + std::to_string(reports.waiting) + " waiting";
+    StatusField field{"reports", "Reports: " + std::to_string(reports.made) + " made, " +
+                                     std::to_string(reports.sent) + " sent, " +
+                                     std::to_string(reports.waiting) + " waiting"};
+    // Each report counts once however often it was tried, so the numbers
+    // read as stations.
+    if (reports.failing > 0) {
+        field.text += reports.failing == reports.waiting
+                          ? std::string(" (failed, retrying)")
+                          : " (" + std::to_string(reports.failing) + " failed, retrying)";
+        field.severity = Severity::Warning;
+    }
     // Only after a long outage: say so, as those stations went unreported.
     if (reports.dropped > 0) {
-        text += ", " + std::to_string(reports.dropped) + " dropped unsent";
+        field.text += ", " + std::to_string(reports.dropped) + " dropped";
     }
     // What a restart would lose: the waiting reports and the stations held back.
     if (!stateError.empty()) {
-        return {"reports", text + "; state not saved: " + stateError, Severity::Warning};
+        field.text += "; state not saved: " + stateError;
+        field.severity = Severity::Warning;
     }
-    return {"reports", text};
+    return field;
 }
 
-StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
+/** Names the host the reports go to, so a build for the wrong one shows. */
+StatusField sendField(const Activity::Reports& reports, const std::string& host,
+                      const DateTime& now) {
     // The dispatch timer keeps running once armed; its countdown only means
     // something while reports wait for it.
     const bool due = reports.waiting > 0 && reports.next;
     if (!reports.lastSend) {
-        return {"send", due ? "Next send in " + secondsUntil(*reports.next, now)
-                            : std::string("No send yet")};
+        return {"send", due ? "Next send to " + host + " in " + secondsUntil(*reports.next, now)
+                            : "No send yet; reports go to " + host};
     }
-    StatusField field{"send", "Last send " + utcTime(*reports.lastSend, now)};
+    StatusField field{"send", ""};
     if (reports.lastSendError.empty()) {
-        field.text += ": OK";
+        // Handed to the network: UDP tells no more, unless the host refuses it.
+        field.text = "Last send to " + host + " " + utcTime(*reports.lastSend, now) + ": sent";
     } else {
-        field.text += " failed: " + reports.lastSendError;
+        // The error's words first, where a narrow field does not cut them.
+        field.text = "Send failed: " + reports.lastSendError + " (to " + host + ", " +
+                     utcTime(*reports.lastSend, now) + ")";
         field.severity = Severity::Warning;
     }
     if (due) {
@@ -128,11 +167,12 @@ StatusField sendField(const Activity::Reports& reports, const DateTime& now) {
 
 } // namespace
 
-StatusLine StatusLine::describe(const Activity& activity, const DateTime& utcNow) {
-    return {stateField(activity),
+StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
+                                const DateTime& utcNow) {
+    return {stateField(activity, utcNow),
             {logField(activity.log(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
              reportsField(activity.reports(), activity.stateError()),
-             sendField(activity.reports(), utcNow)}};
+             sendField(activity.reports(), spotHost, utcNow)}};
 }
 
 } // namespace telvaro

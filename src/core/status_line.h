@@ -41,7 +41,9 @@ struct StatusLine {
     /** The receive log, the last look, the reports and the last send, in that order. */
     std::vector<StatusField> details;
 
-    static StatusLine describe(const Activity& activity, const DateTime& utcNow);
+    /** spotHost: where the reports go. */
+    static StatusLine describe(const Activity& activity, const std::string& spotHost,
+                               const DateTime& utcNow);
 };
 
 } // namespace telvaro

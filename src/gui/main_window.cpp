@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -27,6 +30,11 @@ namespace {
 constexpr double kFontPoints = 8.25;
 constexpr int kStatusMargin = 3;
 constexpr int kCountdownMs = 1000;
+/** The panes shrink down to this many lines, so a small screen holds the whole window. */
+constexpr int kSmallestPaneLines = 3;
+/** Zooming the panes goes in whole points, from 6 to 24 point. */
+constexpr int kSmallestZoom = -2;
+constexpr int kLargestZoom = 16;
 
 /**
  * The classic dialog font or, where it is not installed, one of the same
@@ -67,8 +75,19 @@ MainWindow::MainWindow(Telvaro& telvaro)
     m_spotsLabel = m_ui->Label9->geometry();
     m_spotsPane = m_ui->TBSpots->geometry();
 
-    m_ui->TBLog->setFont(paneFont());
-    m_ui->TBSpots->setFont(paneFont());
+    setPaneZoom(0);
+    // A link in the colours of the desktop's palette, readable on a dark one too.
+    m_ui->LViewTrace->setForegroundRole(QPalette::Link);
+    // Ctrl+= too, where "+" is a shifted key.
+    const auto zoomKeys = [this](std::initializer_list<QKeySequence> keys, auto react) {
+        for (const QKeySequence& key : keys) {
+            connect(new QShortcut(key, this), &QShortcut::activated, this, react);
+        }
+    };
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+             [this] { setPaneZoom(m_paneZoom + 1); });
+    zoomKeys({QKeySequence::ZoomOut}, [this] { setPaneZoom(m_paneZoom - 1); });
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { setPaneZoom(0); });
     m_ui->Label9->setFullText(fromLocal8Bit(telvaro.spotsLabel()));
     m_binding = std::make_unique<FormBinding>(telvaro.form(), *m_ui, *this);
 
@@ -95,7 +114,12 @@ void MainWindow::focusFirstControl() {
 
 void MainWindow::setCaptionFont(const QFont& font) {
     fitCaptions(*this, font);
-    setMinimumSize(m_formSize.width(), m_formSize.height() + statusRoom());
+    updateMinimumSize();
+    // Opens at the form's own size; it may shrink from there.
+    if (!m_sized) {
+        m_sized = true;
+        resize(sizeHint());
+    }
     resize(size().expandedTo(minimumSize()));
     placeGrowingParts();
 }
@@ -121,6 +145,39 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     const QRect place = geometry();
     m_telvaro.windowClosing({place.x(), place.y(), place.width(), place.height()});
     QWidget::closeEvent(event);
+}
+
+QSize MainWindow::sizeHint() const {
+    return {m_formSize.width(), m_formSize.height() + statusRoom()};
+}
+
+void MainWindow::setPaneZoom(int zoom) {
+    m_paneZoom = std::clamp(zoom, kSmallestZoom, kLargestZoom);
+    QFont font = paneFont();
+    font.setPointSizeF(kFontPoints + m_paneZoom);
+    m_ui->TBLog->setFont(font);
+    m_ui->TBSpots->setFont(font);
+    if (m_status != nullptr) {
+        updateMinimumSize();
+        resize(size().expandedTo(minimumSize()));
+        placeGrowingParts();
+    }
+}
+
+int MainWindow::smallestPaneHeight() const {
+    const QPlainTextEdit& pane = *m_ui->TBLog;
+    return pane.fontMetrics().lineSpacing() * kSmallestPaneLines + 2 * pane.frameWidth() +
+           2 * static_cast<int>(pane.document()->documentMargin());
+}
+
+int MainWindow::smallestTaller() const {
+    // Each pane gives up its share, down to its smallest height.
+    const int smallest = smallestPaneHeight();
+    return std::min(0, 2 * (smallest - std::min(m_rawPane.height(), m_spotsPane.height())));
+}
+
+void MainWindow::updateMinimumSize() {
+    setMinimumSize(m_formSize.width(), m_formSize.height() + smallestTaller() + statusRoom());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -162,7 +219,8 @@ int MainWindow::statusRoom() const {
 void MainWindow::placeGrowingParts() {
     const int statusHeight = statusRoom() - kStatusMargin;
     const int wider = std::max(0, width() - m_formSize.width());
-    const int taller = std::max(0, height() - m_formSize.height() - statusRoom());
+    // Below the form's own height the panes shrink, each by half.
+    const int taller = std::max(smallestTaller(), height() - m_formSize.height() - statusRoom());
     const int rawTaller = taller / 2;
 
     m_ui->TBLog->setGeometry(m_rawPane.adjusted(0, 0, wider, rawTaller));

@@ -24,8 +24,11 @@ class Telvaro;
  * Form1, the program's one window, drawn in main_window.ui, with the status
  * line below it. It shows the program's form and activity and hands the
  * user's actions to the form; all behaviour lives in the core. At its
- * default size, which is also its smallest, every control stands where the
- * form places it; a larger window gives the extra room to the two panes.
+ * default size every control stands where the form places it; a larger
+ * window gives the extra room to the two panes, and a smaller one takes it
+ * from them, down to a few lines each, so that the whole window with its
+ * status line fits a small screen (1920x1080 at twice the scale).
+ * Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the panes' font, for as long as it runs.
  */
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
      * shows that place; otherwise it stays where the system puts it.
      */
     void placeAsKept();
+    /** The default size: the form's own, with the status line below it. */
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,6 +65,12 @@ protected:
 
 private:
     void showStatus();
+    /** The panes' font, zoom whole points larger than the window's (0: as drawn). */
+    void setPaneZoom(int zoom);
+    int smallestPaneHeight() const;
+    /** How much below the form's own height the panes can take the window. */
+    int smallestTaller() const;
+    void updateMinimumSize();
     void markStartButton(Severity severity);
     /** The height below the form: the status line and a margin under it. */
     int statusRoom() const;
@@ -69,9 +80,11 @@ private:
     Telvaro& m_telvaro;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<FormBinding> m_binding;
-    StatusView* m_status;
+    StatusView* m_status = nullptr;
     QTimer m_countdown;
     std::optional<Severity> m_startButtonMark;
+    int m_paneZoom = 0;
+    bool m_sized = false;
     /** The form's own size and the places of the growing parts in it. */
     QSize m_formSize;
     QRect m_rawPane;

@@ -2,6 +2,7 @@
 #include "gui/qt_udp_sender.h"
 
 #include <QHostInfo>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <system_error>
@@ -102,14 +103,45 @@ void QtUdpSender::send(const std::string& payload) {
     if (m_addressExpires.hasExpired()) {
         lookUp();
     }
-    QUdpSocket socket;
+    if (m_listening.size() >= kListening) {
+        stopListening(m_listening.front());
+    }
+    auto* socket = new QUdpSocket(&m_lookupContext);
+    // Connecting a UDP socket sends nothing; it only fixes the peer, at once.
+    socket->connectToHost(m_address, m_port);
     const QByteArray bytes(payload.data(), static_cast<qsizetype>(payload.size()));
-    if (socket.writeDatagram(bytes, m_address, m_port) != bytes.size()) {
-        const int error = static_cast<int>(socket.error());
+    if (socket->state() != QAbstractSocket::ConnectedState ||
+        socket->write(bytes) != bytes.size()) {
+        const int error = static_cast<int>(socket->error());
+        delete socket;
         // The service may have moved to another address.
         lookUp();
         fail(error);
     }
+    listen(socket, payload);
+}
+
+void QtUdpSender::listen(QUdpSocket* socket, const std::string& payload) {
+    m_listening.push_back(socket);
+    // An error the network sends back shows as the socket turning readable;
+    // reading it yields the error. Anything the service might send is dropped.
+    // (Asking for pending datagrams first would take the error away unseen.)
+    QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket, payload] {
+        char unused;
+        while (socket->readDatagram(&unused, 1) >= 0) {
+        }
+        if (socket->error() == QAbstractSocket::ConnectionRefusedError) {
+            stopListening(socket);
+            refused(payload, std::make_error_code(std::errc::connection_refused));
+        }
+    });
+    QTimer::singleShot(kRefusalWindow, socket, [this, socket] { stopListening(socket); });
+}
+
+void QtUdpSender::stopListening(QUdpSocket* socket) {
+    std::erase(m_listening, socket);
+    socket->disconnect();
+    socket->deleteLater();
 }
 
 } // namespace telvaro

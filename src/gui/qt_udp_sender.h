@@ -9,10 +9,13 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 class QHostInfo;
+class QUdpSocket;
 
 namespace telvaro {
 
@@ -29,6 +32,12 @@ HostLookup systemHostLookup();
 /**
  * Sends each report from a fresh UDP socket to the spot service.
  *
+ * The socket is connected to the service's address, so that the system
+ * passes on what the network answers: it stays open for kRefusalWindow after
+ * the send, and an ICMP "port unreachable" heard in that time is told as a
+ * refusal of that report. At most kListening sockets listen at once; a long
+ * batch ends the oldest one's listening early rather than run out of them.
+ *
  * A host name is looked up in the background, never while a send waits: when
  * the sender is made, when its address is older than addressLifetime, and
  * after a send that failed. Sends go to the last address found; while none
@@ -41,6 +50,9 @@ HostLookup systemHostLookup();
 class QtUdpSender : public DatagramSender {
 public:
     static constexpr std::chrono::milliseconds kAddressLifetime = std::chrono::minutes(10);
+    /** Long enough for an answer from across the world. */
+    static constexpr std::chrono::milliseconds kRefusalWindow = std::chrono::seconds(3);
+    static constexpr std::size_t kListening = 256;
 
     /** Error numbers of a send without an address; socket errors are QAbstractSocket's. */
     enum NoAddressError : int {
@@ -60,6 +72,9 @@ public:
 private:
     void lookUp();
     void lookedUp(const QHostInfo& info);
+    /** Hears what the network answers to the datagram sent from socket, for a while. */
+    void listen(QUdpSocket* socket, const std::string& payload);
+    void stopListening(QUdpSocket* socket);
 
     QString m_host;
     std::uint16_t m_port;
@@ -72,6 +87,8 @@ private:
     NoAddressError m_noAddressError = LookupUnfinished;
     // Answers that come for a sender already gone are dropped with it.
     QObject m_lookupContext;
+    /** The sockets still listening, oldest first; children of m_lookupContext. */
+    std::deque<QUdpSocket*> m_listening;
 };
 
 } // namespace telvaro

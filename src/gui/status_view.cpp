@@ -11,10 +11,13 @@ namespace telvaro {
 
 namespace {
 
-constexpr int kDetailColumns = 2;
-/** The state takes one part of the width, each column of details two. */
+/**
+ * The state takes one part of the width, the details three, one to a row:
+ * so at the window's default size each detail shows whole, however its
+ * counts and an error's words run.
+ */
 constexpr int kStateStretch = 1;
-constexpr int kDetailStretch = 2;
+constexpr int kDetailStretch = 3;
 constexpr int kFieldMargin = 2;
 
 const char* const kSeverityProperty = "severity";
@@ -48,16 +51,14 @@ StatusView::StatusView(QWidget* parent)
     m_state->setObjectName(QStringLiteral("status_state"));
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setWordWrap(true);
-    // Long error descriptions wrap and may be cut; they never make the line taller.
+    // Long error descriptions wrap, over as many lines as the details take;
+    // they never make the line taller.
     m_state->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     QFont bold = m_state->font();
     bold.setBold(true);
     m_state->setFont(bold);
-    m_grid->addWidget(m_state, 0, 0, 2, 1);
     m_grid->setColumnStretch(0, kStateStretch);
-    for (int column = 1; column <= kDetailColumns; ++column) {
-        m_grid->setColumnStretch(column, kDetailStretch);
-    }
+    m_grid->setColumnStretch(1, kDetailStretch);
 }
 
 void StatusView::display(const StatusLine& line) {
@@ -71,14 +72,17 @@ void StatusView::display(const StatusLine& line) {
             auto* label = new ElidedLabel(this);
             framed(*label);
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            m_grid->addWidget(label, static_cast<int>(i) / kDetailColumns,
-                              1 + static_cast<int>(i) % kDetailColumns);
+            m_grid->addWidget(label, static_cast<int>(i), 1);
             m_details.push_back(label);
         }
         ElidedLabel& label = *m_details[i];
         label.setObjectName(QStringLiteral("status_") + QString::fromStdString(field.name));
         label.setFullText(fromLocal8Bit(field.text));
         mark(label, field.severity);
+    }
+    // Beside all the details, once they are there.
+    if (m_grid->indexOf(m_state) < 0) {
+        m_grid->addWidget(m_state, 0, 0, static_cast<int>(m_details.size()), 1);
     }
 }
 

@@ -26,7 +26,7 @@ std::optional<SeverityColours> severityColours(Severity severity);
 /**
  * The status line along the bottom of the window: the monitoring state on
  * the left, bold and coloured so that it reads from across the room, and
- * the details beside it, two to a row. Each field is named "status_" and
+ * the details beside it, one to a row. Each field is named "status_" and
  * its name ("status_state", "status_log", ...).
  */
 class StatusView : public QWidget {

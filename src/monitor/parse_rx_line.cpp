@@ -114,6 +114,14 @@ bool isOneDecimal(std::string_view text) {
     return skipChar(text, '.') && text.size() == 1 && isDigit(text.front());
 }
 
+/** The word between "CQ" and the callsign of a directed CQ: "DX", "NA", "EU", "JA", "123"... */
+bool isDirectedWord(std::string_view word) {
+    const bool letters =
+        word.size() >= 2 && word.size() <= 4 &&
+        std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return letters || (word.size() == 3 && std::all_of(word.begin(), word.end(), isDigit));
+}
+
 } // namespace
 
 std::optional<Decode> parseRxLine(std::string_view line) {
@@ -136,12 +144,22 @@ std::optional<Decode> parseRxLine(std::string_view line) {
         return std::nullopt;
     }
     // A call with no blank after the callsign is garbled; it carries no locator.
-    const std::size_t space = message.find(' ', callsignColumn - 1);
+    std::size_t space = message.find(' ', callsignColumn - 1);
     if (space == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string_view callsign =
-        message.substr(callsignColumn - 1, space - (callsignColumn - 1));
+    std::string_view callsign = message.substr(callsignColumn - 1, space - (callsignColumn - 1));
+    // "CQ DX W5LUA EM13": a CQ aimed at an area, a continent or a frequency
+    // ("CQ 123": calling on 144.123) is still the station's CQ. Letters alone
+    // are never a callsign, and no station's call is three digits alone.
+    if (message.starts_with("CQ") && isDirectedWord(callsign)) {
+        const std::size_t wordEnd = space;
+        space = message.find(' ', wordEnd + 1);
+        if (space == std::string_view::npos) {
+            return std::nullopt;
+        }
+        callsign = message.substr(wordEnd + 1, space - (wordEnd + 1));
+    }
     const std::string_view locator = message.substr(space + 1, 4);
     if (!isCallsign(callsign) || !isGrid(locator)) {
         return std::nullopt;

@@ -19,9 +19,11 @@ namespace telvaro {
  *             ": " and the submode letter A to E (the columns of 64/65 up to
  *             the message; mode "Q65", "JT65" for all others).
  * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
- * 4th or 5th character up to a blank) and locator (the four characters
- * after that blank) pass the identity checks, and the numbers as MAP65
- * writes them: the frequency digits with one point and three decimals, DF and SNR whole
+ * 4th or 5th character up to a blank; after "CQ", the word after a
+ * directed word of two to four capitals or three digits, as in
+ * "CQ DX W5LUA EM13") and locator (the four characters after that blank)
+ * pass the identity checks, and the numbers as MAP65 writes them: the
+ * frequency digits with one point and three decimals, DF and SNR whole
  * numbers, the extra column (DT) a number with one decimal. So every field
  * of a decode is printable ASCII without a "|", and none is empty: a report
  * made of it keeps its twelve fields. The locator comes in capitals.

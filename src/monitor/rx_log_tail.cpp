@@ -40,7 +40,7 @@ void RxLogTail::tick() {
             report(error, path);
             m_missing = path;
         }
-        m_activity.logUnreadable(error.description);
+        m_activity.logMissing(error.description);
         m_lookTimer.setEnabled(true);
         return;
     } catch (...) {

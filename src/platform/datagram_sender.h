@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace telvaro {
 
@@ -16,6 +18,9 @@ inline constexpr std::uint16_t kSpotServicePort = 7350;
  * for the network. Neither looks a host name up nor blocks on a socket; a
  * sender that needs a lookup does it in the background and fails a send
  * while it has no address yet. Failures are raised as std::system_error.
+ * UDP says nothing of a datagram's arrival: a send that returns has handed
+ * the datagram to the network, no more; a refusal heard later is told
+ * through onRefused.
  */
 class DatagramSender {
 public:
@@ -24,6 +29,25 @@ public:
     virtual void close() = 0;
     /** Sends the bytes, and nothing else, as one datagram from a fresh socket. */
     virtual void send(const std::string& payload) = 0;
+
+    /**
+     * A datagram that send() handed to the network did not arrive, and the
+     * network said so afterwards (its host answered "port unreachable"):
+     * raised from a later event, never from within send().
+     */
+    using Refusal = std::function<void(const std::string& payload, const std::error_code& error)>;
+    /** One handler; an empty one stops the calls. */
+    void onRefused(Refusal handler) { m_refused = std::move(handler); }
+
+protected:
+    void refused(const std::string& payload, const std::error_code& error) const {
+        if (m_refused) {
+            m_refused(payload, error);
+        }
+    }
+
+private:
+    Refusal m_refused;
 };
 
 } // namespace telvaro

@@ -14,7 +14,9 @@
 #include "support/panes.h"
 #include "support/trace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace telvaro {
@@ -25,7 +27,15 @@ SpotDispatch::SpotDispatch(const TextBox& ownCallsign, const TextBox& ownLocator
                            RandomSource& random, DatagramSender& sender, std::string appVersion)
     : m_ownCallsign(ownCallsign), m_ownLocator(ownLocator), m_dispatchTimer(dispatchTimer),
       m_spotsPane(spotsPane), m_trace(trace), m_activity(activity), m_clock(clock),
-      m_formats(formats), m_random(random), m_sender(sender), m_appVersion(std::move(appVersion)) {}
+      m_formats(formats), m_random(random), m_sender(sender), m_appVersion(std::move(appVersion)) {
+    m_sender.onRefused([this](const std::string& report, const std::error_code& error) {
+        refused(report, error);
+    });
+}
+
+SpotDispatch::~SpotDispatch() {
+    m_sender.onRefused(nullptr);
+}
 
 void SpotDispatch::traceError(const char* where) const {
     const ErrorInfo error = currentError();
@@ -58,12 +68,14 @@ void SpotDispatch::sendSpot(const Decode& d) {
                 // Said and counted, so that the stations lost are not lost unseen.
                 const std::size_t lost = m_spotQueue.size();
                 m_spotQueue.clear();
+                m_failing = 0;
                 m_trace.write("    ** Spot queue full: " + std::to_string(lost) +
                               " spots dropped unsent");
-                m_activity.reportsDropped(lost, 0);
+                m_activity.reportsDropped(lost, {0, 0});
             }
-            m_spotQueue.push_back({std::move(*report), d.heard.value_or(m_clock.utcNow())});
-            m_activity.reportMade(m_spotQueue.size());
+            m_spotQueue.push_back({std::move(*report), d.heard.value_or(m_clock.utcNow()), false,
+                                   ++m_reportsMade});
+            m_activity.reportMade({m_spotQueue.size(), m_failing});
         } catch (...) {
             traceError("SendSpot");
         }
@@ -100,12 +112,14 @@ void SpotDispatch::traceDropped(const QueuedReport& queued) const {
 void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
     const DateTime now = m_clock.utcNow();
     m_spotQueue.clear();
+    m_failing = 0;
     for (const QueuedReport& queued : reports) {
         if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
-            m_activity.reportsDropped(1, 0);
+            m_activity.reportsDropped(1, {0, 0});
         } else if (m_spotQueue.size() < kQueueCapacity) {
-            m_spotQueue.push_back(queued);
+            // Tried afresh, in the order they were made.
+            m_spotQueue.push_back({queued.report, queued.heard, false, ++m_reportsMade});
         }
     }
     m_activity.reportsRestored(m_spotQueue.size());
@@ -120,22 +134,32 @@ void SpotDispatch::sendQueued() {
     }
     const DateTime now = m_clock.utcNow();
     const std::int64_t nowMs = millisecondsSinceOrigin(now);
+    forgetOldSends(nowMs);
     // The queue changes only at the end, so a failure on the way cannot leave
     // it holding half a report.
     std::vector<QueuedReport> kept;
     const std::size_t count = m_spotQueue.size();
     kept.reserve(count);
+    // Failed ones among the reports not yet tried this tick, and among those kept.
+    std::size_t untriedFailing = m_failing;
+    std::size_t keptFailing = 0;
     for (std::size_t i = 0; i < count; ++i) {
         QueuedReport& queued = m_spotQueue[i];
+        if (queued.failed) {
+            --untriedFailing;
+        }
         // Behind a clock set back, a report would wait for as long as the
         // clock was moved: its age counts from now instead.
         if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
             queued.heard = now;
         }
         const std::size_t untried = count - i - 1;
+        const auto queue = [&] {
+            return Activity::Queue{untried + kept.size(), untriedFailing + keptFailing};
+        };
         if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
-            m_activity.reportsDropped(1, untried + kept.size());
+            m_activity.reportsDropped(1, queue());
             continue;
         }
         try {
@@ -148,12 +172,54 @@ void SpotDispatch::sendQueued() {
         } catch (...) {
             traceError("SendSpotFromTimer");
             kept.push_back(queued);
-            m_activity.reportFailed(currentError().description, untried + kept.size());
+            kept.back().failed = true;
+            ++keptFailing;
+            m_activity.reportFailed(currentError().description, queue());
             continue;
         }
-        m_activity.reportSent(untried + kept.size());
+        m_recentlySent.emplace_back(queued, now);
+        m_activity.reportSent(queue());
     }
     m_spotQueue = std::move(kept);
+    m_failing = keptFailing;
+}
+
+void SpotDispatch::forgetOldSends(std::int64_t nowMs) {
+    // Either way: a clock set back must not keep them for as long as it moved.
+    while (!m_recentlySent.empty() &&
+           std::abs(nowMs - millisecondsSinceOrigin(m_recentlySent.front().second)) >=
+               kRefusalHeardMs) {
+        m_recentlySent.pop_front();
+    }
+}
+
+void SpotDispatch::refused(const std::string& report, const std::error_code& error) {
+    // Heard from an event of its own: nothing may escape to the event loop.
+    try {
+        forgetOldSends(millisecondsSinceOrigin(m_clock.utcNow()));
+        const auto sent =
+            std::find_if(m_recentlySent.begin(), m_recentlySent.end(),
+                         [&report](const auto& entry) { return entry.first.report == report; });
+        if (sent == m_recentlySent.end()) {
+            return;
+        }
+        QueuedReport again = sent->first;
+        m_recentlySent.erase(sent);
+        again.failed = true;
+        const auto place =
+            std::find_if(m_spotQueue.begin(), m_spotQueue.end(),
+                         [&again](const QueuedReport& q) { return q.number > again.number; });
+        m_spotQueue.insert(place, std::move(again));
+        ++m_failing;
+        m_trace.write("    ** SendSpotFromTimer Error " + std::to_string(error.value()) + " - " +
+                      error.message());
+        m_activity.reportRefused(error.message(), {m_spotQueue.size(), m_failing});
+        if (!m_dispatchTimer.running()) {
+            armTimer();
+        }
+    } catch (...) {
+        traceError("SendSpotFromTimer");
+    }
 }
 
 } // namespace telvaro

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace telvaro {
@@ -30,8 +33,9 @@ struct LocaleFormats;
  * with it, so none waits longer than one delay. Once armed the timer keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
  * order, and is tried again at the next tick while its decode is fresh (see
- * Freshness): the service files reports by their arrival, so an older one
- * would mislead it, and it is given up with a trace line.
+ * Freshness); so does one the network refuses after its send (within
+ * kRefusalHeardMs). The service files reports by their arrival, so an older
+ * one would mislead it, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
@@ -40,6 +44,9 @@ public:
      * with it, and the others are traced and counted as dropped.
      */
     static constexpr std::size_t kQueueCapacity = 32768;
+    /** A refusal heard later than this after the send finds its report no more. */
+    static constexpr std::int64_t kRefusalHeardMs = 60 * 1000;
+
     struct QueuedReport {
         std::string report;
         /**
@@ -47,6 +54,10 @@ public:
          * does not age it); when the log did not say, when it was made.
          */
         DateTime heard;
+        /** Its last send failed. */
+        bool failed = false;
+        /** The reports' order of making, in which they wait. */
+        std::uint64_t number = 0;
     };
 
     /**
@@ -58,6 +69,9 @@ public:
                  Pane& spotsPane, const Trace& trace, Activity& activity, const Clock& clock,
                  const LocaleFormats& formats, RandomSource& random, DatagramSender& sender,
                  std::string appVersion);
+    ~SpotDispatch();
+    SpotDispatch(const SpotDispatch&) = delete;
+    SpotDispatch& operator=(const SpotDispatch&) = delete;
 
     /** Queues a report of the decode; arms TimerSpots when nothing else waits. */
     void sendSpot(const Decode& decode);
@@ -81,6 +95,9 @@ private:
     void traceError(const char* where) const;
     void traceDropped(const QueuedReport& queued) const;
     void armTimer();
+    /** The network refused a report sent before: it waits again, among the others by age. */
+    void refused(const std::string& report, const std::error_code& error);
+    void forgetOldSends(std::int64_t nowMs);
 
     const TextBox& m_ownCallsign;
     const TextBox& m_ownLocator;
@@ -94,6 +111,11 @@ private:
     DatagramSender& m_sender;
     const std::string m_appVersion;
     std::vector<QueuedReport> m_spotQueue;
+    /** How many of the waiting reports failed at their last send. */
+    std::size_t m_failing = 0;
+    std::uint64_t m_reportsMade = 0;
+    /** Reports sent lately, with the time of their send, for a refusal to find. */
+    std::deque<std::pair<QueuedReport, DateTime>> m_recentlySent;
 };
 
 } // namespace telvaro

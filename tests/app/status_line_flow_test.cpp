@@ -64,43 +64,45 @@ protected:
 
 TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     using V = std::vector<std::string>;
-    const std::string idle = "Reports: 0 made, 0 sent, 0 failed, 0 waiting";
-    EXPECT_EQ(texts(),
-              (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle, "No send yet"}));
+    const std::string idle = "Reports: 0 made, 0 sent, 0 waiting";
+    EXPECT_EQ(texts(), (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle,
+                          "No send yet; reports go to spots.example.org"}));
 
     press();
     h.timers.advance(5000);
     EXPECT_EQ(texts(), (V{"Monitoring", "Receive log: not looked at yet", "First look in 10 s",
-                          idle, "No send yet"}));
+                          idle, "No send yet; reports go to spots.example.org"}));
     EXPECT_EQ(severity("state"), Severity::Ok);
 
     h.timers.advance(10000); // 09:00:15, the first look
     const std::string found = "Receive log found: " + sizeOf(h.logFile());
-    EXPECT_EQ(texts(),
-              (V{"Monitoring", found + ", last grew 08:59:50 UTC",
-                 "Last look 09:00:15 UTC: no new lines, next in 15 s", idle, "No send yet"}));
+    EXPECT_EQ(texts(), (V{"Monitoring", found + ", last grew 08:59:50 UTC",
+                          "Last look 09:00:15 UTC: no new lines, next in 15 s", idle,
+                          "No send yet; reports go to spots.example.org"}));
 
     append(test::map65LogLine("CQ DL1ABC JO61", 900) + test::map65LogLine("DL1ABC K1JT FN20", 900),
            {2026, 3, 3, 9, 0, 20, 0});
     h.timers.advance(15000); // 09:00:30; the report goes 26 s later
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
     EXPECT_EQ(texts()[2], "Last look 09:00:30 UTC: 2 new lines, next in 15 s");
-    EXPECT_EQ(texts()[3], "Reports: 1 made, 0 sent, 0 failed, 1 waiting");
-    EXPECT_EQ(texts()[4], "Next send in 26 s");
+    EXPECT_EQ(texts()[3], "Reports: 1 made, 0 sent, 1 waiting");
+    EXPECT_EQ(texts()[4], "Next send to spots.example.org in 26 s");
 
     h.timers.advance(26000); // a look at 09:00:45, the send at 09:00:56
     EXPECT_EQ(texts()[2], "Last look 09:00:45 UTC: no new lines, next in 4 s");
-    EXPECT_EQ(texts()[3], "Reports: 1 made, 1 sent, 0 failed, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:00:56 UTC: OK");
+    EXPECT_EQ(texts()[3], "Reports: 1 made, 1 sent, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send to spots.example.org 09:00:56 UTC: sent");
     ASSERT_EQ(h.sender.sent.size(), 1u);
 
     h.sender.failSend = true;
     append(test::map65LogLine("CQ W5UN EM13", 900), {2026, 3, 3, 9, 0, 58, 0});
     h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
-    EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 failed, 1 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:01:26 UTC failed: No route to host, next in 26 s");
+    EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 waiting (failed, retrying)");
+    EXPECT_EQ(texts()[4],
+              "Send failed: No route to host (to spots.example.org, 09:01:26 UTC), next in 26 s");
     EXPECT_EQ(severity("send"), Severity::Warning);
-    EXPECT_EQ(severity("state"), Severity::Ok);
+    EXPECT_EQ(texts()[0], "Monitoring - spots not leaving");
+    EXPECT_EQ(severity("state"), Severity::Warning);
 
     h.timers.advance(15000); // a look with nothing new is no success of a send
     EXPECT_EQ(severity("send"), Severity::Warning);
@@ -108,18 +110,20 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     h.sender.failSend = false;
     append(test::map65LogLine("QRZ K1JT FN20", 901), {2026, 3, 3, 9, 1, 40, 0});
     h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
-    EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 1 failed, 0 waiting");
-    EXPECT_EQ(texts()[4], "Last send 09:01:52 UTC: OK");
+    EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 0 waiting");
+    EXPECT_EQ(texts()[4], "Last send to spots.example.org 09:01:52 UTC: sent");
     EXPECT_EQ(severity("send"), Severity::Normal);
+    EXPECT_EQ(texts()[0], "Monitoring");
+    EXPECT_EQ(severity("state"), Severity::Ok);
 
     std::filesystem::remove(h.logFile());
     std::filesystem::create_directory(h.logFile());
     h.timers.advance(4000); // the look at 09:02:15 finds a folder in the log's place
-    EXPECT_EQ(texts(),
-              (V{"Stopped by an error: not a regular file",
-                 "Receive log not readable: not a regular file",
-                 "Last look 09:02:15 UTC: could not read the log",
-                 "Reports: 3 made, 3 sent, 1 failed, 0 waiting", "Last send 09:01:52 UTC: OK"}));
+    EXPECT_EQ(texts(), (V{"Stopped by an error: not a regular file",
+                          "Receive log not readable: not a regular file",
+                          "Last look 09:02:15 UTC: could not read the log",
+                          "Reports: 3 made, 3 sent, 0 waiting",
+                          "Last send to spots.example.org 09:01:52 UTC: sent"}));
     EXPECT_EQ(severity("state"), Severity::Error);
     EXPECT_EQ(severity("log"), Severity::Warning);
     EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
@@ -136,6 +140,15 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     h.timers.advance(15000);
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:03:00 UTC");
     EXPECT_EQ(severity("log"), Severity::Normal);
+
+    std::filesystem::remove(h.logFile()); // gone for a while: monitoring goes on
+    h.timers.advance(15000);
+    EXPECT_EQ(texts()[0], "Monitoring - log missing");
+    EXPECT_EQ(severity("state"), Severity::Warning);
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
+    h.timers.advance(15000);
+    EXPECT_EQ(texts()[0], "Monitoring");
+    EXPECT_EQ(severity("state"), Severity::Ok);
 
     press();
     EXPECT_EQ(texts()[0], "Stopped");

@@ -33,11 +33,25 @@ TEST_F(ActivityTest, EveryEventIsStampedInUtcAndAnnounced) {
         {"monitoringStopped", [](Activity& a) { a.monitoringStopped(); }},
         {"monitoringFailed", [](Activity& a) { a.monitoringFailed("Permission denied"); }},
         {"logRead", [](Activity& a) { a.logRead(10, std::nullopt, 1); }},
-        {"logUnreadable", [](Activity& a) { a.logUnreadable("No such file or directory"); }},
+        {"logUnreadable", [](Activity& a) { a.logUnreadable("not a regular file"); }},
+        {"logMissing", [](Activity& a) { a.logMissing("No such file or directory"); }},
         {"nextLookIn", [](Activity& a) { a.nextLookIn(15000); }},
-        {"reportMade", [](Activity& a) { a.reportMade(1); }},
-        {"reportSent", [](Activity& a) { a.reportSent(0); }},
-        {"reportFailed", [](Activity& a) { a.reportFailed("No route to host", 0); }},
+        {"reportMade",
+         [](Activity& a) {
+             a.reportMade({1, 0});
+         }},
+        {"reportSent",
+         [](Activity& a) {
+             a.reportSent({0, 0});
+         }},
+        {"reportFailed",
+         [](Activity& a) {
+             a.reportFailed("No route to host", {1, 1});
+         }},
+        {"reportsDropped",
+         [](Activity& a) {
+             a.reportsDropped(1, {0, 0});
+         }},
         {"nextSendIn", [](Activity& a) { a.nextSendIn(std::nullopt); }},
     };
     int raised = 0;
@@ -91,23 +105,35 @@ TEST_F(ActivityTest, ALogErrorStaysUntilTheLogIsReadAgain) {
     EXPECT_EQ(activity.log().error, "");
 }
 
+TEST_F(ActivityTest, AMissingLogIsToldApartFromAnUnreadableOne) {
+    activity.logMissing("No such file or directory");
+    EXPECT_EQ(activity.log().readable, false);
+    EXPECT_TRUE(activity.log().missing);
+    activity.logUnreadable("not a regular file");
+    EXPECT_FALSE(activity.log().missing);
+    activity.logMissing("No such file or directory");
+    activity.logRead(10, std::nullopt, 0);
+    EXPECT_FALSE(activity.log().missing);
+}
+
 TEST_F(ActivityTest, SendsAreCountedAndAFailureStaysUntilTheNextSuccess) {
     for (std::size_t waiting = 1; waiting <= 3; ++waiting) {
-        activity.reportMade(waiting);
+        activity.reportMade({waiting, 0});
     }
     clock.advance(20000);
-    activity.reportFailed("No route to host", 2);
-    activity.reportFailed("No route to host", 1);
-    activity.reportSent(0);
+    activity.reportFailed("No route to host", {3, 1});
+    EXPECT_EQ(activity.reports().failing, 1u);
+    activity.reportFailed("No route to host", {3, 2});
+    activity.reportSent({2, 2});
     EXPECT_EQ(activity.reports().made, 3u);
-    EXPECT_EQ(activity.reports().failed, 2u);
+    EXPECT_EQ(activity.reports().failing, 2u);
     EXPECT_EQ(activity.reports().sent, 1u);
-    EXPECT_EQ(activity.reports().waiting, 0u);
+    EXPECT_EQ(activity.reports().waiting, 2u);
     EXPECT_EQ(activity.reports().lastSendError, "");
 
-    activity.reportMade(1);
+    activity.reportMade({3, 2});
     clock.advance(5000);
-    activity.reportFailed("Host not found", 0);
+    activity.reportFailed("Host not found", {3, 3});
     EXPECT_EQ(activity.reports().lastSend, (DateTime{2026, 3, 3, 21, 30, 25, 0}));
     EXPECT_EQ(activity.reports().lastSendError, "Host not found");
     activity.nextSendIn(std::nullopt);

@@ -31,10 +31,11 @@ struct Case {
 
 const StatusField kStopped{"state", "Stopped"};
 const StatusField kMonitoring{"state", "Monitoring", Severity::Ok};
+const StatusField kNotLeaving{"state", "Monitoring - spots not leaving", Severity::Warning};
 const StatusField kNotLookedAt{"log", "Receive log: not looked at yet"};
 const StatusField kNoLook{"look", "No look yet"};
-const StatusField kNoReports{"reports", "Reports: 0 made, 0 sent, 0 failed, 0 waiting"};
-const StatusField kNoSend{"send", "No send yet"};
+const StatusField kNoReports{"reports", "Reports: 0 made, 0 sent, 0 waiting"};
+const StatusField kNoSend{"send", "No send yet; reports go to spots.example.org"};
 
 const DateTime kGrew{2026, 3, 3, 21, 29, 58, 0};
 
@@ -73,58 +74,94 @@ std::vector<Case> cases() {
           kNoSend}},
         {"a report made, waiting for its send",
          [](Activity& a, FakeClock& clock) {
-             a.reportMade(1);
+             a.reportMade({1, 0});
              a.nextSendIn(34000);
              clock.advance(500);
          },
          {kStopped,
           kNotLookedAt,
           kNoLook,
-          {"reports", "Reports: 1 made, 0 sent, 0 failed, 1 waiting"},
-          {"send", "Next send in 34 s"}}},
+          {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
+          {"send", "Next send to spots.example.org in 34 s"}}},
         {"a batch sent; the dispatch timer runs on with nothing to send",
          [](Activity& a, FakeClock& clock) {
-             a.reportMade(1);
-             a.reportMade(2);
+             a.reportMade({1, 0});
+             a.reportMade({2, 0});
              a.nextSendIn(12000);
              clock.advance(12000);
-             a.reportSent(1);
-             a.reportSent(0);
+             a.reportSent({1, 0});
+             a.reportSent({0, 0});
              a.nextSendIn(12000);
          },
          {kStopped,
           kNotLookedAt,
           kNoLook,
-          {"reports", "Reports: 2 made, 2 sent, 0 failed, 0 waiting"},
-          {"send", "Last send 21:30:12 UTC: OK"}}},
+          {"reports", "Reports: 2 made, 2 sent, 0 waiting"},
+          {"send", "Last send to spots.example.org 21:30:12 UTC: sent"}}},
         {"a send failing, with another report waiting",
          [](Activity& a, FakeClock& clock) {
              a.monitoringStarted();
-             a.reportMade(1);
+             a.reportMade({1, 0});
              clock.advance(7000);
-             a.reportFailed("No route to host", 0);
-             a.reportMade(1);
+             a.reportFailed("No route to host", {1, 1});
+             a.reportMade({2, 1});
              a.nextSendIn(20000);
              clock.advance(1);
+         },
+         {kNotLeaving,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 2 made, 0 sent, 2 waiting (1 failed, retrying)", Severity::Warning},
+          {"send",
+           "Send failed: No route to host (to spots.example.org, 21:30:07 UTC), next in 20 s",
+           Severity::Warning}}},
+        {"every waiting report failed, each tried often: counted once each",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             for (std::size_t made = 1; made <= 3; ++made) {
+                 a.reportMade({made, 0});
+             }
+             for (int tick = 0; tick < 5; ++tick) {
+                 clock.advance(10000);
+                 for (std::size_t failing = 1; failing <= 3; ++failing) {
+                     a.reportFailed("Network is unreachable", {3, tick == 0 ? failing : 3});
+                 }
+             }
+             a.nextSendIn(10000);
+         },
+         {kNotLeaving,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 3 made, 0 sent, 3 waiting (failed, retrying)", Severity::Warning},
+          {"send",
+           "Send failed: Network is unreachable (to spots.example.org, 21:30:50 UTC), next in 10 s",
+           Severity::Warning}}},
+        {"a send that went out after failures: all is well again",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.reportMade({1, 0});
+             a.reportFailed("Network is unreachable", {1, 1});
+             clock.advance(10000);
+             a.reportSent({0, 0});
          },
          {kMonitoring,
           kNotLookedAt,
           kNoLook,
-          {"reports", "Reports: 2 made, 0 sent, 1 failed, 1 waiting"},
-          {"send", "Last send 21:30:07 UTC failed: No route to host, next in 20 s",
-           Severity::Warning}}},
+          {"reports", "Reports: 1 made, 1 sent, 0 waiting"},
+          {"send", "Last send to spots.example.org 21:30:10 UTC: sent"}}},
         {"a report dropped after a quarter of an hour unsent",
          [](Activity& a, FakeClock& clock) {
-             a.reportMade(1);
-             a.reportFailed("Host not found", 1);
+             a.reportMade({1, 0});
+             a.reportFailed("Host not found", {1, 1});
              clock.advance(15 * 60000);
-             a.reportsDropped(1, 0);
+             a.reportsDropped(1, {0, 0});
          },
          {kStopped,
           kNotLookedAt,
           kNoLook,
-          {"reports", "Reports: 1 made, 0 sent, 1 failed, 0 waiting, 1 dropped unsent"},
-          {"send", "Last send 21:30:00 UTC failed: Host not found", Severity::Warning}}},
+          {"reports", "Reports: 1 made, 0 sent, 0 waiting, 1 dropped"},
+          {"send", "Send failed: Host not found (to spots.example.org, 21:30:00 UTC)",
+           Severity::Warning}}},
         {"the state file could not be written, then could",
          [](Activity& a, FakeClock&) {
              a.reportsRestored(2);
@@ -134,7 +171,7 @@ std::vector<Case> cases() {
           kNotLookedAt,
           kNoLook,
           {"reports",
-           "Reports: 0 made, 0 sent, 0 failed, 2 waiting; state not saved: No space left on device",
+           "Reports: 0 made, 0 sent, 2 waiting; state not saved: No space left on device",
            Severity::Warning},
           kNoSend}},
         {"the state file written again after a failure",
@@ -143,6 +180,65 @@ std::vector<Case> cases() {
              a.stateSaved();
          },
          {kStopped, kNotLookedAt, kNoLook, kNoReports, kNoSend}},
+        {"reports waiting just past their tick: the tick is a moment late",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.reportMade({1, 0});
+             a.nextSendIn(10000);
+             clock.advance(15000);
+         },
+         {kMonitoring,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
+          {"send", "Next send to spots.example.org in 0 s"}}},
+        {"reports waiting well past their tick",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.reportMade({1, 0});
+             a.nextSendIn(10000);
+             clock.advance(15001);
+         },
+         {kNotLeaving,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
+          {"send", "Next send to spots.example.org in 0 s"}}},
+        {"reports waiting with no tick due",
+         [](Activity& a, FakeClock&) {
+             a.monitoringStarted();
+             a.reportMade({1, 0});
+             a.nextSendIn(std::nullopt);
+         },
+         {kNotLeaving,
+          kNotLookedAt,
+          kNoLook,
+          {"reports", "Reports: 1 made, 0 sent, 1 waiting"},
+          kNoSend}},
+        {"monitoring while the log is not there",
+         [](Activity& a, FakeClock&) {
+             a.monitoringStarted();
+             a.logMissing("No such file or directory");
+             a.nextLookIn(15000);
+         },
+         {{"state", "Monitoring - log missing", Severity::Warning},
+          {"log", "Receive log not readable: No such file or directory", Severity::Warning},
+          {"look", "Last look 21:30:00 UTC: could not read the log, next in 15 s"},
+          kNoReports,
+          kNoSend}},
+        {"the log missing and a send failing: the spots come first",
+         [](Activity& a, FakeClock&) {
+             a.monitoringStarted();
+             a.logMissing("No such file or directory");
+             a.reportMade({1, 0});
+             a.reportFailed("Network is unreachable", {1, 1});
+         },
+         {kNotLeaving,
+          {"log", "Receive log not readable: No such file or directory", Severity::Warning},
+          {"look", "Last look 21:30:00 UTC: could not read the log"},
+          {"reports", "Reports: 1 made, 0 sent, 1 waiting (failed, retrying)", Severity::Warning},
+          {"send", "Send failed: Network is unreachable (to spots.example.org, 21:30:00 UTC)",
+           Severity::Warning}}},
         {"a log error that stopped monitoring",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();
@@ -191,7 +287,7 @@ TEST(StatusLineTest, TellsWhatHappenedInWordsWithUtcTimes) {
         Activity activity(clock);
         c.arrange(activity, clock);
 
-        const StatusLine line = StatusLine::describe(activity, clock.utcNow());
+        const StatusLine line = StatusLine::describe(activity, "spots.example.org", clock.utcNow());
         std::vector<StatusField> fields{line.state};
         fields.insert(fields.end(), line.details.begin(), line.details.end());
         EXPECT_EQ(fields, c.expected);
@@ -213,8 +309,9 @@ TEST(StatusLineTest, SizesInBytesThenKilobytesAndUpward) {
     Activity activity(clock);
     for (const auto& [bytes, shown] : sizes) {
         activity.logRead(bytes, std::nullopt, 0);
-        EXPECT_EQ(StatusLine::describe(activity, clock.utcNow()).details[0].text,
-                  std::string("Receive log found: ") + shown);
+        EXPECT_EQ(
+            StatusLine::describe(activity, "spots.example.org", clock.utcNow()).details[0].text,
+            std::string("Receive log found: ") + shown);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
 #include "main_window_fixture.h"
+#include "map65_lines.h"
 #include "support/panes.h"
 #include "support/settings.h"
 
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QtMath>
 
@@ -152,12 +154,136 @@ TEST_F(MainWindowTest, OpensAtTheFormsSizeWithTheStatusLineBelowAndCannotBeMaxim
     EXPECT_GE(line.height(), 2 * QFontMetrics(window->font()).height());
     EXPECT_LT(line.bottom(), window->height());
     EXPECT_GE(line.bottom(), window->height() - 5);
-    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->size(), window->sizeHint());
+    EXPECT_EQ(window->minimumWidth(), 695);
+    EXPECT_LT(window->minimumHeight(), window->height());
 
-    const QSize opened = window->size();
     window->resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(window->size(), opened);
+    EXPECT_EQ(window->size(), window->minimumSize());
+}
+
+/**
+ * 1920x1080 at twice the scale is 960x540 pixels as the window counts them;
+ * a title bar takes some of that. ctest runs this at scale 1 and again with
+ * QT_SCALE_FACTOR=2.
+ */
+TEST_F(MainWindowTest, SmallestWindowFitsA1920x1080ScreenAtTwiceTheScaleWithTheStatusLineWhole) {
+    open();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_DOUBLE_EQ(window->devicePixelRatioF(),
+                         qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    constexpr int kTitleBar = 40;
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    const QSize frame = window->frameGeometry().size();
+    EXPECT_LE(frame.width(), 960);
+    EXPECT_LE(frame.height() + kTitleBar, 540) << frame.height();
+
+    // Every control is inside the window, the panes keep a few lines, and
+    // the status line stands whole below them.
+    const QRect inside = window->rect();
+    for (const Control& c : kControls) {
+        const QWidget* control = get<QWidget>(c.name);
+        EXPECT_TRUE(
+            inside.contains(QRect(control->mapTo(window.get(), QPoint(0, 0)), control->size())))
+            << c.name;
+    }
+    for (const char* name : {"TBLog", "TBSpots"}) {
+        EXPECT_GE(pane(name)->viewport()->height(), 3 * pane(name)->fontMetrics().lineSpacing())
+            << name;
+    }
+    const QRect line = get<QWidget>("statusLine")->geometry();
+    EXPECT_TRUE(inside.contains(line));
+    EXPECT_GE(line.top(), pane("TBSpots")->geometry().bottom());
+    for (const char* name : {"log", "look", "reports", "send"}) {
+        EXPECT_TRUE(statusField(name)->toolTip().isEmpty())
+            << name << " cut: " << statusField(name)->toolTip().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, CtrlPlusMinusAndZeroZoomThePanesFont) {
+    open();
+    window->resize(window->minimumSize());
+    const auto points = [this] { return pane("TBLog")->font().pointSizeF(); };
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(points(), 9.25);
+    QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(points(), 10.25);
+    EXPECT_EQ(pane("TBSpots")->font(), pane("TBLog")->font());
+    // The panes still show a few lines of the larger font.
+    EXPECT_GE(pane("TBLog")->viewport()->height(), 3 * pane("TBLog")->fontMetrics().lineSpacing());
+
+    QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(points(), 9.25);
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(points(), 8.25);
+    for (int key = 0; key < 30; ++key) {
+        QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    }
+    EXPECT_DOUBLE_EQ(points(), 6.25); // still readable
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(points(), 8.25);
+    // The window's own font does not zoom.
+    EXPECT_DOUBLE_EQ(window->font().pointSizeF(), 8.25);
+}
+
+TEST_F(MainWindowTest, ViewItIsDrawnInThePalettesLinkColourReadableOnADarkPalette) {
+    const QPalette before = QApplication::palette();
+    const QString beforeStyle = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(42, 130, 218));
+    QApplication::setPalette(dark);
+    open();
+    QLabel* link = get<QLabel>("LViewTrace");
+    const QImage drawn = link->grab().toImage();
+    // The text's pixels: those farthest from the background.
+    const QColor background = dark.color(QPalette::Window);
+    QColor text = background;
+    int farthest = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            const int distance = std::abs(c.red() - background.red()) +
+                                 std::abs(c.green() - background.green()) +
+                                 std::abs(c.blue() - background.blue());
+            if (distance > farthest) {
+                farthest = distance;
+                text = c;
+            }
+        }
+    }
+    EXPECT_EQ(text, dark.color(QPalette::Link));
+    // Pure blue on this background would be a fifth as bright: hard to read.
+    EXPECT_GT(text.lightness(), background.lightness() + 60);
+    QApplication::setPalette(before);
+    QApplication::setStyle(beforeStyle);
+}
+
+TEST_F(MainWindowTest, TheRawPaneSaysInWhatOrderItsLinesStand) {
+    test::writeFile(h.logFile(), "");
+    h.writeAutoStartConfig();
+    open();
+    h.timers.advance(15000);
+    test::appendFile(h.logFile(),
+                     test::map65LogLine("CQ AA1A JO61") + test::map65LogLine("CQ BB2B JO61"));
+    h.timers.advance(15000);
+    test::appendFile(h.logFile(), test::map65LogLine("CQ CC3C JO61"));
+    h.timers.advance(15000);
+    const QString shown = pane("TBLog")->toPlainText();
+    ASSERT_LT(shown.indexOf("BB2B"), shown.indexOf("AA1A"));
+    ASSERT_LT(shown.indexOf("AA1A"), shown.indexOf("CC3C"));
+    EXPECT_EQ(pane("TBLog")->toolTip(),
+              "The lines taken up from the receive log: each look adds its "
+              "new lines at the bottom, the newest of them first");
 }
 
 TEST_F(MainWindowTest, ComesBackWhereItWasClosedWhenAScreenStillShowsThatPlace) {
@@ -300,7 +426,7 @@ TEST_F(MainWindowTest, UsesTheClassicFontsOrTheirNearestInstalledKin) {
 
     const QLabel* link = get<QLabel>("LViewTrace");
     EXPECT_TRUE(link->font().underline());
-    EXPECT_EQ(link->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(link->foregroundRole(), QPalette::Link);
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
 
     for (const char* name : {"TBLog", "TBSpots"}) {
@@ -372,7 +498,7 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControlAlsoInAFallbackFont) {
             << "the font is no wider than the window's own, so it proves nothing";
 
         window->setCaptionFont(fallback);
-        window->resize(window->minimumSize()); // the default size in this font
+        window->resize(window->sizeHint()); // the default size in this font
         EXPECT_EQ(cutCaptions(*window), std::vector<std::string>{});
         EXPECT_EQ(QFontInfo(window->font()).family(), family);
         EXPECT_LT(window->font().pointSizeF(), 8.25);

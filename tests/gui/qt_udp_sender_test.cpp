@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace telvaro {
@@ -132,6 +133,63 @@ TEST_F(QtUdpSenderTest, LiteralAddressIsUsedWithoutALookup) {
                 IsError(QAbstractSocket::DatagramTooLargeError, "Datagram too large"));
     EXPECT_THAT(lookups.hosts, IsEmpty());
     EXPECT_THAT(receiver.drain(), ElementsAre(kReport));
+}
+
+/** A loopback port that nobody listens on, as far as one can tell. */
+std::uint16_t unusedPort() {
+    QUdpSocket probe;
+    EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    return probe.localPort();
+}
+
+struct Refusal {
+    std::string payload;
+    std::error_code error;
+};
+
+TEST_F(QtUdpSenderTest, APortNobodyListensOnRefusesTheReportAfterItsSend) {
+    QtUdpSender sender("127.0.0.1", unusedPort(), lookups.lookup());
+    std::vector<Refusal> refusals;
+    sender.onRefused([&refusals](const std::string& payload, const std::error_code& error) {
+        refusals.push_back({payload, error});
+    });
+    // Handed to the network: the send itself cannot know.
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    EXPECT_EQ(sendError(sender, "second"), std::nullopt);
+    EXPECT_THAT(refusals, IsEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&refusals] { return refusals.size() == 2; }, 2000));
+    EXPECT_EQ(refusals[0].payload, kReport);
+    EXPECT_EQ(refusals[0].error.message(), "Connection refused");
+    EXPECT_EQ(refusals[0].error, std::errc::connection_refused);
+    EXPECT_EQ(refusals[1].payload, "second");
+}
+
+TEST_F(QtUdpSenderTest, EachDatagramLeavesFromAPortOfItsOwnAndAListenerRefusesNothing) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    QtUdpSender sender("127.0.0.1", listener.localPort(), lookups.lookup());
+    int refusals = 0;
+    sender.onRefused([&refusals](const std::string&, const std::error_code&) { ++refusals; });
+    for (int report = 0; report < 3; ++report) {
+        ASSERT_EQ(sendError(sender, "report " + std::to_string(report)), std::nullopt);
+    }
+    std::vector<std::uint16_t> ports;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (listener.hasPendingDatagrams()) {
+                ports.push_back(listener.receiveDatagram().senderPort());
+            }
+            return ports.size() == 3;
+        },
+        2000));
+    EXPECT_NE(ports[0], ports[1]);
+    EXPECT_NE(ports[1], ports[2]);
+    EXPECT_NE(ports[0], ports[2]);
+    // The sockets still listen: a reply from the listener is no refusal.
+    listener.writeDatagram("reply", QHostAddress::LocalHost, ports[0]);
+    QTest::qWait(200);
+    EXPECT_EQ(refusals, 0);
 }
 
 TEST_F(QtUdpSenderTest, LiteralIpv6AddressIsUsedWithoutALookup) {

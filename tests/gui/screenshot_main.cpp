@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's window after a few minutes of sample traffic and saves
-// it as a picture: telvaro_screenshot <file.png>. The real program runs on
+// it as a picture: telvaro_screenshot <file.png> [--failing] [--smallest].
+// --failing: the spot service cannot be reached, so the sends fail;
+// --smallest: the window at its smallest size. The real program runs on
 // virtual time in a temporary folder; only its ports are the test ones.
 
 #include "app/build_config.h"
@@ -35,8 +37,17 @@ std::string logLines(const std::vector<Map65Decode>& decodes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <file.png>\n", argv[0]);
+    bool failing = false;
+    bool smallest = false;
+    bool understood = argc >= 2;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        failing = failing || option == "--failing";
+        smallest = smallest || option == "--smallest";
+        understood = understood && (option == "--failing" || option == "--smallest");
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: %s <file.png> [--failing] [--smallest]\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -58,6 +69,7 @@ int main(int argc, char* argv[]) {
     test::ScriptedDialogs dialogs;
     test::RecordingShell shell;
     test::RecordingSender sender;
+    sender.failSend = failing;
     test::ScriptedRandom random;
     telvaro::Environment environment{clock, dialogs, shell, sender, random};
     environment.appDataBase = dir.path().string();
@@ -84,6 +96,9 @@ int main(int argc, char* argv[]) {
 
     telvaro::MainWindow window(program);
     window.show();
+    if (smallest) {
+        window.resize(window.minimumSize());
+    }
     window.focusFirstControl();
     QApplication::processEvents();
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {

@@ -110,24 +110,86 @@ TEST_F(StatusLineViewTest, ShowsEachLookAndSendAsItHappensAndCountsDown) {
     test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.timers.advance(15000);
     EXPECT_EQ(textOf(statusField("look")), "Last look 10:00:30 UTC: 1 new line, next in 15 s");
-    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 0 failed, 1 waiting");
-    EXPECT_EQ(textOf(statusField("send")), "Next send in 26 s");
+    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 waiting");
+    EXPECT_EQ(textOf(statusField("send")), "Next send to spots.example.org in 26 s");
 
     h.sender.failSend = true;
     h.timers.advance(26000);
     EXPECT_EQ(textOf(statusField("send")),
-              "Last send 10:00:56 UTC failed: No route to host, next in 26 s");
+              "Send failed: No route to host (to spots.example.org, 10:00:56 UTC), next in 26 s");
     EXPECT_STREQ(fieldHue(statusField("send")), "amber");
-    EXPECT_EQ(textOf(statusField("reports")), "Reports: 1 made, 0 sent, 1 failed, 1 waiting");
-    EXPECT_STREQ(fieldHue(statusField("state")), "green");
+    EXPECT_EQ(textOf(statusField("reports")),
+              "Reports: 1 made, 0 sent, 1 waiting (failed, retrying)");
+    EXPECT_STREQ(fieldHue(statusField("reports")), "amber");
+    // From across the room: the state and the button say the spots are not leaving.
+    EXPECT_EQ(textOf(statusField("state")), "Monitoring - spots not leaving");
+    EXPECT_STREQ(fieldHue(statusField("state")), "amber");
+    EXPECT_STREQ(buttonHue(button("CStart")), "amber");
 
     h.sender.failSend = false;
     h.timers.advance(15000);
     EXPECT_STREQ(fieldHue(statusField("send")), "amber"); // nothing sent yet
     test::appendFile(h.logFile(), test::map65LogLine("CQ W5UN EM13"));
     h.timers.advance(30000); // the kept report and the new one leave at 10:01:22
-    EXPECT_EQ(textOf(statusField("send")), "Last send 10:01:22 UTC: OK");
+    EXPECT_EQ(textOf(statusField("send")), "Last send to spots.example.org 10:01:22 UTC: sent");
     EXPECT_STREQ(fieldHue(statusField("send")), "plain");
+    EXPECT_STREQ(fieldHue(statusField("state")), "green");
+    EXPECT_STREQ(buttonHue(button("CStart")), "green");
+}
+
+TEST_F(StatusLineViewTest, AMissingLogTurnsTheStateAmberAndMonitoringGoesOn) {
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
+    h.writeAutoStartConfig();
+    open();
+    std::filesystem::remove(h.logFile());
+    h.timers.advance(15000);
+    EXPECT_EQ(textOf(statusField("state")), "Monitoring - log missing");
+    EXPECT_STREQ(fieldHue(statusField("state")), "amber");
+    EXPECT_STREQ(buttonHue(button("CStart")), "amber");
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
+    h.timers.advance(15000);
+    EXPECT_STREQ(fieldHue(statusField("state")), "green");
+}
+
+/** The field's text takes no more room than the field has: nothing is cut or elided. */
+void expectWhole(const QLabel* field) {
+    const QRect room = field->contentsRect().adjusted(field->margin(), field->margin(),
+                                                      -field->margin(), -field->margin());
+    const QRect needed = field->fontMetrics().boundingRect(
+        room, static_cast<int>(field->alignment()) | (field->wordWrap() ? Qt::TextWordWrap : 0),
+        field->text());
+    EXPECT_LE(needed.width(), room.width()) << field->text().toStdString();
+    EXPECT_LE(needed.height(), room.height()) << field->text().toStdString();
+}
+
+TEST_F(StatusLineViewTest, AtTheDefaultSizeNoFieldIsCutAfterALongOutage) {
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
+    h.writeAutoStartConfig();
+    open();
+    ASSERT_EQ(window->size(), window->sizeHint());
+    h.sender.failSend = true;
+    // A report every look for a quarter of an hour and more: many waiting, some dropped.
+    for (int look = 0; look < 70; ++look) {
+        // Heard in the minute of its look (from 10:00), as MAP65 writes them.
+        const int minute = (look + 1) * 15 / 60;
+        test::appendFile(
+            h.logFile(),
+            test::map65LogLine("CQ DL" + std::to_string(100 + look) + "A JO61", 1000 + minute));
+        h.timers.advance(15000);
+    }
+    std::filesystem::remove(h.logFile());
+    h.timers.advance(15000);
+    const std::string reports = textOf(statusField("reports"));
+    ASSERT_NE(reports.find("failed, retrying), "), std::string::npos) << reports;
+    ASSERT_NE(reports.find(" dropped"), std::string::npos) << reports;
+    for (const char* name : {"state", "log", "look", "reports", "send"}) {
+        SCOPED_TRACE(name);
+        const QLabel* field = statusField(name);
+        if (name != std::string("state")) {
+            EXPECT_EQ(field->toolTip(), QString()) << "shortened: " << textOf(field);
+        }
+        expectWhole(field);
+    }
 }
 
 } // namespace

@@ -223,7 +223,27 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ DL1ABC jM19hn", "DL1ABC", "JM19", "CQ"},
         {"CQ/DL1ABC JO61", "DL1ABC", "JO61", "CQ"}, // the third character is not looked at
         {"QRZ/K1JT FN20", "K1JT", "FN20", "QRZ"},
-        {"CQ DX W5LUA EM13", "", "", ""}, // "DX" is taken as the callsign
+        // A CQ directed to an area, a continent or a frequency is the station's CQ.
+        {"CQ DX W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ NA W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ EU DL1ABC JO61", "DL1ABC", "JO61", "CQ"},
+        {"CQ TEST DL1ABC JO61", "DL1ABC", "JO61", "CQ"},
+        {"CQ 123 W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ 123 DL12AB JO61", "DL12AB", "JO61", "CQ"}, // not "123" in "DL12"
+        {"CQ/DX W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ DX OH2/DL1ABC KP20HN", "OH2/DL1ABC", "KP20", "CQ"},
+        {"CQ D W5LUA EM13", "", "", ""},     // one letter is no directed word
+        {"CQ TESTS W5LUA EM13", "", "", ""}, // nor five
+        {"CQ 12 W5LUA EM13", "", "", ""},    // nor two digits
+        {"CQ 1234 W5LUA EM13", "", "", ""},  // nor four
+        {"CQ D1 W5LUA EM13", "", "", ""},    // nor a mix
+        {"CQ dx W5LUA EM13", "", "", ""},
+        {"CQ DX DX W5LUA EM13", "", "", ""}, // only one directed word
+        {"CQ DX W5LUA", "", "", ""},
+        {"CQ DX  W5LUA EM13", "", "", ""},
+        {"CQ DX W5LUA EM1", "", "", ""},
+        {"CQ DX W5LUAEM13", "", "", ""},
+        {"QRZ DX W5LUA EM13", "", "", ""}, // only a CQ is directed
         {"DL1ABC K1JT FN20", "", "", ""},
         {"cq DL1ABC JO61", "", "", ""},
         {"Qrz K1JT FN20", "", "", ""},

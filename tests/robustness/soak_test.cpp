@@ -149,6 +149,7 @@ public:
         } else if (r < 0.43) {
             d.message = "CQ " + station.call; // no locator: nothing to report
         } else if (r < 0.46) {
+            kind = "CQ"; // a CQ directed to an area is the station's CQ
             d.message = (chance(0.5) ? "CQ DX " : "CQ NA ") + station.call + " " + square;
         } else if (r < 0.75) {
             d.message = other.call + " " + station.call + " " + square;
@@ -293,6 +294,11 @@ public:
     }
 
     std::size_t waiting() const { return m_waiting.size(); }
+    /** Waiting reports that failed before, each counted once. */
+    std::size_t failing() const {
+        return static_cast<std::size_t>(std::count_if(
+            m_waiting.begin(), m_waiting.end(), [](const Waiting& w) { return w.failedBefore; }));
+    }
     /** The longest wait of a report that went out at its first try. */
     std::int64_t longestFirstWait() const { return m_longestFirstWait; }
 
@@ -336,6 +342,7 @@ struct NightWatch {
     int looksWithRegisterAstray = 0;
     int looksWithQueueAstray = 0;
     int ticksWithQueueAstray = 0;
+    int ticksWithFailingAstray = 0;
     int ticksOffTime = 0;
     std::size_t longestRawPane = 0;
     std::size_t longestSpotsPane = 0;
@@ -428,6 +435,8 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         watch.ticksOffTime += tick.onTime ? 0 : 1;
         watch.ticksWithQueueAstray +=
             app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
+        watch.ticksWithFailingAstray +=
+            app.activity().reports().failing == expectedDispatch.failing() ? 0 : 1;
         expectedFailures += tick.failed;
         for (std::string& report : tick.dropped) {
             expectedDropped.push_back("    ** Spot dropped after 5 minutes unsent: " + report);
@@ -516,6 +525,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     EXPECT_GT(received.size(), 3000u) << "a night's worth of reports";
     EXPECT_EQ(watch.ticksOffTime, 0);
     EXPECT_EQ(watch.ticksWithQueueAstray, 0);
+    EXPECT_EQ(watch.ticksWithFailingAstray, 0);
     EXPECT_LE(expectedDispatch.longestFirstWait(), 50000);
     EXPECT_GT(expectedFailures, 0u);
     EXPECT_FALSE(expectedDropped.empty()) << "the long outage gives reports up";

@@ -218,7 +218,7 @@ TEST_F(SpotDispatchTest, FailedSendsStayInOrderAndGoOutWithTheNextTick) {
     EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "BB2B"));
     EXPECT_EQ(sender.closes, 2);
     EXPECT_THAT(errorLines(), ElementsAre(kCloseError, kSendError, kCloseError, kSendError));
-    EXPECT_EQ(activity.reports().failed, 2u);
+    EXPECT_EQ(activity.reports().failing, 2u);
     EXPECT_EQ(activity.reports().waiting, 2u);
     EXPECT_EQ(activity.reports().lastSendError, "No route to host");
 
@@ -253,11 +253,73 @@ TEST_F(SpotDispatchTest, BatchThatFailsPartWayKeepsOnlyTheReportsNotSent) {
     EXPECT_THAT(callsOf(queued()), ElementsAre("BB2B", "DD4D"));
     EXPECT_THAT(errorLines(), ElementsAre(kSendError, kSendError));
     EXPECT_EQ(activity.reports().waiting, 2u);
+    EXPECT_EQ(activity.reports().failing, 2u);
+
+    // A failed report counts once however often it is tried; a new one is not failing yet.
+    timers.advance(1000);
+    report("EE5E");
+    EXPECT_EQ(activity.reports().waiting, 3u);
+    EXPECT_EQ(activity.reports().failing, 2u);
+    sender.failsOn = [](const std::string& report) {
+        return report.find("|DD4D|") != std::string::npos;
+    };
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("DD4D"));
+    EXPECT_EQ(activity.reports().failing, 1u);
 
     sender.failsOn = nullptr;
     timers.advance(1000);
-    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "BB2B", "DD4D"));
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "BB2B", "EE5E", "DD4D"));
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_EQ(activity.reports().failing, 0u);
+}
+
+TEST_F(SpotDispatchTest, AReportTheNetworkRefusesAfterItsSendWaitsAgainInItsPlace) {
+    random.values = {0.0, 0.0}; // ticks 1 s after the first report, and after the fourth
+    for (const char* callsign : {"AA1A", "BB2B", "CC3C"}) {
+        report(callsign);
+    }
+    timers.advance(1000);
+    ASSERT_EQ(sender.sent.size(), 3u);
+    EXPECT_EQ(activity.reports().sent, 3u);
+    const std::string first = sender.sent[0];
+    const std::string third = sender.sent[2];
+    report("DD4D"); // made after the batch left
+
+    sender.refuse(third);
+    sender.refuse(first);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "CC3C", "DD4D"));
+    EXPECT_EQ(activity.reports().sent, 1u);
+    EXPECT_EQ(activity.reports().waiting, 3u);
+    EXPECT_EQ(activity.reports().failing, 2u);
+    EXPECT_EQ(activity.reports().lastSendError, "Connection refused");
+    const std::string refusal =
+        "    ** SendSpotFromTimer Error " + std::to_string(ECONNREFUSED) + " - Connection refused";
+    EXPECT_THAT(errorLines(), ElementsAre(refusal, refusal));
+
+    // Heard twice, or for a report it never sent: nothing more.
+    sender.refuse(first);
+    sender.refuse("MAP65|nothing sent");
+    EXPECT_EQ(queued().size(), 3u);
+
+    sender.sent.clear();
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "DD4D"));
+    EXPECT_EQ(activity.reports().sent, 4u);
+    EXPECT_EQ(activity.reports().failing, 0u);
+    EXPECT_EQ(activity.reports().lastSendError, "");
+}
+
+TEST_F(SpotDispatchTest, ARefusalHeardAMinuteAfterTheSendFindsNoReport) {
+    random.values = {0.0};
+    report("AA1A");
+    timers.advance(1000);
+    const std::string sent = sender.sent.at(0);
+    report("BB2B");
+    timers.advance(SpotDispatch::kRefusalHeardMs);
+    sender.refuse(sent);
+    EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
+    EXPECT_EQ(activity.reports().sent, 2u);
 }
 
 TEST_F(SpotDispatchTest, ReportWhoseDecodeIsMoreThanFiveMinutesOldIsDroppedWithOneTraceLine) {
@@ -289,6 +351,7 @@ TEST_F(SpotDispatchTest, ReportWhoseDecodeIsMoreThanFiveMinutesOldIsDroppedWithO
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
     EXPECT_EQ(activity.reports().dropped, 1u);
     EXPECT_EQ(activity.reports().waiting, 0u);
+    EXPECT_EQ(activity.reports().failing, 0u);
 }
 
 TEST_F(SpotDispatchTest, AgeBehindAClockSetBackCountsFromTheNextTick) {

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole program with Qt's real sender, against a loopback port nobody
+// listens on: the host's "port unreachable" reaches the status line and the
+// trace, and the report goes out once a listener is there.
+
+#include "app/telvaro.h"
+#include "gui/qt_udp_sender.h"
+#include "map65_lines.h"
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+#include "udp_receiver.h"
+
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+TEST(RefusedReport, IsShownTracedAndSentAgainOnceTheServiceListens) {
+    std::uint16_t port = 0;
+    {
+        QUdpSocket probe;
+        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    QtUdpSender sender("127.0.0.1", port);
+    test::TelvaroHarness h(&sender);
+    h.writeAutoStartConfig("DL1XYZ", "JO62QM");
+    test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
+    h.start();
+    h.timers.advance(15000); // the first look
+    test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
+    h.random.values = {0.0, 0.0}; // 1 s
+    h.timers.advance(16000);
+
+    const Activity::Reports& reports = h.app().activity().reports();
+    ASSERT_TRUE(QTest::qWaitFor([&reports] { return reports.failing == 1; }, 2000));
+    EXPECT_EQ(reports.sent, 0u);
+    EXPECT_EQ(reports.waiting, 1u);
+    const StatusLine line = h.app().statusLine();
+    EXPECT_EQ(line.state.text, "Monitoring - spots not leaving");
+    EXPECT_EQ(
+        line.details[3].text.rfind("Send failed: Connection refused (to spots.example.org, ", 0),
+        0u)
+        << line.details[3].text;
+    const std::vector<std::string> trace = test::traceTexts(h.traceFile());
+    EXPECT_NE(std::find(trace.begin(), trace.end(),
+                        "    ** SendSpotFromTimer Error " + std::to_string(ECONNREFUSED) +
+                            " - Connection refused"),
+              trace.end());
+
+    // The service is back: the kept report leaves with the next tick.
+    test::UdpReceiver service(port);
+    h.timers.advance(1000);
+    EXPECT_EQ(service.receive(2000),
+              "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0");
+    EXPECT_EQ(reports.sent, 1u);
+    EXPECT_EQ(reports.waiting, 0u);
+    EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
+}
+
+} // namespace
+} // namespace telvaro
