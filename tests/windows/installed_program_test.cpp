@@ -7,7 +7,7 @@
 //
 // Everything runs in a network namespace of the test's own, so the spot
 // service's port is free whatever holds it on this machine, and nothing
-// leaves it. The installer comes from scripts/package-windows --local-test,
+// leaves it. The installer comes from scripts/package-windows --localtest,
 // named by TELVARO_WINDOWS_SETUP.
 
 #include "private_network.h"
@@ -277,7 +277,7 @@ protected:
         const char* setup = std::getenv("TELVARO_WINDOWS_SETUP");
         ASSERT_TRUE(setup && fs::exists(setup))
             << "TELVARO_WINDOWS_SETUP names no installer; make one with "
-               "scripts/package-windows --local-test";
+               "scripts/package-windows --localtest";
         s_setup = setup;
         try {
             test::enterPrivateNetwork();
