@@ -129,6 +129,8 @@ void MainWindow::placeAsKept() {
     if (!kept) {
         return;
     }
+    // The zoom first: it sets how small the window may be.
+    setPaneZoom(kept->paneZoom);
     const QRect place(kept->x, kept->y, kept->width, kept->height);
     // Enough of the window to take hold of: its top edge, on a screen there now.
     const QRect titleEdge(place.left(), place.top(), place.width(), std::min(place.height(), 32));
@@ -143,7 +145,7 @@ void MainWindow::placeAsKept() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const QRect place = geometry();
-    m_telvaro.windowClosing({place.x(), place.y(), place.width(), place.height()});
+    m_telvaro.windowClosing({place.x(), place.y(), place.width(), place.height(), m_paneZoom});
     QWidget::closeEvent(event);
 }
 

@@ -28,7 +28,8 @@ class Telvaro;
  * window gives the extra room to the two panes, and a smaller one takes it
  * from them, down to a few lines each, so that the whole window with its
  * status line fits a small screen (1920x1080 at twice the scale).
- * Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the panes' font, for as long as it runs.
+ * Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the panes' font; the zoom is kept
+ * with the window's place for the next run.
  */
 class MainWindow : public QWidget {
     Q_OBJECT

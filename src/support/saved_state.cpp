@@ -150,6 +150,7 @@ std::string formatState(const SavedState& state) {
         const SavedState::Window& w = *state.window;
         text += "window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
                 std::to_string(w.width) + " " + std::to_string(w.height) + "\n";
+        text += "zoom " + std::to_string(w.paneZoom) + "\n";
     }
     for (const SavedState::Station& station : state.stations) {
         text += "station ";
@@ -207,6 +208,7 @@ StateReading parseState(std::string_view text) {
     SavedState state;
     bool written = false;
     bool placeLine = false;
+    bool zoomLine = false;
     std::optional<std::string> lineText;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         std::string_view rest = lines[i];
@@ -254,6 +256,14 @@ StateReading parseState(std::string_view text) {
                 return problem("a bad window place" + where);
             }
             state.window = SavedState::Window{*x, *y, *width, *height};
+        } else if (key == "zoom" && state.window && !zoomLine) {
+            // No font is a hundred points off the one drawn.
+            const auto zoom = number<int>(rest);
+            if (!zoom || *zoom < -100 || *zoom > 100) {
+                return problem("a bad zoom" + where);
+            }
+            state.window->paneZoom = *zoom;
+            zoomLine = true;
         } else if (key == "station") {
             const std::string_view callsign = firstWord(rest);
             const auto t = utcTime(rest);

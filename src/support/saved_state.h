@@ -47,6 +47,8 @@ struct SavedState {
         int y = 0;
         int width = 0;
         int height = 0;
+        /** The panes' font, in whole points larger (or smaller) than drawn. */
+        int paneZoom = 0;
 
         bool operator==(const Window&) const = default;
     };
@@ -79,6 +81,7 @@ struct SavedState {
  *     place 8123 77 2049:131077
  *     line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61
  *     window 120 80 700 520
+ *     zoom 2
  *     station DL1ABC 2026-03-03T09:57:12.000Z
  *     report 2026-03-03T09:57:12.250Z MAP65|DL1XYZ|JO62QM|...
  *     end

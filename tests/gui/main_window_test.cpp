@@ -288,6 +288,8 @@ TEST_F(MainWindowTest, TheRawPaneSaysInWhatOrderItsLinesStand) {
 
 TEST_F(MainWindowTest, ComesBackWhereItWasClosedWhenAScreenStillShowsThatPlace) {
     open();
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
     const QRect closedAt(QPoint(37, 21), window->minimumSize() + QSize(40, 30));
     window->setGeometry(closedAt);
     QApplication::processEvents();
@@ -301,6 +303,9 @@ TEST_F(MainWindowTest, ComesBackWhereItWasClosedWhenAScreenStillShowsThatPlace) 
     window->show();
     QApplication::processEvents();
     EXPECT_EQ(window->geometry(), closedAt);
+    // The panes' zoom comes back with it.
+    EXPECT_DOUBLE_EQ(pane("TBLog")->font().pointSizeF(), 10.25);
+    EXPECT_DOUBLE_EQ(pane("TBSpots")->font().pointSizeF(), 10.25);
     const QRect defaultPlace = [&] {
         MainWindow fresh(h.app());
         fresh.show();

@@ -26,7 +26,7 @@ SavedState fullState() {
     state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
                       {2026, 3, 3, 9, 57, 12, 1}},
                      {"MAP65|a\nb\rc\\d|", {2026, 3, 3, 9, 59, 59, 999}}};
-    state.window = SavedState::Window{-1200, 40, 700, 520};
+    state.window = SavedState::Window{-1200, 40, 700, 520, 3};
     return state;
 }
 
@@ -62,6 +62,7 @@ TEST(SavedState, IsPlainTextWithOneItemALine) {
                     "place 8123 77 2049:131077\n"
                     "line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\\\ tail  \n"
                     "window -1200 40 700 520\n"
+                    "zoom 3\n"
                     "station DL1ABC 2026-03-03T09:57:12.000Z\n"
                     "station w5un 2026-03-03T09:59:59.000Z\n"
                     "report 2026-03-03T09:57:12.001Z "
@@ -108,6 +109,9 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
         {"station without time", replaced("station w5un 2026-03-03T09:59:59.000Z", "station w5un")},
         {"empty report", replaced("MAP65|a\\nb\\rc\\\\d|", "")},
         {"zero window", replaced("700 520", "0 520")},
+        {"zoom without a window", replaced("window -1200 40 700 520\n", "")},
+        {"zoom beyond any font", replaced("zoom 3", "zoom 300")},
+        {"zoom not a number", replaced("zoom 3", "zoom x")},
         {"CR LF lines", replaced("\nend\n", "\r\nend\n")},
     };
     for (const Case& c : cases) {
