@@ -73,6 +73,8 @@ QtUdpSender::QtUdpSender(QString host, std::uint16_t port, HostLookup lookup,
     : m_host(std::move(host)), m_port(port), m_lookup(std::move(lookup)),
       m_addressLifetime(addressLifetime) {
     m_literal = m_address.setAddress(m_host);
+    m_listenEnd.setSingleShot(true);
+    QObject::connect(&m_listenEnd, &QTimer::timeout, &m_lookupContext, [this] { endListening(); });
     lookUp();
 }
 
@@ -104,7 +106,7 @@ void QtUdpSender::send(const std::string& payload) {
         lookUp();
     }
     if (m_listening.size() >= kListening) {
-        stopListening(m_listening.front());
+        stopListening(m_listening.front().socket);
     }
     auto* socket = new QUdpSocket(&m_lookupContext);
     // Connecting a UDP socket sends nothing; it only fixes the peer, at once.
@@ -122,7 +124,10 @@ void QtUdpSender::send(const std::string& payload) {
 }
 
 void QtUdpSender::listen(QUdpSocket* socket, const std::string& payload) {
-    m_listening.push_back(socket);
+    m_listening.push_back({socket, QDeadlineTimer(kRefusalWindow)});
+    if (!m_listenEnd.isActive()) {
+        m_listenEnd.start(kRefusalWindow);
+    }
     // An error the network sends back shows as the socket turning readable;
     // reading it yields the error. Anything the service might send is dropped.
     // (Asking for pending datagrams first would take the error away unseen.)
@@ -135,13 +140,22 @@ void QtUdpSender::listen(QUdpSocket* socket, const std::string& payload) {
             refused(payload, std::make_error_code(std::errc::connection_refused));
         }
     });
-    QTimer::singleShot(kRefusalWindow, socket, [this, socket] { stopListening(socket); });
 }
 
 void QtUdpSender::stopListening(QUdpSocket* socket) {
-    std::erase(m_listening, socket);
+    std::erase_if(m_listening, [socket](const Listening& l) { return l.socket == socket; });
     socket->disconnect();
+    // Perhaps from its own signal: it goes once that is over, or with the sender.
     socket->deleteLater();
+}
+
+void QtUdpSender::endListening() {
+    while (!m_listening.empty() && m_listening.front().until.hasExpired()) {
+        stopListening(m_listening.front().socket);
+    }
+    if (!m_listening.empty()) {
+        m_listenEnd.start(std::chrono::milliseconds(m_listening.front().until.remainingTime()));
+    }
 }
 
 } // namespace telvaro

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <cstddef>
@@ -75,6 +76,8 @@ private:
     /** Hears what the network answers to the datagram sent from socket, for a while. */
     void listen(QUdpSocket* socket, const std::string& payload);
     void stopListening(QUdpSocket* socket);
+    /** Stops the sockets whose while is over, and waits for the next one's. */
+    void endListening();
 
     QString m_host;
     std::uint16_t m_port;
@@ -87,8 +90,18 @@ private:
     NoAddressError m_noAddressError = LookupUnfinished;
     // Answers that come for a sender already gone are dropped with it.
     QObject m_lookupContext;
+    struct Listening {
+        QUdpSocket* socket;
+        QDeadlineTimer until;
+    };
     /** The sockets still listening, oldest first; children of m_lookupContext. */
-    std::deque<QUdpSocket*> m_listening;
+    std::deque<Listening> m_listening;
+    /**
+     * Ends the oldest socket's while. One timer of the sender's own, not one
+     * per socket: a sender without an event loop (as in a test) leaves then
+     * nothing behind but what it owns.
+     */
+    QTimer m_listenEnd;
 };
 
 } // namespace telvaro
