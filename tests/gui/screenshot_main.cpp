@@ -86,9 +86,9 @@ int main(int argc, char* argv[]) {
                                     {144.135, -41, 0.6, 0, -24, 1000, "OK1KIR DL1ABC JO61"}}));
     test::setModified(log, clock.utcNow());
     timers.advance(65000);
-    test::appendFile(log, logLines({{144.118, -22, 0.4, 45, -20, 715, "CQ DL1ABC JO61"},
-                                    {144.127, 15, 0.1, 90, -26, 715, "QRZ SM5BSZ JO89"},
-                                    {144.140, 3, 0.2, 45, -19, 715, "CQ RA3AQ KO85"}}));
+    test::appendFile(log, logLines({{144.118, -22, 0.4, 45, -20, 1001, "CQ DL1ABC JO61"},
+                                    {144.127, 15, 0.1, 90, -26, 1001, "QRZ SM5BSZ JO89"},
+                                    {144.140, 3, 0.2, 45, -19, 1001, "CQ RA3AQ KO85"}}));
     test::setModified(log, clock.utcNow());
     timers.advance(15000);
     // The temporary folder's name would mean nothing to a reader.
