@@ -137,7 +137,7 @@ void QtUdpSender::listen(QUdpSocket* socket, const std::string& payload) {
         }
         if (socket->error() == QAbstractSocket::ConnectionRefusedError) {
             stopListening(socket);
-            refused(payload, std::make_error_code(std::errc::connection_refused));
+            refused(payload, refusedByNetwork());
         }
     });
 }

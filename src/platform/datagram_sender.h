@@ -11,6 +11,24 @@ namespace telvaro {
 inline constexpr std::uint16_t kSpotServicePort = 7350;
 
 /**
+ * The error of a datagram the network refused, with the same text on every
+ * system: the C library of mingw-w64 knows no text for ECONNREFUSED. It
+ * compares equal to std::errc::connection_refused.
+ */
+inline std::error_code refusedByNetwork() {
+    class Category final : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "network"; }
+        std::string message(int) const override { return "Connection refused"; }
+        std::error_condition default_error_condition(int code) const noexcept override {
+            return {code, std::generic_category()};
+        }
+    };
+    static const Category category;
+    return {static_cast<int>(std::errc::connection_refused), category};
+}
+
+/**
  * The UDP socket that carries spot reports to one configured host and port.
  *
  * Everything runs on the one user-interface thread: the dispatch calls

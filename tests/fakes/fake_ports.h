@@ -92,9 +92,7 @@ public:
         sent.push_back(payload);
     }
     /** The network answers, after the send, that the payload's datagram did not arrive. */
-    void refuse(const std::string& payload) const {
-        refused(payload, std::make_error_code(std::errc::connection_refused));
-    }
+    void refuse(const std::string& payload) const { refused(payload, refusedByNetwork()); }
 
     std::vector<std::string> sent;
     int closes = 0;
