@@ -73,8 +73,8 @@ void SpotDispatch::sendSpot(const Decode& d) {
                               " spots dropped unsent");
                 m_activity.reportsDropped(lost, {0, 0});
             }
-            m_spotQueue.push_back({std::move(*report), d.heard.value_or(m_clock.utcNow()), false,
-                                   ++m_reportsMade});
+            m_spotQueue.push_back(
+                {std::move(*report), d.heard.value_or(m_clock.utcNow()), false, ++m_reportsMade});
             m_activity.reportMade({m_spotQueue.size(), m_failing});
         } catch (...) {
             traceError("SendSpot");
