@@ -3,10 +3,10 @@
 // the program's log reader and compared with the byte-at-a-time reference
 // after every look, at a UTC time of day of the input's choosing: the lines
 // handled, untrimmed and in order, and the lines left as history (from the
-// trace file), the lines shown in the raw pane, the decodes passed on, and
-// the marker. The reader reads blocks of 1 to 64 bytes here, so that block
-// edges fall inside lines, between CR and LF, and on the start of the file,
-// and keeps as few as one byte of a line, so that long lines are cut.
+// trace file), the lines shown in the raw pane, the decodes passed on with
+// the UTC moment each was heard, and the marker. The reader reads blocks of 1 to 64 bytes here, so
+// that block edges fall inside lines, between CR and LF, and on the start of the file, and keeps as
+// few as one byte of a line, so that long lines are cut.
 
 #include "core/activity.h"
 #include "fake_clock.h"
@@ -155,12 +155,14 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
     std::vector<std::string> traced;
     std::vector<std::string> shown;
     std::vector<telvaro::Decode> passedOn;
-    for (const std::string& line : expected.handled) {
+    for (std::size_t i = 0; i < expected.handled.size(); ++i) {
+        const std::string& line = expected.handled[i];
         traced.push_back("Going to process: *" + telvaro::test::referenceTraced(line, lineLimit) +
                          "*");
         shown.push_back(
             telvaro::test::referenceShown(line, lineLimit, telvaro::RxLogTail::kShownLineLimit));
         if (auto decode = line.size() <= lineLimit ? telvaro::parseRxLine(line) : std::nullopt) {
+            decode->heard = expected.heard[i];
             passedOn.push_back(std::move(*decode));
         }
     }

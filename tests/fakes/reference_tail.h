@@ -27,6 +27,8 @@ struct ReferenceState {
 /** What one look does: the lines handled, whole and untrimmed, newest first, and those left. */
 struct ReferenceLook {
     std::vector<std::string> handled;
+    /** When MAP65 wrote each handled line, by the UTC clock; nothing when it gives no time. */
+    std::vector<std::optional<DateTime>> heard;
     std::size_t leftAsHistory = 0;
 };
 
@@ -53,20 +55,27 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     // Written by MAP65 more than 5 minutes before now, or more than 5 minutes
     // after: on the date of the nearest date line above it, or, without one,
     // at the time of day's moment nearest now.
-    auto old = [lineLimit, nowSecond](const std::string& line,
-                                      const std::optional<CivilDate>& date) {
-        const auto written =
+    // The second (since 1970) MAP65 wrote a line: on the date of the nearest
+    // date line above it, or, without one, at the time of day's moment nearest now.
+    auto written = [lineLimit,
+                    nowSecond](const std::string& line,
+                               const std::optional<CivilDate>& date) -> std::optional<long long> {
+        const auto second =
             line.size() > lineLimit ? std::nullopt : telvaro::map65LineUtcSecond(line);
-        if (!written) {
-            return false;
+        if (!second) {
+            return std::nullopt;
         }
         if (date) {
-            const long long age =
-                nowSecond - (daysFromCivil(date->year, date->month, date->day) * kDay + *written);
-            return age > kFresh || age < -kFresh;
+            return daysFromCivil(date->year, date->month, date->day) * kDay + *second;
         }
-        const long long behind = ((nowSecond - *written) % kDay + kDay) % kDay;
-        return behind > kFresh && behind < kDay - kFresh;
+        const long long behind = ((nowSecond - *second) % kDay + kDay) % kDay;
+        return behind <= kDay / 2 ? nowSecond - behind : nowSecond + (kDay - behind);
+    };
+    // Written more than 5 minutes before now, or more than 5 minutes after.
+    auto old = [&written, nowSecond](const std::string& line,
+                                     const std::optional<CivilDate>& date) {
+        const auto at = written(line, date);
+        return at && (nowSecond - *at > kFresh || *at - nowSecond > kFresh);
     };
 
     // Every complete line, oldest first, with the position just after it. The
@@ -137,6 +146,9 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
             newestEnd = line->end;
         }
         look.handled.push_back(line->text);
+        const auto at = written(line->text, line->date);
+        look.heard.push_back(at ? std::optional(fromMillisecondsSinceOrigin(*at * 1000))
+                                : std::nullopt);
     }
     if (!look.handled.empty()) {
         state.marker = look.handled.front();
