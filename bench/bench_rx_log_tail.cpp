@@ -53,6 +53,7 @@ public:
     explicit Reader(const std::string& log, bool tracing = false) {
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(tracing);
+        form.Timer1.setEnabled(true); // monitoring on
     }
 
     void setLog(const std::string& log) { form.TBRxLog.setText(log); }

@@ -128,6 +128,7 @@ struct Reader {
         folder.create();
         form.TBRxLog.setText(scratch().log());
         form.CBTrace.setChecked(true);
+        form.Timer1.setEnabled(true); // monitoring on
     }
 
     telvaro::Form form;

@@ -20,7 +20,8 @@ Telvaro::Telvaro(Environment environment)
       m_rxLogTail(
           m_form.Timer1, m_form.TBRxLog, m_form.TBLog, m_trace, m_activity, m_env.clock,
           [this](const Decode& d) { return m_spotRegister.registerSpot(d); },
-          [this](const std::string& description) { m_monitoring.stopAfterError(description); }),
+          [this](const std::string& description) { m_monitoring.stopAfterError(description); },
+          {}, *m_env.background, m_env.openLog),
       m_settingsReactions(
           {m_form.CBAutoMon, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.Caption},
@@ -59,7 +60,7 @@ void Telvaro::connectReactions() {
 
     // After the reactions above: what a look, a dispatch or a Stop changed is
     // kept, so that a crash after it loses nothing of it.
-    on(m_form.Timer1.tick, [this] { m_stateKeeper.save(); });
+    on(m_rxLogTail.looked, [this] { m_stateKeeper.save(); });
     on(m_form.TimerSpots.tick, [this] { m_stateKeeper.save(); });
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
 

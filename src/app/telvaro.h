@@ -11,9 +11,11 @@
 #include "core/status_line.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
+#include "platform/background.h"
 #include "platform/local_text.h"
 #include "platform/locale_formats.h"
 #include "platform/paths.h"
+#include "platform/shared_read_file.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "support/data_folder.h"
@@ -51,6 +53,12 @@ struct Environment {
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;
     char pathSeparator = kPathSeparator;
+    /**
+     * Where the receive log is read, and how it is opened: at once on the
+     * window's thread unless a background thread is given.
+     */
+    Background* background = &inlineBackground();
+    OpenFile openLog = SharedReadFile::open;
 };
 
 /**

@@ -21,8 +21,14 @@ void Activity::monitoringFailed(std::string description) {
     changed();
 }
 
+void Activity::lookStarted() {
+    m_looks.runningSince = m_clock.utcNow();
+    changed();
+}
+
 void Activity::logRead(std::uint64_t size, std::optional<DateTime> lastChanged,
                        std::size_t newLines) {
+    m_looks.runningSince.reset();
     m_log.readable = true;
     m_log.missing = false;
     m_log.size = size;
@@ -41,7 +47,13 @@ void Activity::logMissing(std::string description) {
     lookFailed(std::move(description), true);
 }
 
+void Activity::lookSetAside() {
+    m_looks.runningSince.reset();
+    changed();
+}
+
 void Activity::lookFailed(std::string description, bool missing) {
+    m_looks.runningSince.reset();
     m_log.readable = false;
     m_log.missing = missing;
     m_log.error = std::move(description);

@@ -39,6 +39,8 @@ public:
         std::size_t newLines = 0;
         /** When the next look is due; nothing while none is. */
         std::optional<DateTime> next;
+        /** When the look that has not come back yet started; nothing while none runs. */
+        std::optional<DateTime> runningSince;
     };
 
     struct Reports {
@@ -70,12 +72,16 @@ public:
     /** Monitoring stopped because of an error it cannot get past. */
     void monitoringFailed(std::string description);
 
+    /** A look at the log started; it ends with one of the four events below. */
+    void lookStarted();
     /** A look read the log (size, modification time in UTC) and took newLines new lines. */
     void logRead(std::uint64_t size, std::optional<DateTime> lastChanged, std::size_t newLines);
     /** A look could not read the log. */
     void logUnreadable(std::string description);
     /** A look found no log; it is looked for again at the next look. */
     void logMissing(std::string description);
+    /** A look came back after monitoring stopped, and what it found was set aside. */
+    void lookSetAside();
     /** The next look comes in ms; nothing when none is due. */
     void nextLookIn(std::optional<std::int64_t> ms);
 

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace telvaro {
 
@@ -67,6 +68,20 @@ bool spotsNotLeaving(const Activity::Reports& reports, const DateTime& now) {
            millisecondsSinceOrigin(now) - millisecondsSinceOrigin(*reports.next) > kLateMs;
 }
 
+/**
+ * A look at the log has not come back for a few seconds: the file system
+ * holds it up (a network share whose server went away). An ordinary look
+ * takes milliseconds, one on a slow share a second or two.
+ */
+std::optional<DateTime> logHeldUpSince(const Activity::Looks& looks, const DateTime& now) {
+    constexpr std::int64_t kHeldUpMs = 5000;
+    if (looks.runningSince &&
+        millisecondsSinceOrigin(now) - millisecondsSinceOrigin(*looks.runningSince) >= kHeldUpMs) {
+        return looks.runningSince;
+    }
+    return std::nullopt;
+}
+
 StatusField stateField(const Activity& activity, const DateTime& now) {
     switch (activity.monitoring()) {
     case Activity::Monitoring::Running:
@@ -74,6 +89,9 @@ StatusField stateField(const Activity& activity, const DateTime& now) {
         // service are lost after a quarter of an hour.
         if (spotsNotLeaving(activity.reports(), now)) {
             return {"state", "Monitoring - spots not leaving", Severity::Warning};
+        }
+        if (logHeldUpSince(activity.looks(), now)) {
+            return {"state", "Monitoring - log not answering", Severity::Warning};
         }
         if (activity.log().missing) {
             return {"state", "Monitoring - log missing", Severity::Warning};
@@ -87,7 +105,12 @@ StatusField stateField(const Activity& activity, const DateTime& now) {
     return {"state", "Stopped", Severity::Normal};
 }
 
-StatusField logField(const Activity::Log& log, const DateTime& now) {
+StatusField logField(const Activity::Log& log, const Activity::Looks& looks,
+                     const DateTime& now) {
+    if (const auto since = logHeldUpSince(looks, now)) {
+        return {"log", "Receive log not answering since " + utcTime(*since, now),
+                Severity::Warning};
+    }
     if (!log.readable) {
         return {"log", "Receive log: not looked at yet"};
     }
@@ -170,7 +193,7 @@ StatusField sendField(const Activity::Reports& reports, const std::string& host,
 StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
                                 const DateTime& utcNow) {
     return {stateField(activity, utcNow),
-            {logField(activity.log(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
+            {logField(activity.log(), activity.looks(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
              reportsField(activity.reports(), activity.stateError()),
              sendField(activity.reports(), spotHost, utcNow)}};
 }

@@ -7,12 +7,14 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_local_text.h"
 #include "gui/qt_locale_formats.h"
+#include "gui/qt_post.h"
 #include "gui/qt_shell.h"
 #include "gui/qt_timer_driver.h"
 #include "gui/qt_udp_sender.h"
 #include "gui/termination_request.h"
 #include "platform/clock.h"
 #include "platform/random_source.h"
+#include "platform/worker_thread.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,12 +40,16 @@ int main(int argc, char* argv[]) {
                                 telvaro::kSpotServicePort);
     telvaro::StdRandomSource random;
     telvaro::QtLocalText localText;
+    // Reads the receive log, so that a share that stops answering holds up
+    // neither the window nor the reports; closing never waits for it.
+    telvaro::WorkerThread logReader(telvaro::postTo(app));
     telvaro::Environment environment{clock, dialogs, shell, sender, random, localText};
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
         telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
+    environment.background = &logReader;
 
     // Before anything is written: a second copy ends, changing no file.
     const telvaro::DataFolder dataFolder(environment.appDataBase);

@@ -12,6 +12,10 @@
 #include "support/panes.h"
 #include "support/trace.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace telvaro {
 
 namespace {
@@ -20,38 +24,162 @@ std::string cutMark(std::uint64_t length) {
 }
 } // namespace
 
+/** One look, shared by the caller's thread and the background. */
+struct RxLogTail::Look {
+    // What the look starts from: the background touches nothing else.
+    std::string path;
+    LogFollower follower;
+    std::optional<KeptPlace> resume;
+    DateTime utcNow;
+    OpenFile open;
+
+    // What it found.
+    struct Line {
+        std::string text;
+        std::uint64_t begin = 0;
+        std::uint64_t length = 0;
+        std::optional<DateTime> heard;
+    };
+    std::vector<Line> lines;
+    FileStatus status;
+    LogFollower::Look counts;
+    std::optional<ErrorInfo> error;
+    /** The error is that the log does not exist. */
+    bool missing = false;
+};
+
 RxLogTail::RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
                      Activity& activity, const Clock& clock, RegisterSpot registerSpot,
-                     Failed failed, ScanLimits limits)
+                     Failed failed, ScanLimits limits, Background& background, OpenFile openLog)
     : m_lookTimer(lookTimer), m_logPath(logPath), m_rawPane(rawPane), m_trace(trace),
       m_activity(activity), m_clock(clock), m_registerSpot(std::move(registerSpot)),
-      m_failed(std::move(failed)), m_follower(limits) {}
+      m_failed(std::move(failed)), m_follower(limits), m_background(background),
+      m_openLog(std::move(openLog)) {}
+
+RxLogTail::~RxLogTail() = default;
 
 void RxLogTail::tick() {
-    m_lookTimer.setEnabled(false);
-    try {
-        look(m_logPath.text());
-    } catch (const FileNotFound&) {
-        // Not there yet: MAP65 has not made it, or its share is reconnecting.
-        // Said once, then looked for at every tick.
-        const ErrorInfo error = currentError();
-        const std::string path = m_logPath.text();
-        if (m_missing != path) {
-            report(error, path);
-            m_missing = path;
+    if (m_looking) {
+        // Held up by the file system: another look would only wait behind it.
+        if (!m_holdUpSaid) {
+            const std::string what = "MAP65 log not answering - " + m_looking->path;
+            m_trace.write("Timer1: " + what);
+            appendPaneLine(m_rawPane, what);
+            m_holdUpSaid = true;
         }
-        m_activity.logMissing(error.description);
-        m_lookTimer.setEnabled(true);
-        return;
-    } catch (...) {
-        const ErrorInfo error = currentError();
-        m_missing.reset();
-        report(error, m_logPath.text());
-        m_activity.logUnreadable(error.description);
-        m_failed(error.description);
         return;
     }
-    m_lookTimer.setEnabled(true);
+    auto look = std::make_shared<Look>();
+    look->path = m_logPath.text();
+    look->follower = m_follower;
+    look->resume = m_resume;
+    look->utcNow = m_clock.utcNow();
+    look->open = m_openLog;
+    m_looking = look;
+    m_activity.lookStarted();
+    m_background.run([look] { read(*look); },
+                     [look, self = std::weak_ptr<RxLogTail*>(m_self)] {
+                         if (const auto reader = self.lock()) {
+                             (*reader)->finish(*look);
+                         }
+                     });
+}
+
+void RxLogTail::read(Look& look) {
+    try {
+        const std::unique_ptr<ReadableFile> file = look.open(look.path);
+        look.status = file->status();
+        if (look.resume) {
+            // A log replaced by another file could hold the same line at the
+            // same place; its identity tells them apart where the system gives one.
+            if (!look.follower.place() && look.resume->path == look.path &&
+                (look.resume->identity.empty() || look.resume->identity == look.status.identity)) {
+                look.follower.resumeAt(std::move(look.resume->place));
+            }
+        }
+        // The size is taken once: what MAP65 writes from here on waits for the next look.
+        look.counts = look.follower.look(
+            *file, look.status.size, look.utcNow,
+            [&look](const LogLine& line, const std::optional<DateTime>& heard) {
+                look.lines.push_back({std::string(line.text), line.begin, line.length, heard});
+            });
+    } catch (const FileNotFound&) {
+        look.error = currentError();
+        look.missing = true;
+    } catch (...) {
+        look.error = currentError();
+    }
+}
+
+void RxLogTail::finish(Look& look) {
+    m_looking.reset();
+    if (m_holdUpSaid) {
+        const std::string what = "MAP65 log answering again - " + look.path;
+        m_trace.write("Timer1: " + what);
+        appendPaneLine(m_rawPane, what);
+        m_holdUpSaid = false;
+    }
+    if (!m_lookTimer.enabled()) {
+        // Monitoring stopped while the look was held up. Its lines are not
+        // lost: the place has not moved, and the next start takes them up.
+        m_activity.lookSetAside();
+        looked();
+        return;
+    }
+    const std::string& path = look.path;
+    if (look.missing) {
+        // Not there yet: MAP65 has not made it, or its share is reconnecting.
+        // Said once, then looked for at every tick.
+        if (m_missing != path) {
+            report(*look.error, path);
+            m_missing = path;
+        }
+        m_activity.logMissing(look.error->description);
+        looked();
+        return;
+    }
+    if (look.error) {
+        fail(*look.error, path);
+        looked();
+        return;
+    }
+    if (m_missing) {
+        const std::string found = "MAP65 log found - " + path;
+        m_trace.write("Timer1: " + found);
+        appendPaneLine(m_rawPane, found);
+        m_missing.reset();
+    }
+    m_resume.reset();
+    try {
+        for (const Look::Line& line : look.lines) {
+            handle({line.text, line.begin, line.length}, line.heard);
+        }
+    } catch (...) {
+        // The place stays where it was.
+        fail(currentError(), path);
+        looked();
+        return;
+    }
+    m_follower = std::move(look.follower);
+    m_lookedAt = path;
+    m_identity = look.status.identity;
+    m_lastLogTime = look.status.modifiedMs;
+    if (look.counts.leftAsHistory > 0) {
+        m_trace.write("Timer1: " + std::to_string(look.counts.leftAsHistory) +
+                      " lines older than " + std::to_string(Freshness::kMinutes) +
+                      " minutes left as history - " + path);
+    }
+    m_activity.logRead(look.status.size, fromMillisecondsSinceOrigin(look.status.modifiedMs),
+                       look.counts.handled);
+    looked();
+}
+
+void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
+    m_lookTimer.setEnabled(false);
+    m_missing.reset();
+    report(error, path);
+    m_activity.logUnreadable(error.description);
+    m_failed(error.description);
 }
 
 void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
@@ -59,38 +187,6 @@ void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
                              ") processing MAP65 log - " + path;
     m_trace.write("Timer1: " + what);
     appendPaneLine(m_rawPane, what);
-}
-
-void RxLogTail::look(const std::string& path) {
-    SharedReadFile file(path);
-    if (m_missing) {
-        const std::string found = "MAP65 log found - " + path;
-        m_trace.write("Timer1: " + found);
-        appendPaneLine(m_rawPane, found);
-        m_missing.reset();
-    }
-    const FileStatus status = file.status();
-    if (m_resume) {
-        // A log replaced by another file could hold the same line at the same
-        // place; its identity tells them apart where the system gives one.
-        if (!m_follower.place() && m_resume->path == path &&
-            (m_resume->identity.empty() || m_resume->identity == status.identity)) {
-            m_follower.resumeAt(std::move(m_resume->place));
-        }
-        m_resume.reset();
-    }
-    m_lookedAt = path;
-    m_identity = status.identity;
-    m_lastLogTime = status.modifiedMs;
-    // The size is taken once: what MAP65 writes from here on waits for the next look.
-    const LogFollower::Look look = m_follower.look(
-        file, status.size, m_clock.utcNow(),
-        [this](const LogLine& line, const std::optional<DateTime>& heard) { handle(line, heard); });
-    if (look.leftAsHistory > 0) {
-        m_trace.write("Timer1: " + std::to_string(look.leftAsHistory) + " lines older than " +
-                      std::to_string(Freshness::kMinutes) + " minutes left as history - " + path);
-    }
-    m_activity.logRead(status.size, fromMillisecondsSinceOrigin(status.modifiedMs), look.handled);
 }
 
 void RxLogTail::resumeFrom(KeptPlace kept) {

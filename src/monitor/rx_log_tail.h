@@ -2,12 +2,16 @@
 #pragma once
 
 #include "core/decode.h"
+#include "core/signal.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
+#include "platform/background.h"
+#include "platform/shared_read_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +38,14 @@ struct ErrorInfo;
  * trace and the raw pane; a log that does not exist (not yet, or not while
  * its network share reconnects) is said once and looked for again at every
  * tick, and its return is said too.
+ *
+ * The log's file-system calls run in the background, so that a log on a
+ * share whose server went away holds up neither the window nor the sending
+ * of reports: what a look read is handled when it comes back. While a look
+ * is held up no other starts (it would only wait behind it); the first tick
+ * that finds it so says the log is not answering, and its answer is said
+ * too. A look that comes back after monitoring stopped is set aside: the
+ * place has not moved, so the next start takes its lines up.
  */
 class RxLogTail {
 public:
@@ -47,15 +59,27 @@ public:
     /**
      * lookTimer: Timer1, off while a tick runs and on again after it;
      * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog; clock:
-     * its UTC time tells which lines of a log swapped for another are old.
-     * The references must outlive the reader.
+     * its UTC time tells which lines of a log swapped for another are old;
+     * background: where the log is read; openLog: how. The references must
+     * outlive the reader.
      */
     RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
               Activity& activity, const Clock& clock, RegisterSpot registerSpot, Failed failed,
-              ScanLimits limits = {});
+              ScanLimits limits = {}, Background& background = inlineBackground(),
+              OpenFile openLog = SharedReadFile::open);
+    ~RxLogTail();
+    RxLogTail(const RxLogTail&) = delete;
+    RxLogTail& operator=(const RxLogTail&) = delete;
 
     /** The Timer reaction of Timer1. */
     void tick();
+    /** Whether a look has not come back yet. */
+    bool looking() const { return m_looking != nullptr; }
+    /**
+     * Raised when a look has come back and what it found is taken in: the
+     * lines handled, or the log found missing or unreadable.
+     */
+    Signal<> looked;
 
     /** The reader's place as an earlier or later run can take it up. */
     struct KeptPlace {
@@ -80,8 +104,14 @@ public:
     const std::string& lastLine() const { return m_follower.lastLine(); }
 
 private:
-    void look(const std::string& path);
+    struct Look;
+    /** Runs in the background: every file-system call of a look. */
+    static void read(Look& look);
+    /** Back on the caller's thread. */
+    void finish(Look& look);
     void handle(const LogLine& line, const std::optional<DateTime>& heard);
+    /** A look could not read the log (and it exists): monitoring stops. */
+    void fail(const ErrorInfo& error, const std::string& path);
     /** Writes the error lines of the trace and the raw pane. */
     void report(const ErrorInfo& error, const std::string& path);
 
@@ -102,6 +132,14 @@ private:
     /** The log and its identity at the last look that read it. */
     std::string m_lookedAt;
     std::string m_identity;
+    Background& m_background;
+    OpenFile m_openLog;
+    /** The look that has not come back yet. */
+    std::shared_ptr<Look> m_looking;
+    /** A tick found the look held up, and said so. */
+    bool m_holdUpSaid = false;
+    /** Gone with the reader, so that a look coming back after it is dropped. */
+    std::shared_ptr<RxLogTail*> m_self = std::make_shared<RxLogTail*>(this);
 };
 
 } // namespace telvaro

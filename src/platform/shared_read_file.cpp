@@ -195,4 +195,8 @@ std::size_t SharedReadFile::readAt(std::uint64_t offset, char* buffer, std::size
 
 #endif
 
+std::unique_ptr<ReadableFile> SharedReadFile::open(const std::string& path) {
+    return std::make_unique<SharedReadFile>(path);
+}
+
 } // namespace telvaro

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -29,12 +31,26 @@ public:
     using std::system_error::system_error;
 };
 
+/** A file open for reading: its bytes, and its time and size as they are now. */
+class ReadableFile : public ByteSource {
+public:
+    /** Raises std::system_error. */
+    virtual FileStatus status() const = 0;
+};
+
+/**
+ * Opens the file at a path for reading; raises as SharedReadFile does. The
+ * receive log is opened through one, so that tests can stand in a file
+ * system that holds its callers up.
+ */
+using OpenFile = std::function<std::unique_ptr<ReadableFile>(const std::string& path)>;
+
 /**
  * A regular file opened for reading only, without any lock: the program that
  * writes it can go on appending, truncate it, or remove it while it is open.
  * Closed by the destructor.
  */
-class SharedReadFile : public ByteSource {
+class SharedReadFile : public ReadableFile {
 public:
     /**
      * Opens the file without waiting for anything: a FIFO, a device, a socket
@@ -47,10 +63,12 @@ public:
     SharedReadFile(const SharedReadFile&) = delete;
     SharedReadFile& operator=(const SharedReadFile&) = delete;
 
-    /** The open file's time and size now; raises std::system_error. */
-    FileStatus status() const;
+    FileStatus status() const override;
 
     std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+    /** Opens a SharedReadFile: the OpenFile of the real file system. */
+    static std::unique_ptr<ReadableFile> open(const std::string& path);
 
 private:
 #ifdef _WIN32

@@ -718,6 +718,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
             [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
             limits);
         form.TBRxLog.setText(log);
+        form.Timer1.setEnabled(true); // monitoring on
 
         std::string content = randomText();
         replaceLog(content);

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/worker_thread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace telvaro {
+
+Background& inlineBackground() {
+    class Inline : public Background {
+    public:
+        void run(std::function<void()> work, std::function<void()> done) override {
+            work();
+            done();
+        }
+    };
+    static Inline background;
+    return background;
+}
+
+/** What the thread shares with its owner, and keeps alive after the owner is gone. */
+struct WorkerThread::Shared {
+    struct Job {
+        std::function<void()> work;
+        std::function<void()> done;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    /** Cleared when the owner goes: nothing is handed back after that. */
+    WorkerThread::Post post;
+};
+
+WorkerThread::WorkerThread(Post post) : m_shared(std::make_shared<Shared>()) {
+    m_shared->post = std::move(post);
+    std::thread([shared = m_shared] {
+        std::unique_lock lock(shared->mutex);
+        for (;;) {
+            shared->wake.wait(lock, [&] { return !shared->jobs.empty() || !shared->post; });
+            if (!shared->post) {
+                return;
+            }
+            Shared::Job job = std::move(shared->jobs.front());
+            shared->jobs.pop_front();
+            lock.unlock();
+            job.work();
+            lock.lock();
+            // Under the lock, so that the owner cannot go while its post runs.
+            if (shared->post) {
+                shared->post(std::move(job.done));
+            }
+        }
+    }).detach();
+}
+
+WorkerThread::~WorkerThread() {
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->post = nullptr;
+        m_shared->jobs.clear();
+    }
+    m_shared->wake.notify_one();
+}
+
+void WorkerThread::run(std::function<void()> work, std::function<void()> done) {
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->jobs.push_back({std::move(work), std::move(done)});
+    }
+    m_shared->wake.notify_one();
+}
+
+} // namespace telvaro

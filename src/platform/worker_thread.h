@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/background.h"
+
+#include <functional>
+#include <memory>
+
+namespace telvaro {
+
+/**
+ * One thread that runs work in the order it is given. Results go back
+ * through post, which must hand a function to the window's thread to run
+ * there later, and may be called from any thread.
+ *
+ * Destroying it never waits: a thread held up in a call is left behind, and
+ * what it finishes later is dropped. Closing the window must not hang on a
+ * file system that no longer answers.
+ */
+class WorkerThread : public Background {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+
+    explicit WorkerThread(Post post);
+    ~WorkerThread() override;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+    void run(std::function<void()> work, std::function<void()> done) override;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace telvaro
