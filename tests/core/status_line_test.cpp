@@ -239,6 +239,43 @@ std::vector<Case> cases() {
           {"reports", "Reports: 1 made, 0 sent, 1 waiting (failed, retrying)", Severity::Warning},
           {"send", "Send failed: Network is unreachable (to spots.example.org, 21:30:00 UTC)",
            Severity::Warning}}},
+        {"a look held up by the file system for just under 5 s",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.logRead(2500000, std::nullopt, 0);
+             a.lookStarted();
+             clock.advance(4999);
+         },
+         {kMonitoring,
+          {"log", "Receive log found: 2.5 MB"},
+          {"look", "Last look 21:30:00 UTC: no new lines"},
+          kNoReports,
+          kNoSend}},
+        {"a look held up by the file system for 5 s, with the log missing before",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.logMissing("No such file or directory");
+             clock.advance(10000);
+             a.lookStarted();
+             clock.advance(5000);
+         },
+         {{"state", "Monitoring - log not answering", Severity::Warning},
+          {"log", "Receive log not answering since 21:30:10 UTC", Severity::Warning},
+          {"look", "Last look 21:30:00 UTC: could not read the log"},
+          kNoReports,
+          kNoSend}},
+        {"a held-up look that came back",
+         [](Activity& a, FakeClock& clock) {
+             a.monitoringStarted();
+             a.lookStarted();
+             clock.advance(60000);
+             a.logRead(2500000, std::nullopt, 3);
+         },
+         {kMonitoring,
+          {"log", "Receive log found: 2.5 MB"},
+          {"look", "Last look 21:31:00 UTC: 3 new lines"},
+          kNoReports,
+          kNoSend}},
         {"a log error that stopped monitoring",
          [](Activity& a, FakeClock&) {
              a.monitoringStarted();

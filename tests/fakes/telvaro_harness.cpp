@@ -21,6 +21,11 @@ void TelvaroHarness::writeAutoStartConfig(const std::string& callsign, const std
                 "\nMyLocator=" + locator + "\nRxLog=" + logFile() + "\n");
 }
 
+void TelvaroHarness::close() {
+    m_app->windowClosing({100, 100, 640, 480, 0});
+    kill();
+}
+
 void TelvaroHarness::kill() {
     timers.detachAll();
     m_app.reset();
@@ -34,6 +39,8 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     env.spotHost = spotHost;
     env.defaultRxLog = "/opt/MAP65/map65_rx.log";
     env.pathCase = pathCase;
+    env.background = background;
+    env.openLog = openLog;
     m_app = std::make_unique<Telvaro>(std::move(env));
     timers.attach(m_app->form().Timer1);
     timers.attach(m_app->form().TimerSpots);

@@ -48,6 +48,8 @@ public:
 
     /** Creates the program, attaches its timers to virtual time and runs start-up. */
     Telvaro& start(PathLetterCase pathCase = PathLetterCase::AsChosen);
+    /** The window closes: the program keeps its state and ends. */
+    void close();
     /**
      * Ends the program at once, as SIGKILL or a power cut does: nothing is
      * written on the way out. start() then runs it again on the same folder.
@@ -68,6 +70,10 @@ public:
     std::string spotHost = "spots.example.org";
     /** How the program counts and upper-cases characters; the ASCII rules unless a test sets it. */
     const LocalText* localText = &asciiText();
+    /** Where and how the program reads the receive log; at once, from the real files, unless set.
+     */
+    Background* background = &inlineBackground();
+    OpenFile openLog = SharedReadFile::open;
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();

@@ -3,11 +3,13 @@
 
 #include "core_rig.h"
 #include "form/form.h"
+#include "held_file_system.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
 #include "platform/locale_formats.h"
 #include "platform/shared_read_file.h"
 #include "platform/text.h"
+#include "platform/worker_thread.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
@@ -45,7 +47,8 @@ using test::traceTexts;
 
 /** A reader on a log in a temporary folder, tracing on, monitoring on. */
 struct TailRig : test::CoreRig {
-    explicit TailRig(ScanLimits limits = {})
+    explicit TailRig(ScanLimits limits = {}, Background& background = inlineBackground(),
+                     OpenFile openLog = SharedReadFile::open)
         : tail(
               form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
               [this](const Decode& d) {
@@ -53,7 +56,7 @@ struct TailRig : test::CoreRig {
                   return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
                                                          : SpotDecision::Reported;
               },
-              [this](const std::string&) { ++failures; }, limits) {
+              [this](const std::string&) { ++failures; }, limits, background, std::move(openLog)) {
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(true);
         form.Timer1.setEnabled(true);
@@ -762,6 +765,42 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
             }
         }
     }
+}
+
+/** The reader on a worker thread over a file system that can be held up; the test thread plays the
+ * window's. */
+class HeldLogTailTest : public testing::Test {
+protected:
+    test::PostedEvents events;
+    test::HeldFileSystem fs;
+    WorkerThread worker{events.post()};
+    TailRig rig{{}, worker, fs.open()};
+};
+
+TEST_F(HeldLogTailTest, ALookThatComesBackAfterStopIsSetAsideAndTakenUpAtTheNextStart) {
+    writeFile(rig.log, "old\r\n");
+    rig.tail.tick();
+    ASSERT_TRUE(events.runNext());
+    appendFile(rig.log, "first\r\nsecond\r\n");
+    fs.hold();
+    rig.tail.tick();
+    ASSERT_TRUE(fs.waitForHeldCall());
+    EXPECT_TRUE(rig.tail.looking());
+    EXPECT_EQ(rig.activity.looks().runningSince, rig.clock.utcNow());
+
+    rig.form.Timer1.setEnabled(false); // Stop
+    fs.release();
+    ASSERT_TRUE(events.runNext());
+    EXPECT_FALSE(rig.tail.looking());
+    EXPECT_EQ(rig.raw(), std::vector<std::string>{});
+    EXPECT_EQ(rig.tail.lastLine(), "old");
+    EXPECT_FALSE(rig.activity.looks().runningSince);
+
+    rig.form.Timer1.setEnabled(true); // Start
+    rig.tail.tick();
+    ASSERT_TRUE(events.runNext());
+    EXPECT_EQ(rig.raw(), (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(rig.tail.lastLine(), "second");
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The receive log on a network share whose server went away: its file-system
+// calls do not return. The window goes on, the waiting reports leave, the
+// operator is told, and closing the window ends the program at once with its
+// state kept. The log is read on a real worker thread; the test thread plays
+// the window's.
+
+#include "app/telvaro.h"
+
+#include "held_file_system.h"
+#include "map65_lines.h"
+#include "platform/worker_thread.h"
+#include "telvaro_harness.h"
+#include "trace_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace telvaro {
+namespace {
+
+using test::linesStartingWith;
+using test::map65LogLine;
+using test::traceTexts;
+using testing::ElementsAre;
+
+std::string report(const std::string& callsign, const std::string& locator,
+                   const std::string& kind = "CQ") {
+    return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
+           kind + "|1.3.0";
+}
+
+class HeldLogTest : public testing::Test {
+protected:
+    HeldLogTest() {
+        h.background = &worker;
+        h.openLog = fs.open();
+    }
+
+    /** Advances virtual time to a look, and runs what it read when it comes back. */
+    void look(std::int64_t ms) {
+        h.timers.advance(ms);
+        ASSERT_TRUE(events.runNext()) << "the look did not come back";
+    }
+
+    /**
+     * A run that takes up DL1ABC and K1JT at 10:00:30 (sent 26 s later), and
+     * whose log stops answering before the look at 10:00:45.
+     */
+    void runUntilTheLogHangsWithReportsWaiting() {
+        h.writeAutoStartConfig();
+        test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        h.start();
+        look(15000); // 10:00:15, the first look takes its place
+        test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000) +
+                                          map65LogLine("QRZ K1JT FN20", 1000));
+        look(15000); // 10:00:30
+        ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 2u);
+        fs.hold();
+        h.timers.advance(15000); // the look at 10:00:45 is held up
+        ASSERT_TRUE(fs.waitForHeldCall());
+    }
+
+    test::PostedEvents events;
+    test::HeldFileSystem fs;
+    WorkerThread worker{events.post()};
+    test::TelvaroHarness h;
+};
+
+TEST_F(HeldLogTest, ReportsLeaveAndTheOperatorIsToldWhileTheLogDoesNotAnswer) {
+    runUntilTheLogHangsWithReportsWaiting();
+    EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
+    h.timers.advance(5000); // 10:00:50
+    const StatusLine held = h.app().statusLine();
+    EXPECT_EQ(held.state,
+              (StatusField{"state", "Monitoring - log not answering", Severity::Warning}));
+    EXPECT_EQ(held.details[0], (StatusField{"log", "Receive log not answering since 10:00:45 UTC",
+                                            Severity::Warning}));
+
+    // The reports leave at 10:00:56; the looks due at 10:01:00 and 10:01:15
+    // wait for the one held up.
+    h.timers.advance(30000);
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+    EXPECT_EQ(fs.opens(), 3u);
+    EXPECT_FALSE(events.pending());
+
+    // The share is back: the decode written meanwhile is taken up.
+    test::appendFile(h.logFile(), map65LogLine("CQ W5UN EM13", 1001));
+    fs.release();
+    ASSERT_TRUE(events.runNext());
+    EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
+    look(15000); // 10:01:30
+    EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Timer1: MAP65 log "),
+                ElementsAre("Timer1: MAP65 log not answering - " + h.logFile(),
+                            "Timer1: MAP65 log answering again - " + h.logFile()));
+    h.timers.advance(30000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61"),
+                                           report("W5UN", "EM13")));
+}
+
+TEST_F(HeldLogTest, ClosingWhileTheLogDoesNotAnswerEndsAtOnceAndKeepsTheWaitingReports) {
+    runUntilTheLogHangsWithReportsWaiting();
+    h.close(); // 10:00:45, the reports still waiting
+    fs.release();
+    // The look comes back to a program that is gone, and is dropped.
+    ASSERT_TRUE(events.runNext());
+
+    h.background = &inlineBackground();
+    h.start();
+    h.timers.advance(30000);
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+}
+
+} // namespace
+} // namespace telvaro
