@@ -18,6 +18,7 @@ TELVARO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils
+    libfuse3-dev fuse3 # a file system whose calls hang, as a share whose server went away
 )
 
 # What the Windows build of the core and its tests needs as well: the

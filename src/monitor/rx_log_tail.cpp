@@ -126,6 +126,9 @@ void RxLogTail::finish(Look& look) {
         looked();
         return;
     }
+    // The next look comes a whole interval after this one came back, however
+    // long the file system took.
+    m_lookTimer.setEnabled(true);
     const std::string& path = look.path;
     if (look.missing) {
         // Not there yet: MAP65 has not made it, or its share is reconnecting.

@@ -41,11 +41,12 @@ struct ErrorInfo;
  *
  * The log's file-system calls run in the background, so that a log on a
  * share whose server went away holds up neither the window nor the sending
- * of reports: what a look read is handled when it comes back. While a look
- * is held up no other starts (it would only wait behind it); the first tick
- * that finds it so says the log is not answering, and its answer is said
- * too. A look that comes back after monitoring stopped is set aside: the
- * place has not moved, so the next start takes its lines up.
+ * of reports: what a look read is handled when it comes back, and the next
+ * look is due a whole interval after that. While a look is held up no other
+ * starts (it would only wait behind it); the first tick that finds it so
+ * says the log is not answering, and its answer is said too. A look that
+ * comes back after monitoring stopped is set aside: the place has not
+ * moved, so the next start takes its lines up.
  */
 class RxLogTail {
 public:
@@ -57,7 +58,7 @@ public:
     static constexpr std::size_t kShownLineLimit = 1024;
 
     /**
-     * lookTimer: Timer1, off while a tick runs and on again after it;
+     * lookTimer: Timer1, armed afresh when a look comes back, off after an error;
      * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog; clock:
      * its UTC time tells which lines of a log swapped for another are old;
      * background: where the log is read; openLog: how. The references must

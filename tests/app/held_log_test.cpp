@@ -92,7 +92,7 @@ TEST_F(HeldLogTest, ReportsLeaveAndTheOperatorIsToldWhileTheLogDoesNotAnswer) {
     fs.release();
     ASSERT_TRUE(events.runNext());
     EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
-    look(15000); // 10:01:30
+    look(15000); // 10:01:35, an interval after the held look came back
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Timer1: MAP65 log "),
                 ElementsAre("Timer1: MAP65 log not answering - " + h.logFile(),
                             "Timer1: MAP65 log answering again - " + h.logFile()));

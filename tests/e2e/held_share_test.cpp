@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built program watching a receive log on a share whose server goes away:
+// a FUSE file system made by the test, whose calls on the log stop returning
+// on command. The window goes on (it says the log is not answering and ends
+// at once when asked), the waiting reports leave, and the state is kept.
+
+#include "map65_lines.h"
+#include "platform/clock.h"
+#include "platform/datagram_sender.h"
+#include "private_network.h"
+#include "temp_dir.h"
+#include "udp_receiver.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Map65Decode;
+
+bool contains(const std::string& file, const std::string& text) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec) &&
+           test::readFile(file).find(text) != std::string::npos;
+}
+
+/** Waits until the file holds the text; false after timeout. */
+bool waitFor(const std::string& file, const std::string& text, std::chrono::seconds timeout) {
+    for (auto end = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < end;) {
+        if (contains(file, text)) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+/** The share: mounted on construction, lifted and unmounted however the test ends. */
+class HeldShare {
+public:
+    HeldShare(const std::string& served, const std::string& mountPoint)
+        : m_hold(served + ".hold"), m_mountPoint(mountPoint) {
+        std::filesystem::create_directories(mountPoint);
+        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_server.start(TELVARO_HELD_SHARE,
+                       {QString::fromStdString(served), QString::fromStdString(mountPoint)});
+        for (int i = 0; i < 50 && !mounted(); ++i) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    ~HeldShare() {
+        release();
+        QProcess::execute("fusermount3", {"-u", QString::fromStdString(m_mountPoint)});
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+    bool mounted() const {
+        std::error_code ec;
+        return std::filesystem::exists(m_mountPoint + "/map65_rx.log", ec);
+    }
+    std::string log() const { return m_mountPoint + "/map65_rx.log"; }
+    void hold() { test::writeFile(m_hold, ""); }
+    void release() {
+        std::error_code ec;
+        std::filesystem::remove(m_hold, ec);
+    }
+
+private:
+    std::string m_hold;
+    std::string m_mountPoint;
+    QProcess m_server;
+};
+
+TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer) {
+    if (std::string(TELVARO_HELD_SHARE).empty()) {
+        GTEST_SKIP() << "built without libfuse3";
+    }
+    try {
+        test::enterPrivateNetwork();
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
+    }
+    test::TempDir home;
+    const std::string served = home.file("served.log");
+    test::writeFile(served,
+                    test::map65Line30({144.105, 12, 0.3, 90, -25, 712, "CQ OH2XX KP20"}) + "\n");
+    HeldShare share(served, home.file("share"));
+    if (!share.mounted()) {
+        GTEST_SKIP() << "this machine does not let the test mount a FUSE file system";
+    }
+
+    const std::string dataFolder = home.file("config") + "/Telvaro";
+    const std::string trace = dataFolder + "/Trace.txt";
+    std::filesystem::create_directories(dataFolder);
+    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
+                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                                                    share.log() + "\n");
+    test::UdpReceiver spotService(kSpotServicePort);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home.file("config")));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(trace, "Monitoring started", 10s));
+    // The first look, 15 s after the start, only finds the place in the log.
+    std::this_thread::sleep_for(20s);
+
+    const DateTime utc = SystemClock().utcNow();
+    const int now = utc.hour * 100 + utc.minute;
+    const Map65Decode calls[] = {{144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},
+                                 {144.121, 8, -0.2, 135, -18, now, "QRZ W5UN EM13"}};
+    test::appendFile(served,
+                     test::map65Line30(calls[0]) + "\n" + test::map65Line30(calls[1]) + "\n");
+    ASSERT_TRUE(waitFor(trace, "Going to process: *" + test::map65Line30(calls[0]) + "*", 20s));
+    // The reports wait 1 to 50 s; the server goes away before the next look.
+    share.hold();
+    ASSERT_TRUE(waitFor(trace, "Timer1: MAP65 log not answering - " + share.log(), 35s));
+
+    std::vector<std::string> reports;
+    for (int i = 0; i < 2; ++i) {
+        if (auto report = spotService.receive(60000)) {
+            reports.push_back(*report);
+        }
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "MAP65|DL1XYZ|JO62QM|144121000|W5UN|EM13|JT65|-18|8|-0.2|QRZ|1.3.0",
+                           "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0"}));
+
+    // Closing leaves the look behind; what the program knows is kept.
+    const auto asked = std::chrono::steady_clock::now();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(contains(dataFolder + "/state.txt", "\nstation DL1ABC "));
+    EXPECT_TRUE(contains(dataFolder + "/state.txt", "\nstation W5UN "));
+}
+
+} // namespace
+} // namespace telvaro
