@@ -7,6 +7,7 @@
 #include "core/activity.h"
 #include "fake_clock.h"
 #include "form/form.h"
+#include "held_file_system.h"
 #include "map65_log.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/rx_log_tail.h"
@@ -15,6 +16,7 @@
 #include "platform/locale_formats.h"
 #include "platform/random_source.h"
 #include "platform/shared_read_file.h"
+#include "platform/worker_thread.h"
 #include "process_status.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
@@ -50,7 +52,11 @@ constexpr DateTime kNow{2026, 3, 3, 10, 0, 30, 0};
  */
 class Reader {
 public:
-    explicit Reader(const std::string& log, bool tracing = false) {
+    /** threaded: the log is read on a worker thread, as in the program, not at once. */
+    explicit Reader(const std::string& log, bool tracing = false, bool threaded = false) {
+        if (threaded) {
+            worker.emplace(events.post());
+        }
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(tracing);
         form.Timer1.setEnabled(true); // monitoring on
@@ -63,7 +69,8 @@ public:
         tail.emplace(
             form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
             [this](const Decode& d) { return spotRegister.registerSpot(d); },
-            [this](const std::string&) { failed = true; });
+            [this](const std::string&) { failed = true; }, ScanLimits{},
+            worker ? static_cast<Background&>(*worker) : inlineBackground());
     }
 
     /** Starts the trace file afresh, so it does not grow over the rounds. */
@@ -72,8 +79,12 @@ public:
         trace.discard();
     }
 
+    /** One look, to its end: on a worker thread, until its result is handled here. */
     void tick(benchmark::State& state) {
         tail->tick();
+        if (worker && !events.runNext()) {
+            state.SkipWithError("the look did not come back");
+        }
         if (failed) {
             state.SkipWithError("the look could not read the log");
         }
@@ -93,6 +104,8 @@ private:
                      activity, clock, formats, random, sender, "1.3.0");
     SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, clock,
                               formats};
+    test::PostedEvents events;
+    std::optional<WorkerThread> worker;
     std::optional<RxLogTail> tail;
     bool failed = false;
 };
@@ -108,11 +121,11 @@ private:
  * reach, or the whole smaller log), as the first later look of a run does.
  */
 void laterLook(benchmark::State& state, std::uint64_t mebibytes, std::uint64_t fresh,
-               bool firstSinceStart = false) {
+               bool firstSinceStart = false, bool threaded = false) {
     const std::string log = cachedLog(mebibytes);
     const auto size = std::filesystem::file_size(log);
     const std::uint64_t lines = size / kLogLineBytes;
-    Reader reader(log);
+    Reader reader(log, false, threaded);
     std::uint64_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -138,6 +151,16 @@ void LaterLook10NewLines(benchmark::State& state) {
     laterLook(state, static_cast<std::uint64_t>(state.range(0)), 10);
 }
 BENCHMARK(LaterLook10NewLines)->Arg(1)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+/**
+ * The look on the 1 MiB log in wall-clock time, at once on this thread (0) and
+ * on the worker thread with its result handed back as an event (1), as the
+ * program does it: what the thread costs.
+ */
+void LaterLook10NewLinesThreads(benchmark::State& state) {
+    laterLook(state, 1, 10, false, state.range(0) != 0);
+}
+BENCHMARK(LaterLook10NewLinesThreads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void LaterLook1000NewLines(benchmark::State& state) {
     laterLook(state, 64, 1000);
