@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,13 @@ TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
         EXPECT_FALSE(beside.red() > 200 && beside.green() < 100)
             << dx << beside.name().toStdString();
     }
+
+    // Hovering the dot tells the station.
+    QHelpEvent hover(QEvent::ToolTip, w5un.toPoint(), map->mapToGlobal(w5un.toPoint()));
+    QApplication::sendEvent(map, &hover);
+    EXPECT_EQ(QToolTip::text(),
+              QString::fromUtf8("W5UN EM13\n8323 km, 306\u00B0\nSNR -18 dB\n"
+                                "Last heard 10:01 UTC (1 min ago)"));
 
     QTest::mouseClick(map, Qt::LeftButton, {}, w5un.toPoint());
     QApplication::processEvents();
