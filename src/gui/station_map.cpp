@@ -37,7 +37,7 @@ const QColor kFaded(0x9e, 0x9e, 0x9e, 150);
 
 /**
  * The land's rings in degrees, longitude east and latitude down, from the
- * resource scripts/world-map makes; read once.
+ * resource scripts/world-map makes (minutes of arc); read once.
  */
 const QPainterPath& landOutlines() {
     static const QPainterPath land = [] {
@@ -65,11 +65,20 @@ const QPainterPath& landOutlines() {
                 qint16 lon = 0;
                 qint16 lat = 0;
                 in >> lon >> lat;
-                ring << QPointF(lon / 100.0, -lat / 100.0);
+                ring << QPointF(lon / 60.0, -lat / 60.0);
             }
-            if (in.status() == QDataStream::Ok) {
-                path.addPolygon(ring);
-                path.closeSubpath();
+            if (in.status() != QDataStream::Ok) {
+                break;
+            }
+            path.addPolygon(ring);
+            path.closeSubpath();
+            // A ring that goes on past the 180th meridian shows again at the other edge.
+            const QRectF bounds = ring.boundingRect();
+            for (const double shift : {-360.0, 360.0}) {
+                if (bounds.translated(shift, 0).intersects(QRectF(-180, -90, 360, 180))) {
+                    path.addPolygon(ring.translated(shift, 0));
+                    path.closeSubpath();
+                }
             }
         }
         return path;
@@ -134,15 +143,35 @@ QColor StationMap::ageColour(std::int64_t ageMs) {
                   mix(kFresh.blue(), kFaded.blue()), mix(kFresh.alpha(), kFaded.alpha()));
 }
 
+const std::vector<QImage>& StationMap::dotImages(double radius, qreal ratio) const {
+    if (m_dots.empty() || m_dotsRadius != radius || m_dots.front().devicePixelRatio() != ratio) {
+        m_dots.clear();
+        m_dotsRadius = radius;
+        // Room for the rim, in whole device pixels on either side of the centre.
+        const int pixels = 2 * static_cast<int>(std::ceil((radius + 1) * ratio)) + 1;
+        const QPointF centre(pixels / ratio / 2, pixels / ratio / 2);
+        QPen rim(QColor(255, 255, 255, 200), 1.0);
+        for (int step = 0; step <= kDotAgeSteps; ++step) {
+            QImage dot(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            dot.setDevicePixelRatio(ratio);
+            dot.fill(Qt::transparent);
+            QPainter painter(&dot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(rim);
+            painter.setBrush(ageColour(step * kDotAgeStepMs));
+            painter.drawEllipse(centre, radius, radius);
+            m_dots.push_back(std::move(dot));
+        }
+    }
+    return m_dots;
+}
+
 double StationMap::dotRadius(const QRectF& area) const {
     return std::clamp(area.height() / 90.0, 3.0, 7.0);
 }
 
-void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
-    const QRectF area = mapArea(rect);
-    painter.save();
+void StationMap::paintBackground(QPainter& painter, const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(area);
     painter.fillRect(area, kSea);
 
     const QTransform toMap = degreesTo(area);
@@ -183,6 +212,27 @@ void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
             }
         }
     }
+}
+
+void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
+    const QRectF area = mapArea(rect);
+    // The land and the grid change only with the map's size: drawn once for
+    // it, in the device's own pixels so they stay sharp at any scale.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (m_background.isNull() || m_backgroundSize != area.size() ||
+        m_background.devicePixelRatio() != ratio) {
+        const QSize pixels = (area.size() * ratio).toSize();
+        m_background = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_background.setDevicePixelRatio(ratio);
+        m_backgroundSize = area.size();
+        QPainter background(&m_background);
+        background.setFont(painter.font());
+        paintBackground(background, QRectF(QPointF(0, 0), area.size()));
+    }
+    painter.save();
+    painter.drawImage(area.topLeft(), m_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(area);
 
     // Oldest first, so the freshest dots lie on top.
     const auto& all = m_stations.stations();
@@ -196,16 +246,21 @@ void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
     });
     const std::int64_t now = millisecondsSinceOrigin(m_utcNow());
     const double radius = dotRadius(area);
-    QPen rim(QColor(255, 255, 255, 200), 1.0);
-    rim.setCosmetic(true);
-    painter.setPen(rim);
+    const std::vector<QImage>& dots = dotImages(radius, ratio);
+    // Each dot on the device's pixel grid, where its image is drawn untouched.
+    const auto devicePixel = [ratio](double x) { return std::round(x * ratio) / ratio; };
     for (const std::size_t i : order) {
         const auto there = locatorCentre(all[i].locator);
         if (!there) {
             continue;
         }
-        painter.setBrush(ageColour(now - millisecondsSinceOrigin(all[i].lastHeard)));
-        painter.drawEllipse(place(*there, rect), radius, radius);
+        const std::int64_t age = now - millisecondsSinceOrigin(all[i].lastHeard);
+        const auto step = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(age / kDotAgeStepMs, 0, kDotAgeSteps));
+        const QImage& dot = dots[step];
+        const QPointF at = place(*there, rect);
+        const double half = dot.width() / ratio / 2;
+        painter.drawImage(QPointF(devicePixel(at.x() - half), devicePixel(at.y() - half)), dot);
     }
 
     if (const auto& own = m_stations.ownPosition()) {
@@ -245,8 +300,8 @@ std::optional<std::size_t> StationMap::stationAt(const QPointF& point) const {
 }
 
 void StationMap::paintEvent(QPaintEvent*) {
+    // Beside the map the window's own background shows.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
     paintMap(painter, QRectF(rect()));
 }
 

@@ -5,12 +5,14 @@
 #include "platform/clock.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -33,6 +35,9 @@ public:
     using Clock = std::function<DateTime()>;
     /** A station's dot has faded fully after this long. */
     static constexpr std::int64_t kFadedAfterMs = 60 * 60 * 1000;
+    /** Dots fade in steps of a minute. */
+    static constexpr std::int64_t kDotAgeStepMs = 60 * 1000;
+    static constexpr int kDotAgeSteps = static_cast<int>(kFadedAfterMs / kDotAgeStepMs);
 
     /** The stations must outlive the map; utcNow tells the time the dots' ages count to. */
     StationMap(const Stations& stations, Clock utcNow, QWidget* parent = nullptr);
@@ -58,10 +63,22 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /** The sea, the land and the fields with their names, within area. */
+    static void paintBackground(QPainter& painter, const QRectF& area);
     double dotRadius(const QRectF& area) const;
+    /**
+     * A dot of the radius for each step of age, drawn once in the device's
+     * pixels: a thousand of them are copied faster than they are drawn.
+     */
+    const std::vector<QImage>& dotImages(double radius, qreal ratio) const;
 
     const Stations& m_stations;
     Clock m_utcNow;
+    /** What paintBackground drew last, for a map of m_backgroundSize. */
+    mutable QImage m_background;
+    mutable QSizeF m_backgroundSize;
+    mutable std::vector<QImage> m_dots;
+    mutable double m_dotsRadius = 0;
 };
 
 } // namespace telvaro

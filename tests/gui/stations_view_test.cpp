@@ -300,12 +300,20 @@ TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
             << dx << beside.name().toStdString();
     }
 
+    // The land's outlines are built in: the Sahara is land, the Pacific sea.
+    const auto at = [&](double lon, double lat) {
+        const QPointF point(left + (lon + 180) / 360.0 * width,
+                            top + (90 - lat) / 180.0 * width / 2);
+        return image.pixelColor((point * ratio).toPoint());
+    };
+    EXPECT_LT(at(15, 22).blue(), at(15, 22).red()) << "land: " << at(15, 22).name().toStdString();
+    EXPECT_GT(at(-125, 2).blue(), at(-125, 2).red()) << "sea: " << at(-125, 2).name().toStdString();
+
     // Hovering the dot tells the station.
     QHelpEvent hover(QEvent::ToolTip, w5un.toPoint(), map->mapToGlobal(w5un.toPoint()));
     QApplication::sendEvent(map, &hover);
-    EXPECT_EQ(QToolTip::text(),
-              QString::fromUtf8("W5UN EM13\n8323 km, 306\u00B0\nSNR -18 dB\n"
-                                "Last heard 10:01 UTC (1 min ago)"));
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("W5UN EM13\n8323 km, 306\u00B0\nSNR -18 dB\n"
+                                                  "Last heard 10:01 UTC (1 min ago)"));
 
     QTest::mouseClick(map, Qt::LeftButton, {}, w5un.toPoint());
     QApplication::processEvents();
