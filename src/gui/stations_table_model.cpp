@@ -24,6 +24,9 @@ QString reportText(const Stations::Station& s) {
     QString text = fromLocal8Bit(reportStateText(s));
     if (s.report == Stations::ReportState::Sent && s.sentAt) {
         text += QLatin1Char(' ') + clockTime(*s.sentAt);
+    } else if (s.report == Stations::ReportState::Suppressed && s.sentAt) {
+        // The report that holds the repeat back.
+        text += QStringLiteral(" (sent %1)").arg(clockTime(*s.sentAt));
     }
     return text;
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace telvaro {
@@ -120,6 +121,44 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     showTab(0);
     EXPECT_TRUE(pane("TBSpots")->isVisible());
     EXPECT_FALSE(table()->isVisible());
+}
+
+TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
+    showTab(1);
+    hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30; sent at 10:00:56
+    const auto row = [this](const QString& callsign) {
+        int r = 0;
+        while (r < table()->model()->rowCount() && cell(r, 1) != callsign) {
+            ++r;
+        }
+        const QModelIndex index = table()->model()->index(r, 9);
+        return std::make_tuple(index.data().toString(), index.data(Qt::ForegroundRole),
+                               index.data(Qt::BackgroundRole));
+    };
+    auto [text, foreground, background] = row("DL1ABC");
+    EXPECT_EQ(text, "waiting");
+    EXPECT_EQ(foreground.value<QBrush>().color(),
+              QApplication::palette().color(QPalette::PlaceholderText));
+    EXPECT_FALSE(background.isValid());
+
+    h.timers.advance(30000);
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("DL1ABC");
+    EXPECT_EQ(text, "sent 10:00:56");
+    EXPECT_FALSE(foreground.isValid());
+    EXPECT_FALSE(background.isValid());
+
+    hear(map65LogLine("CQ DL1ABC JO61", 1001));
+    EXPECT_EQ(std::get<0>(row("DL1ABC")), "repeat suppressed (sent 10:00:56)");
+
+    h.sender.failSend = true;
+    hear(map65LogLine("CQ W5UN EM13", 1001));
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("W5UN");
+    EXPECT_EQ(text, "failed, retrying");
+    EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
+    EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
 }
 
 TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
