@@ -121,6 +121,19 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     showTab(0);
     EXPECT_TRUE(pane("TBSpots")->isVisible());
     EXPECT_FALSE(table()->isVisible());
+
+    // From the keyboard, wherever the focus is: Ctrl+PgDown and Ctrl+PgUp, round the tabs.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(table()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(pane("TBSpots")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
+    EXPECT_FALSE(pane("TBSpots")->isVisible());
 }
 
 TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
