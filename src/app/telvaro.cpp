@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telvaro.h"
 
+#include "app/stations_export.h"
 #include "platform/text.h"
+#include "spots/spot_report.h"
 
 namespace telvaro {
 
@@ -19,7 +21,11 @@ Telvaro::Telvaro(Environment environment)
                    m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs, m_activity),
       m_rxLogTail(
           m_form.Timer1, m_form.TBRxLog, m_form.TBLog, m_trace, m_activity, m_env.clock,
-          [this](const Decode& d) { return m_spotRegister.registerSpot(d); },
+          [this](const Decode& d) {
+              const SpotDecision decision = m_spotRegister.registerSpot(d);
+              m_stations.decodeJudged(d, decision, m_env.clock.utcNow());
+              return decision;
+          },
           [this](const std::string& description) { m_monitoring.stopAfterError(description); },
           {}, *m_env.background, m_env.openLog),
       m_settingsReactions(
@@ -34,7 +40,11 @@ Telvaro::Telvaro(Environment environment)
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
-          m_dataFolder, m_settings, m_trace, [this] { m_stateKeeper.restore(); },
+          m_dataFolder, m_settings, m_trace,
+          [this] {
+              m_stateKeeper.restore();
+              restoreStations();
+          },
           [this] { m_monitoring.startStop(); }, m_appVersion) {
     connectReactions();
 }
@@ -66,6 +76,49 @@ void Telvaro::connectReactions() {
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
     followTimer(m_form.TimerSpots, &Activity::nextSendIn);
+
+    on(m_form.TBLocator.change, [this] { m_stations.setOwnLocator(m_form.TBLocator.text()); });
+    m_spotDispatch.observeOutcomes(
+        [this](const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome) {
+            followReport(queued, outcome);
+        });
+}
+
+void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
+                           SpotDispatch::Outcome outcome) {
+    const std::optional<Decode> decode = reportedDecode(queued.report);
+    if (!decode) {
+        return;
+    }
+    switch (outcome) {
+    case SpotDispatch::Outcome::Queued:
+        m_stations.reportWaiting(*decode, queued.heard);
+        break;
+    case SpotDispatch::Outcome::Sent:
+        m_stations.reportSent(decode->callsign, m_env.clock.utcNow());
+        break;
+    case SpotDispatch::Outcome::Failed:
+        m_stations.reportFailed(decode->callsign);
+        break;
+    case SpotDispatch::Outcome::Refused:
+        m_stations.reportRefused(decode->callsign);
+        break;
+    case SpotDispatch::Outcome::Dropped:
+        // A report an earlier run left, too old to go now, still names a station heard.
+        if (!m_stations.find(decode->callsign)) {
+            m_stations.reportWaiting(*decode, queued.heard);
+        }
+        m_stations.reportDropped(decode->callsign);
+        break;
+    }
+}
+
+void Telvaro::restoreStations() {
+    const auto& calls = m_spotRegister.spotCalls();
+    const auto& times = m_spotRegister.spotTimes();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        m_stations.reportedEarlier(calls[i], times[i]);
+    }
 }
 
 void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>)) {
@@ -76,6 +129,11 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
     // its timer running starts the next interval without arming it.
     m_connections.push_back(timer.armed.connect(follow));
     m_connections.push_back(timer.tick.connect(follow));
+}
+
+void Telvaro::exportStations(const std::vector<std::size_t>& rows) {
+    ::telvaro::exportStations(m_env.dialogs, m_stations, rows, m_env.homeFolder,
+                              m_env.clock.utcNow());
 }
 
 std::string Telvaro::spotsLabel() const {

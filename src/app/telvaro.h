@@ -8,6 +8,7 @@
 #include "app/window_actions.h"
 #include "core/activity.h"
 #include "core/signal.h"
+#include "core/stations.h"
 #include "core/status_line.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
@@ -78,6 +79,10 @@ public:
 
     Form& form() { return m_form; }
     const Activity& activity() const { return m_activity; }
+    /** The stations heard in this run and those restored from the last. */
+    const Stations& stations() const { return m_stations; }
+    /** The program's clock, read in UTC. */
+    DateTime utcNow() const { return m_env.clock.utcNow(); }
     /** The status line as it reads at this moment. */
     StatusLine statusLine() const {
         return StatusLine::describe(m_activity, m_env.spotHost, m_env.clock.utcNow());
@@ -91,11 +96,20 @@ public:
     const StateKeeper& stateKeeper() const { return m_stateKeeper; }
     /** The window closes: its place is kept with the rest of the state. */
     void windowClosing(const SavedState::Window& window) { m_stateKeeper.save(window); }
+    /**
+     * The Export... action: the stations at rows (indices into stations(),
+     * in the table's order) as CSV, to a file the operator chooses.
+     */
+    void exportStations(const std::vector<std::size_t>& rows);
     /** "DX spots sent to " and the spot service's host in capitals. */
     std::string spotsLabel() const;
 
 private:
     void connectReactions();
+    /** The stations follow what became of each report. */
+    void followReport(const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome);
+    /** The stations an earlier run reported come back with the register's entries. */
+    void restoreStations();
     /** Tells the activity when a timer fires next, whenever that changes. */
     void followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>));
 
@@ -103,6 +117,7 @@ private:
     const std::string m_appVersion;
     Form m_form;
     Activity m_activity;
+    Stations m_stations;
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;

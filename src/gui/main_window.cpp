@@ -5,6 +5,8 @@
 #include "gui/caption_fit.h"
 #include "gui/form_binding.h"
 #include "gui/local_text.h"
+#include "gui/station_map.h"
+#include "gui/stations_view.h"
 #include "gui/status_view.h"
 #include "ui_main_window.h"
 
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -35,6 +38,9 @@ constexpr int kSmallestPaneLines = 3;
 /** Zooming the panes goes in whole points, from 6 to 24 point. */
 constexpr int kSmallestZoom = -2;
 constexpr int kLargestZoom = 16;
+constexpr int kMapAgeingMs = 30 * 1000;
+/** Between the spots pane's label and the tabs beside it. */
+constexpr int kLabelGap = 6;
 
 /**
  * The classic dialog font or, where it is not installed, one of the same
@@ -90,6 +96,52 @@ MainWindow::MainWindow(Telvaro& telvaro)
     zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { setPaneZoom(0); });
     m_ui->Label9->setFullText(fromLocal8Bit(telvaro.spotsLabel()));
     m_binding = std::make_unique<FormBinding>(telvaro.form(), *m_ui, *this);
+
+    // Reached by Ctrl+PgDown and Ctrl+PgUp, outside the form's own tab order.
+    m_views = new QTabBar(this);
+    m_views->setObjectName(QStringLiteral("viewTabs"));
+    m_views->addTab(QStringLiteral("Spots"));
+    m_views->addTab(QStringLiteral("Stations"));
+    m_views->addTab(QStringLiteral("Map"));
+    m_views->setTabToolTip(0, QStringLiteral("The reports sent to the spot service"));
+    m_views->setTabToolTip(1, QStringLiteral("The stations heard: sort, filter, copy, export"));
+    m_views->setTabToolTip(2, QStringLiteral("The stations heard on a map of the world"));
+    m_views->setFocusPolicy(Qt::NoFocus);
+    m_views->setDrawBase(false);
+    m_views->setExpanding(false);
+    m_views->setDocumentMode(true);
+    m_stationsView = new StationsView(
+        telvaro.stations(),
+        [this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); }, this);
+    m_stationsView->setObjectName(QStringLiteral("stationsView"));
+    m_stationsView->hide();
+    m_map = new StationMap(
+        telvaro.stations(), [&telvaro] { return telvaro.utcNow(); }, this);
+    m_map->hide();
+    connect(m_views, &QTabBar::currentChanged, this,
+            [this](int index) { showView(static_cast<View>(index)); });
+    connect(m_map, &StationMap::stationClicked, this, [this](std::size_t station) {
+        showView(View::Stations);
+        m_stationsView->selectStation(station);
+    });
+    const auto nextView = [this](int step) {
+        m_views->setCurrentIndex((m_views->currentIndex() + step + m_views->count()) %
+                                 m_views->count());
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+            this, [nextView] { nextView(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated,
+            this, [nextView] { nextView(-1); });
+    m_stationsChanged.setSingleShot(true);
+    m_stationsChanged.setInterval(0);
+    connect(&m_stationsChanged, &QTimer::timeout, this, &MainWindow::showStations);
+    m_stationsWatch = telvaro.stations().changed.connect([this] {
+        if (!m_stationsChanged.isActive()) {
+            m_stationsChanged.start();
+        }
+    });
+    connect(&m_mapAgeing, &QTimer::timeout, m_map, qOverload<>(&QWidget::update));
+    m_mapAgeing.start(kMapAgeingMs);
 
     m_status = new StatusView(this);
     m_status->setObjectName(QStringLiteral("statusLine"));
@@ -187,6 +239,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     placeGrowingParts();
 }
 
+void MainWindow::showView(View view) {
+    m_views->setCurrentIndex(static_cast<int>(view));
+    m_ui->TBSpots->setVisible(view == View::Spots);
+    m_stationsView->setVisible(view == View::Stations);
+    m_map->setVisible(view == View::Map);
+}
+
+void MainWindow::showStations() {
+    m_stationsView->refresh();
+    m_map->update();
+}
+
 void MainWindow::showStatus() {
     const StatusLine line = m_telvaro.statusLine();
     m_status->display(line);
@@ -229,10 +293,18 @@ void MainWindow::placeGrowingParts() {
     const QRect spotsPane =
         m_spotsPane.translated(0, rawTaller).adjusted(0, 0, wider, taller - rawTaller);
     m_ui->TBSpots->setGeometry(spotsPane);
+    m_stationsView->setGeometry(spotsPane);
+    m_map->setGeometry(spotsPane);
+    // The tabs stand at the pane's top right corner, in the room between the panes.
+    const QSize tabs = m_views->sizeHint();
+    const int tabsHeight = std::min(tabs.height(), m_spotsPane.top() - m_rawPane.bottom() - 1);
+    m_views->setGeometry(spotsPane.right() + 1 - tabs.width(), spotsPane.top() - tabsHeight,
+                         tabs.width(), tabsHeight);
     // The label above the spots pane is as wide as its text, never narrower
-    // than the form draws it nor wider than the pane; beyond that it elides.
-    const int labelWidth = std::clamp(m_ui->Label9->fullWidth(), m_spotsLabel.width(),
-                                      spotsPane.right() + 1 - m_spotsLabel.left());
+    // than the form draws it nor reaching the tabs; beyond that it elides.
+    const int labelWidth =
+        std::max(m_spotsLabel.width(), std::min(m_ui->Label9->fullWidth(),
+                                                m_views->x() - kLabelGap - m_spotsLabel.left()));
     m_ui->Label9->setGeometry(m_spotsLabel.left(), m_spotsLabel.top() + rawTaller, labelWidth,
                               m_spotsLabel.height());
     m_status->setGeometry(kStatusMargin, m_formSize.height() + taller, width() - 2 * kStatusMargin,

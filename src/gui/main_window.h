@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QTabBar;
+
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,8 @@ class MainWindow;
 namespace telvaro {
 
 class FormBinding;
+class StationMap;
+class StationsView;
 class StatusView;
 class Telvaro;
 
@@ -30,6 +34,12 @@ class Telvaro;
  * status line fits a small screen (1920x1080 at twice the scale).
  * Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the panes' font; the zoom is kept
  * with the window's place for the next run.
+ *
+ * Tabs beside the spots pane's label put the table of the stations heard
+ * ("Stations") or their map ("Map") in the spots pane's place
+ * (Ctrl+PgDown and Ctrl+PgUp go from one to the next). Both follow the
+ * stations once the event that changed them has ended, so a look at the
+ * log never waits for them.
  */
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -59,6 +69,10 @@ public:
     /** The default size: the form's own, with the status line below it. */
     QSize sizeHint() const override;
 
+    /** The views the tabs beside the spots pane's label show in its place. */
+    enum class View { Spots, Stations, Map };
+    void showView(View view);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     /** Keeps the window's place with the program's state. */
@@ -77,12 +91,21 @@ private:
     int statusRoom() const;
     /** Places what grows with the window: the panes, the label between them, the status line. */
     void placeGrowingParts();
+    /** Brings the table and the map up to the stations. */
+    void showStations();
 
     Telvaro& m_telvaro;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<FormBinding> m_binding;
     StatusView* m_status = nullptr;
+    QTabBar* m_views = nullptr;
+    StationsView* m_stationsView = nullptr;
+    StationMap* m_map = nullptr;
     QTimer m_countdown;
+    /** Runs once the event that changed the stations has ended. */
+    QTimer m_stationsChanged;
+    /** The map's dots fade with time even while nothing is heard. */
+    QTimer m_mapAgeing;
     std::optional<Severity> m_startButtonMark;
     int m_paneZoom = 0;
     bool m_sized = false;
@@ -93,6 +116,7 @@ private:
     QRect m_spotsPane;
     // Last, so that the activity stops calling before the parts it updates go.
     Connection m_activityWatch;
+    Connection m_stationsWatch;
 };
 
 } // namespace telvaro

@@ -43,4 +43,18 @@ std::optional<std::string> QtDialogs::chooseOpenFile(const OpenFileRequest& requ
     return toLocal8Bit(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
+std::optional<std::string> QtDialogs::chooseSaveFile(const SaveFileRequest& request) {
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(fromLocal8Bit(request.initialFolder));
+    dialog.selectFile(fromLocal8Bit(request.suggestedName));
+    dialog.setNameFilter(fromLocal8Bit(request.filterDescription));
+    dialog.setDefaultSuffix(fromLocal8Bit(request.defaultSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return toLocal8Bit(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+}
+
 } // namespace telvaro

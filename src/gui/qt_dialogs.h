@@ -21,6 +21,7 @@ public:
     void showMessage(const std::string& text) override;
     bool askYesNo(const std::string& text) override;
     std::optional<std::string> chooseOpenFile(const OpenFileRequest& request) override;
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override;
 
 private:
     QPointer<QWidget> m_parent;

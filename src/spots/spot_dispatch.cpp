@@ -43,6 +43,16 @@ void SpotDispatch::traceError(const char* where) const {
                   " - " + error.description);
 }
 
+void SpotDispatch::tell(const QueuedReport& queued, Outcome outcome) const {
+    // Only a view watches: its trouble must not cost a report.
+    if (m_observer) {
+        try {
+            m_observer(queued, outcome);
+        } catch (...) {
+        }
+    }
+}
+
 void SpotDispatch::sendSpot(const Decode& d) {
     // A failure of the progress line goes to the caller; every later step is
     // tried even when the one before it failed.
@@ -67,6 +77,9 @@ void SpotDispatch::sendSpot(const Decode& d) {
             if (m_spotQueue.size() >= kQueueCapacity) {
                 // Said and counted, so that the stations lost are not lost unseen.
                 const std::size_t lost = m_spotQueue.size();
+                for (const QueuedReport& dropped : m_spotQueue) {
+                    tell(dropped, Outcome::Dropped);
+                }
                 m_spotQueue.clear();
                 m_failing = 0;
                 m_trace.write("    ** Spot queue full: " + std::to_string(lost) +
@@ -76,6 +89,7 @@ void SpotDispatch::sendSpot(const Decode& d) {
             m_spotQueue.push_back(
                 {std::move(*report), d.heard.value_or(m_clock.utcNow()), false, ++m_reportsMade});
             m_activity.reportMade({m_spotQueue.size(), m_failing});
+            tell(m_spotQueue.back(), Outcome::Queued);
         } catch (...) {
             traceError("SendSpot");
         }
@@ -117,9 +131,11 @@ void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
         if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
             m_activity.reportsDropped(1, {0, 0});
+            tell(queued, Outcome::Dropped);
         } else if (m_spotQueue.size() < kQueueCapacity) {
             // Tried afresh, in the order they were made.
             m_spotQueue.push_back({queued.report, queued.heard, false, ++m_reportsMade});
+            tell(m_spotQueue.back(), Outcome::Queued);
         }
     }
     m_activity.reportsRestored(m_spotQueue.size());
@@ -160,6 +176,7 @@ void SpotDispatch::sendQueued() {
         if (!Freshness::isFresh(queued.heard, now)) {
             traceDropped(queued);
             m_activity.reportsDropped(1, queue());
+            tell(queued, Outcome::Dropped);
             continue;
         }
         try {
@@ -175,10 +192,12 @@ void SpotDispatch::sendQueued() {
             kept.back().failed = true;
             ++keptFailing;
             m_activity.reportFailed(currentError().description, queue());
+            tell(queued, Outcome::Failed);
             continue;
         }
         m_recentlySent.emplace_back(queued, now);
         m_activity.reportSent(queue());
+        tell(queued, Outcome::Sent);
     }
     m_spotQueue = std::move(kept);
     m_failing = keptFailing;
@@ -209,11 +228,12 @@ void SpotDispatch::refused(const std::string& report, const std::error_code& err
         const auto place =
             std::find_if(m_spotQueue.begin(), m_spotQueue.end(),
                          [&again](const QueuedReport& q) { return q.number > again.number; });
-        m_spotQueue.insert(place, std::move(again));
+        const auto waiting = m_spotQueue.insert(place, std::move(again));
         ++m_failing;
         m_trace.write("    ** SendSpotFromTimer Error " + std::to_string(error.value()) + " - " +
                       error.message());
         m_activity.reportRefused(error.message(), {m_spotQueue.size(), m_failing});
+        tell(*waiting, Outcome::Refused);
         if (!m_dispatchTimer.running()) {
             armTimer();
         }

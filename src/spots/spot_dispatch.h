@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -60,6 +61,10 @@ public:
         std::uint64_t number = 0;
     };
 
+    /** What became of one report, as a view of the stations follows it. */
+    enum class Outcome { Queued, Sent, Failed, Refused, Dropped };
+    using OutcomeObserver = std::function<void(const QueuedReport&, Outcome)>;
+
     /**
      * ownCallsign, ownLocator: TBCallsign and TBLocator, read for every
      * report; dispatchTimer: TimerSpots; spotsPane: TBSpots. The references
@@ -91,7 +96,11 @@ public:
      */
     void restore(const std::vector<QueuedReport>& reports);
 
+    /** Tells observer of each report's outcome, after the activity hears of it. */
+    void observeOutcomes(OutcomeObserver observer) { m_observer = std::move(observer); }
+
 private:
+    void tell(const QueuedReport& queued, Outcome outcome) const;
     void traceError(const char* where) const;
     void traceDropped(const QueuedReport& queued) const;
     void armTimer();
@@ -116,6 +125,7 @@ private:
     std::uint64_t m_reportsMade = 0;
     /** Reports sent lately, with the time of their send, for a refusal to find. */
     std::deque<std::pair<QueuedReport, DateTime>> m_recentlySent;
+    OutcomeObserver m_observer;
 };
 
 } // namespace telvaro

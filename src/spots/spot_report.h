@@ -3,6 +3,7 @@
 
 #include "core/decode.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,11 @@ namespace telvaro {
  */
 std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator,
                        const Decode& decode, std::string_view appVersion);
+
+/**
+ * The decode a report was made of (its time aside), read back from the
+ * report's fields; nothing when the text is not such a report.
+ */
+std::optional<Decode> reportedDecode(std::string_view report);
 
 } // namespace telvaro

@@ -27,12 +27,18 @@ public:
         fileRequests.push_back(request);
         return chosenFile;
     }
+    std::optional<std::string> chooseSaveFile(const SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return chosenSaveFile;
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<OpenFileRequest> fileRequests;
     bool yes = true;
     std::optional<std::string> chosenFile;
+    std::vector<SaveFileRequest> saveRequests;
+    std::optional<std::string> chosenSaveFile;
 };
 
 class RecordingShell : public Shell {

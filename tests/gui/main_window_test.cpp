@@ -382,7 +382,11 @@ TEST_F(MainWindowTest, AHostTooLongForThePaneIsElidedUntilTheWindowGrows) {
     EXPECT_NE(label->text(), full);
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
     EXPECT_EQ(label->toolTip(), full);
-    EXPECT_EQ(label->geometry().right(), pane("TBSpots")->geometry().right());
+    // It ends short of the tabs beside it, which end at the pane's right edge.
+    const QRect tabs = get<QWidget>("viewTabs")->geometry();
+    EXPECT_LT(label->geometry().right(), tabs.left());
+    EXPECT_GT(label->geometry().right(), tabs.left() - 10);
+    EXPECT_EQ(tabs.right(), pane("TBSpots")->geometry().right());
 
     window->resize(window->size() + QSize(400, 0));
     QApplication::processEvents();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's window after a few minutes of sample traffic and saves
-// it as a picture: telvaro_screenshot <file.png> [--failing] [--smallest].
+// it as a picture: telvaro_screenshot <file.png> [--failing] [--smallest]
+// [--stations | --map].
 // --failing: the spot service cannot be reached, so the sends fail;
-// --smallest: the window at its smallest size. The real program runs on
+// --smallest: the window at its smallest size;
+// --stations, --map: a larger window showing that tab, after more callers
+// from far away. The real program runs on
 // virtual time in a temporary folder; only its ports are the test ones.
 
 #include "app/build_config.h"
@@ -39,15 +42,21 @@ std::string logLines(const std::vector<Map65Decode>& decodes) {
 int main(int argc, char* argv[]) {
     bool failing = false;
     bool smallest = false;
+    bool stations = false;
+    bool map = false;
     bool understood = argc >= 2;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         failing = failing || option == "--failing";
         smallest = smallest || option == "--smallest";
-        understood = understood && (option == "--failing" || option == "--smallest");
+        stations = stations || option == "--stations";
+        map = map || option == "--map";
+        understood = understood && (option == "--failing" || option == "--smallest" ||
+                                    option == "--stations" || option == "--map");
     }
-    if (!understood) {
-        std::fprintf(stderr, "usage: %s <file.png> [--failing] [--smallest]\n", argv[0]);
+    if (!understood || (stations && map)) {
+        std::fprintf(stderr, "usage: %s <file.png> [--failing] [--smallest] [--stations | --map]\n",
+                     argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -91,6 +100,15 @@ int main(int argc, char* argv[]) {
                                     {144.140, 3, 0.2, 45, -19, 1001, "CQ RA3AQ KO85"}}));
     test::setModified(log, clock.utcNow());
     timers.advance(15000);
+    if (stations || map) {
+        test::appendFile(log, logLines({{144.116, -24, 0.3, 30, -22, 1001, "CQ VK2ABC QF56"},
+                                        {144.119, -27, 0.5, 60, -20, 1001, "CQ JA1XYZ PM95"},
+                                        {144.123, -16, 0.2, 120, -23, 1001, "CQ ZS6ABC KG44"},
+                                        {144.131, -21, 0.4, 150, -19, 1001, "QRZ PY2ABC GG66"},
+                                        {144.137, -19, 0.1, 75, -21, 1001, "CQ UA9ABC MO06"}}));
+        test::setModified(log, clock.utcNow());
+        timers.advance(60000);
+    }
     // The temporary folder's name would mean nothing to a reader.
     program.form().TBRxLog.setText("/home/operator/MAP65/map65_rx.log");
 
@@ -98,6 +116,10 @@ int main(int argc, char* argv[]) {
     window.show();
     if (smallest) {
         window.resize(window.minimumSize());
+    }
+    if (stations || map) {
+        window.resize(window.size() + QSize(260, 200));
+        window.showView(map ? telvaro::MainWindow::View::Map : telvaro::MainWindow::View::Stations);
     }
     window.focusFirstControl();
     QApplication::processEvents();

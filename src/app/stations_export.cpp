@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/stations_export.h"
+
+#include "core/stations_csv.h"
+#include "platform/dialogs.h"
+#include "platform/rewrite_file.h"
+
+#include <cstdio>
+
+namespace telvaro {
+
+std::string stationsNotWrittenMessage(const std::string& path) {
+    return "The stations could not be written to " + path +
+           ". A file of that name, if there was one, is as it was.";
+}
+
+void exportStations(Dialogs& dialogs, const Stations& stations,
+                    const std::vector<std::size_t>& rows, const std::string& initialFolder,
+                    const DateTime& utcNow) {
+    char name[40];
+    std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", utcNow.year, utcNow.month,
+                  utcNow.day);
+    const auto path = dialogs.chooseSaveFile({initialFolder, name, "CSV files (*.csv)", "csv"});
+    if (!path) {
+        return;
+    }
+    if (!rewriteFile(*path, stationsCsv(stations, rows))) {
+        dialogs.showMessage(stationsNotWrittenMessage(*path));
+    }
+}
+
+} // namespace telvaro

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/stations.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace telvaro {
+
+namespace {
+
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::int64_t hertz(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
+}
+
+void takeDecode(Stations::Station& station, const Decode& decode) {
+    if (!decode.locator.empty()) {
+        station.locator = decode.locator;
+    }
+    if (std::find(station.modes.begin(), station.modes.end(), decode.mode) == station.modes.end() &&
+        !decode.mode.empty()) {
+        station.modes.push_back(decode.mode);
+    }
+    if (const std::int64_t hz = hertz(decode.frequency); hz > 0) {
+        station.frequencyHz = hz;
+    }
+    if (const auto snr = wholeNumber(decode.snr)) {
+        station.lastSnr = snr;
+        station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, *snr) : *snr;
+    }
+}
+
+bool later(const DateTime& a, const DateTime& b) {
+    return millisecondsSinceOrigin(a) > millisecondsSinceOrigin(b);
+}
+
+} // namespace
+
+void Stations::setOwnLocator(std::string_view locator) {
+    m_own = locatorCentre(locator);
+    for (Station& station : m_stations) {
+        placeFrom(station);
+        touched(station);
+    }
+    if (!m_stations.empty()) {
+        changed();
+    }
+}
+
+void Stations::placeFrom(Station& station) const {
+    const auto there = locatorCentre(station.locator);
+    station.path = (m_own && there) ? std::optional(greatCircle(*m_own, *there)) : std::nullopt;
+}
+
+void Stations::touched(Station& station) {
+    station.revision = ++m_revision;
+}
+
+std::optional<std::size_t> Stations::find(std::string_view callsign) const {
+    const auto found = m_index.find(std::string(callsign));
+    return found == m_index.end() ? std::nullopt : std::optional(found->second);
+}
+
+Stations::Station* Stations::lookUp(std::string_view callsign) {
+    const auto index = find(callsign);
+    return index ? &m_stations[*index] : nullptr;
+}
+
+Stations::Station& Stations::entry(const std::string& callsign, const DateTime& heard) {
+    if (Station* known = lookUp(callsign)) {
+        return *known;
+    }
+    m_index.emplace(callsign, m_stations.size());
+    Station& station = m_stations.emplace_back();
+    m_pending.push_back(0);
+    station.callsign = callsign;
+    station.firstHeard = heard;
+    station.lastHeard = heard;
+    return station;
+}
+
+void Stations::decodeJudged(const Decode& decode, SpotDecision decision, const DateTime& utcNow) {
+    const DateTime heard = decode.heard.value_or(utcNow);
+    Station& station = entry(decode.callsign, heard);
+    const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
+    takeDecode(station, decode);
+    ++station.decodes;
+    if (later(heard, station.lastHeard)) {
+        station.lastHeard = heard;
+    }
+    if (later(station.firstHeard, heard)) {
+        station.firstHeard = heard;
+    }
+    if (decision == SpotDecision::Reported) {
+        // Its report was queued (reportWaiting) before the register's answer came back.
+        station.report = ReportState::Waiting;
+    } else if (m_pending[index] == 0) {
+        // While a report of it still waits, that report is the news.
+        station.report = ReportState::Suppressed;
+    }
+    placeFrom(station);
+    touched(station);
+    changed();
+}
+
+void Stations::reportWaiting(const Decode& reported, const DateTime& heard) {
+    Station& station = entry(reported.callsign, heard);
+    const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
+    takeDecode(station, reported);
+    if (later(heard, station.lastHeard)) {
+        station.lastHeard = heard;
+    }
+    station.report = ReportState::Waiting;
+    ++m_pending[index];
+    placeFrom(station);
+    touched(station);
+    changed();
+}
+
+void Stations::settled(Station& station) {
+    std::size_t& pending = m_pending[static_cast<std::size_t>(&station - m_stations.data())];
+    if (pending > 0) {
+        --pending;
+    }
+}
+
+void Stations::reportSent(std::string_view callsign, const DateTime& utcNow) {
+    Station* station = lookUp(callsign);
+    if (station == nullptr) {
+        return;
+    }
+    settled(*station);
+    station->report = ReportState::Sent;
+    station->sentAt = utcNow;
+    ++station->reportsSent;
+    touched(*station);
+    changed();
+}
+
+void Stations::reportFailed(std::string_view callsign) {
+    Station* station = lookUp(callsign);
+    if (station == nullptr) {
+        return;
+    }
+    station->report = ReportState::Failed;
+    touched(*station);
+    changed();
+}
+
+void Stations::reportRefused(std::string_view callsign) {
+    Station* station = lookUp(callsign);
+    if (station == nullptr) {
+        return;
+    }
+    // It waits again, and counts no more as sent.
+    ++m_pending[static_cast<std::size_t>(station - m_stations.data())];
+    if (station->reportsSent > 0) {
+        --station->reportsSent;
+    }
+    station->report = ReportState::Failed;
+    touched(*station);
+    changed();
+}
+
+void Stations::reportDropped(std::string_view callsign) {
+    Station* station = lookUp(callsign);
+    if (station == nullptr) {
+        return;
+    }
+    settled(*station);
+    station->report = ReportState::Dropped;
+    touched(*station);
+    changed();
+}
+
+void Stations::reportedEarlier(std::string_view callsign, const DateTime& lastReported) {
+    const bool known = find(callsign).has_value();
+    Station& station = entry(std::string(callsign), lastReported);
+    if (known) {
+        // Its waiting report, restored before, tells more.
+        return;
+    }
+    station.report = ReportState::Earlier;
+    touched(station);
+    changed();
+}
+
+std::string reportStateText(const Stations::Station& station) {
+    switch (station.report) {
+    case Stations::ReportState::Waiting:
+        return "waiting";
+    case Stations::ReportState::Sent:
+        return "sent";
+    case Stations::ReportState::Failed:
+        return "failed, retrying";
+    case Stations::ReportState::Dropped:
+        return "dropped unsent";
+    case Stations::ReportState::Suppressed:
+        return "repeat suppressed";
+    case Stations::ReportState::Earlier:
+        return "reported before restart";
+    }
+    return {};
+}
+
+} // namespace telvaro

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/stations_csv.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace telvaro {
+
+namespace {
+
+std::string field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+template <typename T> std::string optionalNumber(const std::optional<T>& value) {
+    return value ? std::to_string(*value) : std::string();
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string megahertz(std::int64_t hz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(hz / 1000000),
+                  static_cast<long long>(hz / 1000 % 1000));
+    return text;
+}
+
+std::string isoUtc(const DateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+long wholeKm(double km) {
+    return std::lround(km);
+}
+
+long wholeBearing(double bearing) {
+    const long whole = std::lround(bearing);
+    return whole == 360 ? 0 : whole;
+}
+
+std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>& rows) {
+    std::string csv = "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,"
+                      "decodes,first_heard_utc,report,sent_utc,reports_sent\r\n";
+    for (const std::size_t row : rows) {
+        const Stations::Station& s = stations.stations().at(row);
+        const std::vector<std::string> fields{
+            isoUtc(s.lastHeard),
+            s.callsign,
+            s.locator,
+            s.path ? std::to_string(wholeKm(s.path->km)) : std::string(),
+            s.path ? std::to_string(wholeBearing(s.path->bearing)) : std::string(),
+            s.frequencyHz > 0 ? megahertz(s.frequencyHz) : std::string(),
+            joined(s.modes),
+            optionalNumber(s.lastSnr),
+            optionalNumber(s.bestSnr),
+            std::to_string(s.decodes),
+            isoUtc(s.firstHeard),
+            reportStateText(s),
+            s.sentAt ? isoUtc(*s.sentAt) : std::string(),
+            std::to_string(s.reportsSent),
+        };
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            csv += (i == 0 ? "" : ",") + field(fields[i]);
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+} // namespace telvaro

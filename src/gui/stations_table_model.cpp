@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/stations_table_model.h"
+
+#include "core/stations.h"
+#include "core/stations_csv.h"
+#include "gui/local_text.h"
+#include "gui/status_view.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace telvaro {
+
+namespace {
+
+QString clockTime(const DateTime& t) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(t.hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute, 2, 10, QLatin1Char('0'))
+        .arg(t.second, 2, 10, QLatin1Char('0'));
+}
+
+QString reportText(const Stations::Station& s) {
+    QString text = fromLocal8Bit(reportStateText(s));
+    if (s.report == Stations::ReportState::Sent && s.sentAt) {
+        text += QLatin1Char(' ') + clockTime(*s.sentAt);
+    } else if (s.report == Stations::ReportState::Suppressed && s.sentAt) {
+        // The report that holds the repeat back.
+        text += QStringLiteral(" (sent %1)").arg(clockTime(*s.sentAt));
+    }
+    return text;
+}
+
+QString modesText(const Stations::Station& s) {
+    QStringList modes;
+    for (const std::string& mode : s.modes) {
+        modes << fromLocal8Bit(mode);
+    }
+    return modes.join(QLatin1Char(' '));
+}
+
+QVariant display(const Stations::Station& s, int column) {
+    switch (column) {
+    case StationsTableModel::LastHeard:
+        return clockTime(s.lastHeard);
+    case StationsTableModel::Callsign:
+        return fromLocal8Bit(s.callsign);
+    case StationsTableModel::Locator:
+        return fromLocal8Bit(s.locator);
+    case StationsTableModel::Km:
+        return s.path ? QVariant(QString::number(wholeKm(s.path->km))) : QVariant(QString());
+    case StationsTableModel::Bearing:
+        return s.path ? QVariant(QString::number(wholeBearing(s.path->bearing)) + u'\u00B0')
+                      : QVariant(QString());
+    case StationsTableModel::MHz:
+        return s.frequencyHz > 0 ? fromLocal8Bit(megahertz(s.frequencyHz)) : QString();
+    case StationsTableModel::Mode:
+        return modesText(s);
+    case StationsTableModel::Snr:
+        if (!s.lastSnr) {
+            return QString();
+        }
+        return QStringLiteral("%1 / %2").arg(*s.lastSnr).arg(*s.bestSnr);
+    case StationsTableModel::Decodes:
+        return QString::number(s.decodes);
+    case StationsTableModel::Report:
+        return reportText(s);
+    }
+    return {};
+}
+
+QVariant sortKey(const Stations::Station& s, int column) {
+    switch (column) {
+    case StationsTableModel::LastHeard:
+        return QVariant::fromValue<qlonglong>(millisecondsSinceOrigin(s.lastHeard));
+    case StationsTableModel::Km:
+        return s.path ? s.path->km : -1.0;
+    case StationsTableModel::Bearing:
+        return s.path ? s.path->bearing : -1.0;
+    case StationsTableModel::MHz:
+        return QVariant::fromValue<qlonglong>(s.frequencyHz);
+    case StationsTableModel::Snr:
+        return s.lastSnr ? *s.lastSnr : -1000;
+    case StationsTableModel::Decodes:
+        return QVariant::fromValue<qulonglong>(s.decodes);
+    default:
+        return display(s, column);
+    }
+}
+
+} // namespace
+
+StationsTableModel::StationsTableModel(const Stations& stations, QObject* parent)
+    : QAbstractTableModel(parent), m_stations(stations) {
+    refresh();
+}
+
+void StationsTableModel::refresh() {
+    const auto& all = m_stations.stations();
+    const int known = m_rows;
+    if (static_cast<int>(all.size()) > known) {
+        beginInsertRows({}, known, static_cast<int>(all.size()) - 1);
+        m_rows = static_cast<int>(all.size());
+        endInsertRows();
+    }
+    // Runs of changed rows, each announced once.
+    int first = -1;
+    for (int row = 0; row <= known; ++row) {
+        const bool changed = row < known && all[static_cast<std::size_t>(row)].revision > m_seen;
+        if (changed && first < 0) {
+            first = row;
+        } else if (!changed && first >= 0) {
+            emit dataChanged(index(first, 0), index(row - 1, kColumns - 1));
+            first = -1;
+        }
+    }
+    m_seen = m_stations.revision();
+}
+
+int StationsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int StationsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows) {
+        return {};
+    }
+    const Stations::Station& s = m_stations.stations()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(s, index.column());
+    case kSortRole:
+        return sortKey(s, index.column());
+    case Qt::TextAlignmentRole:
+        switch (index.column()) {
+        case Km:
+        case Bearing:
+        case MHz:
+        case Snr:
+        case Decodes:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    case Qt::ForegroundRole:
+        if (s.report == Stations::ReportState::Waiting) {
+            return QApplication::palette().brush(QPalette::PlaceholderText);
+        }
+        if (s.report == Stations::ReportState::Failed ||
+            s.report == Stations::ReportState::Dropped) {
+            return QBrush(severityColours(Severity::Warning)->text);
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (s.report == Stations::ReportState::Failed ||
+            s.report == Stations::ReportState::Dropped) {
+            return QBrush(severityColours(Severity::Warning)->background);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant StationsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+    case LastHeard:
+        return QStringLiteral("UTC");
+    case Callsign:
+        return QStringLiteral("Callsign");
+    case Locator:
+        return QStringLiteral("Locator");
+    case Km:
+        return QStringLiteral("km");
+    case Bearing:
+        return QStringLiteral("Bearing");
+    case MHz:
+        return QStringLiteral("MHz");
+    case Mode:
+        return QStringLiteral("Mode");
+    case Snr:
+        return QStringLiteral("SNR last/best");
+    case Decodes:
+        return QStringLiteral("Decodes");
+    case Report:
+        return QStringLiteral("Report");
+    }
+    return {};
+}
+
+StationsFilter::StationsFilter(QObject* parent) : QSortFilterProxyModel(parent) {
+    setSortRole(StationsTableModel::kSortRole);
+    setDynamicSortFilter(true);
+}
+
+void StationsFilter::setFilterText(const QString& text) {
+    m_text = text.trimmed();
+    invalidateFilter();
+}
+
+bool StationsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (m_text.isEmpty()) {
+        return true;
+    }
+    for (const int column : {StationsTableModel::Callsign, StationsTableModel::Locator}) {
+        const QString value =
+            sourceModel()->index(sourceRow, column, sourceParent).data().toString();
+        if (value.contains(m_text, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace telvaro

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/telvaro.h"
+
+#include "map65_lines.h"
+#include "telvaro_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace telvaro {
+namespace {
+
+using State = Stations::ReportState;
+using test::map65LogLine;
+
+/**
+ * The whole program on virtual time with a real log: the stations follow
+ * what the register decided and what became of each report.
+ */
+class StationsFlowTest : public testing::Test {
+protected:
+    void startMonitoring() {
+        h.writeAutoStartConfig();
+        test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        h.start();
+        h.timers.advance(15000); // 10:00:15: the first look only notes the log's end
+    }
+    const Stations::Station& station(const std::string& callsign) {
+        static const Stations::Station none;
+        const auto index = h.app().stations().find(callsign);
+        EXPECT_TRUE(index) << callsign;
+        return index ? h.app().stations().stations()[*index] : none;
+    }
+
+    test::TelvaroHarness h;
+};
+
+TEST_F(StationsFlowTest, FollowsEachStationFromItsDecodeToItsReportsFate) {
+    startMonitoring();
+    EXPECT_TRUE(h.app().stations().stations().empty()) << "the first look reports nothing";
+
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000, -23) +
+                                      map65LogLine("QRZ K1JT FN20", 1000, -19) +
+                                      map65LogLine("DL1ABC K1JT FN20", 1000));
+    h.random.values = {0.5}; // sent 26 s after the look at 10:00:30
+    h.timers.advance(15000);
+    ASSERT_EQ(h.app().stations().stations().size(), 2u) << "only callers are stations";
+    EXPECT_EQ(station("DL1ABC").report, State::Waiting);
+    EXPECT_EQ(station("DL1ABC").lastSnr, -23);
+    EXPECT_EQ(station("DL1ABC").lastHeard, (DateTime{2026, 3, 3, 10, 0, 0, 0}));
+    EXPECT_EQ(station("K1JT").frequencyHz, 144118000);
+    // From the operator's JO62QM.
+    ASSERT_TRUE(station("K1JT").path);
+    EXPECT_NEAR(station("K1JT").path->km, 6400, 100);
+
+    h.timers.advance(26000);
+    ASSERT_EQ(h.sender.sent.size(), 2u);
+    EXPECT_EQ(station("DL1ABC").report, State::Sent);
+    EXPECT_EQ(station("DL1ABC").sentAt, (DateTime{2026, 3, 3, 10, 0, 56, 0}));
+    EXPECT_EQ(station("K1JT").reportsSent, 1u);
+
+    // The network refuses K1JT's report: it waits again.
+    const auto k1jt = std::find_if(h.sender.sent.begin(), h.sender.sent.end(),
+                                   [](const std::string& r) { return r.find("|K1JT|") != r.npos; });
+    ASSERT_NE(k1jt, h.sender.sent.end());
+    h.sender.refuse(*k1jt);
+    EXPECT_EQ(station("K1JT").report, State::Failed);
+    EXPECT_EQ(station("K1JT").reportsSent, 0u);
+    EXPECT_EQ(station("DL1ABC").report, State::Sent);
+
+    // A repeat within 15 minutes is no report.
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1001, -20));
+    h.timers.advance(4000); // the look at 10:01:00
+    EXPECT_EQ(station("DL1ABC").report, State::Suppressed);
+    EXPECT_EQ(station("DL1ABC").decodes, 2u);
+    EXPECT_EQ(station("DL1ABC").bestSnr, -20);
+    EXPECT_EQ(station("DL1ABC").reportsSent, 1u);
+
+    // Sends fail until K1JT's decode is too old to report.
+    h.sender.failSend = true;
+    test::appendFile(h.logFile(), map65LogLine("CQ W5UN EM13", 1001));
+    h.timers.advance(60000);
+    EXPECT_EQ(station("W5UN").report, State::Failed);
+    EXPECT_EQ(station("K1JT").report, State::Failed);
+    h.timers.advance(5 * 60000);
+    EXPECT_EQ(station("W5UN").report, State::Dropped);
+    EXPECT_EQ(station("K1JT").report, State::Dropped);
+    EXPECT_EQ(station("K1JT").reportsSent, 0u);
+}
+
+TEST_F(StationsFlowTest, AStartAfterACrashBringsBackTheStationsOfTheStateFile) {
+    startMonitoring();
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
+    h.random.values = {0.0};
+    h.timers.advance(16000); // reported at 10:00:30, sent a second later
+    test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000, -17));
+    h.random.values = {0.5};
+    h.timers.advance(14000); // K1JT waits
+    h.kill();
+
+    h.clock.advance(60000);
+    h.start();
+    const Stations& stations = h.app().stations();
+    ASSERT_EQ(stations.stations().size(), 2u);
+    EXPECT_EQ(station("K1JT").report, State::Waiting);
+    EXPECT_EQ(station("K1JT").locator, "FN20");
+    EXPECT_EQ(station("K1JT").lastSnr, -17);
+    EXPECT_EQ(station("K1JT").decodes, 0u);
+    ASSERT_TRUE(station("K1JT").path) << "the own locator is known before the state comes back";
+    EXPECT_EQ(station("DL1ABC").report, State::Earlier);
+    EXPECT_EQ(station("DL1ABC").lastHeard, (DateTime{2026, 3, 3, 10, 0, 30, 0}));
+
+    h.timers.advance(60000);
+    EXPECT_EQ(station("K1JT").report, State::Sent);
+}
+
+TEST_F(StationsFlowTest, AReportLeftTooLongBeforeTheRestartShowsAsDropped) {
+    startMonitoring();
+    test::appendFile(h.logFile(), map65LogLine("CQ K1JT FN20", 1000));
+    h.random.values = {0.9};
+    h.timers.advance(15000);
+    h.kill();
+
+    h.clock.advance(10 * 60000);
+    h.start();
+    EXPECT_EQ(station("K1JT").report, State::Dropped);
+    EXPECT_EQ(station("K1JT").locator, "FN20");
+}
+
+} // namespace
+} // namespace telvaro

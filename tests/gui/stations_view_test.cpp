@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "full_disk.h"
+#include "main_window_fixture.h"
+#include "map65_lines.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace telvaro {
+namespace {
+
+using test::map65LogLine;
+
+/**
+ * The real window under the offscreen platform, on a program that monitors a
+ * log from start-up: what the Stations and Map tabs show of the stations
+ * heard.
+ */
+class StationsViewTest : public test::MainWindowFixture {
+protected:
+    void SetUp() override {
+        h.writeAutoStartConfig();
+        test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        open();
+        h.timers.advance(15000); // 10:00:15: the first look notes where the log ends
+    }
+
+    /** Appends the lines and lets a look take them up; the window catches up after it. */
+    void hear(const std::string& lines) {
+        test::appendFile(h.logFile(), lines);
+        h.timers.advance(15000);
+        // The table catches up, then lays its rows out.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void showTab(int index) {
+        auto* tabs = get<QTabBar>("viewTabs");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        QApplication::processEvents();
+    }
+    QTableView* table() { return get<QTableView>("stationsTable"); }
+    QString cell(int row, int column) {
+        return table()->model()->index(row, column).data().toString();
+    }
+    std::vector<QString> callsigns() {
+        std::vector<QString> calls;
+        for (int row = 0; row < table()->model()->rowCount(); ++row) {
+            calls.push_back(cell(row, 1));
+        }
+        return calls;
+    }
+    std::vector<QString> selectedCallsigns() {
+        std::vector<QString> calls;
+        for (const QModelIndex& row : table()->selectionModel()->selectedRows(1)) {
+            calls.push_back(row.data().toString());
+        }
+        return calls;
+    }
+    void clickHeader(int column) {
+        QHeaderView* header = table()->horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+    void selectRowOf(const QString& callsign) {
+        for (int row = 0; row < table()->model()->rowCount(); ++row) {
+            if (cell(row, 1) == callsign) {
+                table()->selectRow(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row of " << callsign.toStdString();
+    }
+    /**
+     * Three callers a minute apart: DL1ABC near by at 10:00, W5UN across the
+     * Atlantic at 10:01, RA3AQ in between at 10:02; the first report leaves
+     * 50 s after its look, the others 26 s after theirs.
+     */
+    void hearThreeStations() {
+        h.random.values = {0.99};
+        hear(map65LogLine("CQ DL1ABC JO61", 1000, -23));
+        h.timers.advance(45000);
+        hear(map65LogLine("CQ W5UN EM13", 1001, -18));
+        h.timers.advance(45000);
+        hear(map65LogLine("CQ RA3AQ KO85", 1002, -19)); // the look at 10:02:30
+    }
+};
+
+TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
+    showTab(1);
+    EXPECT_FALSE(pane("TBSpots")->isVisible());
+    EXPECT_TRUE(table()->isVisible());
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000, -23) +
+                                      map65LogLine("CQ W5UN EM13", 1000, -18));
+    h.timers.advance(15000);
+    EXPECT_EQ(h.app().stations().stations().size(), 2u);
+    EXPECT_EQ(table()->model()->rowCount(), 0) << "nothing is drawn while the look runs";
+    QApplication::processEvents();
+    ASSERT_EQ(table()->model()->rowCount(), 2);
+
+    // UTC, callsign, locator, km, bearing, MHz, mode, SNR, decodes, report.
+    EXPECT_EQ(table()->model()->headerData(3, Qt::Horizontal).toString(), "km");
+    EXPECT_EQ(cell(0, 0), "10:00:00");
+    EXPECT_EQ(cell(0, 2).size(), 4);
+    EXPECT_EQ(cell(0, 5), "144.118");
+    EXPECT_EQ(cell(0, 6), "JT65");
+    EXPECT_EQ(cell(0, 9), "waiting");
+
+    showTab(0);
+    EXPECT_TRUE(pane("TBSpots")->isVisible());
+    EXPECT_FALSE(table()->isVisible());
+
+    // From the keyboard, wherever the focus is: Ctrl+PgDown and Ctrl+PgUp, round the tabs.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(table()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(pane("TBSpots")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
+    EXPECT_FALSE(pane("TBSpots")->isVisible());
+}
+
+TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
+    showTab(1);
+    hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30; sent at 10:00:56
+    const auto row = [this](const QString& callsign) {
+        int r = 0;
+        while (r < table()->model()->rowCount() && cell(r, 1) != callsign) {
+            ++r;
+        }
+        const QModelIndex index = table()->model()->index(r, 9);
+        return std::make_tuple(index.data().toString(), index.data(Qt::ForegroundRole),
+                               index.data(Qt::BackgroundRole));
+    };
+    auto [text, foreground, background] = row("DL1ABC");
+    EXPECT_EQ(text, "waiting");
+    EXPECT_EQ(foreground.value<QBrush>().color(),
+              QApplication::palette().color(QPalette::PlaceholderText));
+    EXPECT_FALSE(background.isValid());
+
+    h.timers.advance(30000);
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("DL1ABC");
+    EXPECT_EQ(text, "sent 10:00:56");
+    EXPECT_FALSE(foreground.isValid());
+    EXPECT_FALSE(background.isValid());
+
+    hear(map65LogLine("CQ DL1ABC JO61", 1001));
+    EXPECT_EQ(std::get<0>(row("DL1ABC")), "repeat suppressed (sent 10:00:56)");
+
+    h.sender.failSend = true;
+    hear(map65LogLine("CQ W5UN EM13", 1001));
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("W5UN");
+    EXPECT_EQ(text, "failed, retrying");
+    EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
+    EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
+}
+
+TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
+    showTab(1);
+    hearThreeStations();
+    // Newest first.
+    EXPECT_EQ(callsigns().front(), "RA3AQ");
+
+    clickHeader(3); // km
+    using V = std::vector<QString>;
+    ASSERT_EQ(callsigns(), (V{"DL1ABC", "RA3AQ", "W5UN"}));
+    selectRowOf("RA3AQ");
+
+    // A newcomer between them, and a report state changing under the selection.
+    hear(map65LogLine("CQ SM5BSZ JO89", 1002));
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    EXPECT_EQ(callsigns(), (V{"DL1ABC", "SM5BSZ", "RA3AQ", "W5UN"}));
+    EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
+    EXPECT_EQ(cell(2, 9), "sent 10:02:56");
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), 3);
+
+    clickHeader(3); // the other way
+    EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "SM5BSZ", "DL1ABC"}));
+    EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
+}
+
+TEST_F(StationsViewTest, RowsComingInAboveLeaveTheRowsInSightWhereTheyAre) {
+    showTab(1);
+    std::string lines;
+    for (char a = 'A'; a <= 'D'; ++a) {
+        for (char b = 'A'; b <= 'J'; ++b) {
+            lines += map65LogLine(std::string("CQ W1") + a + b + " FN20", 1000);
+        }
+    }
+    hear(lines);
+    clickHeader(1); // callsign, A to Z
+    ASSERT_EQ(table()->model()->rowCount(), 40);
+    QScrollBar* scroll = table()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the rows must not all fit";
+    table()->scrollTo(table()->model()->index(20, 0), QAbstractItemView::PositionAtTop);
+    const QString inSight = table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString();
+    const int value = scroll->value();
+    EXPECT_EQ(inSight, "W1CA");
+
+    hear(map65LogLine("CQ K1AA FN20", 1000) + map65LogLine("CQ K1AB FN20", 1000));
+    EXPECT_EQ(callsigns().front(), "K1AA");
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), inSight);
+    EXPECT_GT(scroll->value(), value);
+
+    // At the top, the top stays in sight: the newcomers show.
+    scroll->setValue(0);
+    hear(map65LogLine("CQ K1A FN20", 1000));
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), "K1A");
+}
+
+TEST_F(StationsViewTest, TheFilterMatchesCallsignOrLocatorInAnyCase) {
+    showTab(1);
+    hearThreeStations();
+    hear(map65LogLine("QRZ SM5BSZ JO89", 1003));
+    auto* filter = get<QLineEdit>("stationsFilter");
+    using V = std::vector<QString>;
+    struct Case {
+        const char* typed;
+        V shown;
+    };
+    for (const Case& c : std::vector<Case>{{"jo", V{"SM5BSZ", "DL1ABC"}},
+                                           {"w5", V{"W5UN"}},
+                                           {"KO85", V{"RA3AQ"}},
+                                           {"SM5BSZX", V{}},
+                                           {"", V{"SM5BSZ", "RA3AQ", "W5UN", "DL1ABC"}}}) {
+        filter->clear();
+        QTest::keyClicks(filter, c.typed);
+        EXPECT_EQ(callsigns(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
+    showTab(1);
+    hearThreeStations();
+    clickHeader(1); // callsign, A to Z
+    table()->selectionModel()->select(table()->model()->index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
+    table()->selectionModel()->select(table()->model()->index(2, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines[2], "");
+    const QStringList first = lines[0].split('\t');
+    ASSERT_EQ(first.size(), 10);
+    EXPECT_EQ(first[1], "DL1ABC");
+    EXPECT_EQ(first[2], "JO61");
+    EXPECT_EQ(first[7], "-23 / -23");
+    EXPECT_EQ(lines[1].split('\t')[1], "W5UN");
+}
+
+TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
+    showTab(1);
+    hearThreeStations();
+    h.timers.advance(60000); // RA3AQ's report leaves at 10:02:56
+    QApplication::processEvents();
+    clickHeader(1);
+    const std::string path = h.dir.file("tonight.csv");
+    h.dialogs.chosenSaveFile = path;
+    QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+
+    ASSERT_EQ(h.dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(h.dialogs.saveRequests[0].suggestedName, "stations-2026-03-03.csv");
+    EXPECT_EQ(h.dialogs.saveRequests[0].filterDescription, "CSV files (*.csv)");
+    EXPECT_EQ(h.dialogs.saveRequests[0].defaultSuffix, "csv");
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_EQ(test::readFile(path),
+              "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,decodes,"
+              "first_heard_utc,report,sent_utc,reports_sent\r\n"
+              "2026-03-03T10:00:00Z,DL1ABC,JO61,116,193,144.118,JT65,-23,-23,1,"
+              "2026-03-03T10:00:00Z,sent,2026-03-03T10:01:20Z,1\r\n"
+              "2026-03-03T10:02:00Z,RA3AQ,KO85,1571,68,144.118,JT65,-19,-19,1,"
+              "2026-03-03T10:02:00Z,sent,2026-03-03T10:02:56Z,1\r\n"
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+
+    // The filter narrows what is written to what the table shows.
+    QTest::keyClicks(get<QLineEdit>("stationsFilter"), "W5");
+    QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    EXPECT_EQ(test::readFile(path).substr(test::readFile(path).find("\r\n") + 2),
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+}
+
+TEST_F(StationsViewTest, AFileThatCannotBeWrittenIsSaidSoAndLeftWhole) {
+    showTab(1);
+    hearThreeStations();
+    const std::string path = h.dir.file("tonight.csv");
+    test::writeFile(path, "kept\n");
+    h.dialogs.chosenSaveFile = path;
+    {
+        const test::FullDisk full(16);
+        QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    }
+    EXPECT_EQ(h.dialogs.messages,
+              std::vector<std::string>{"The stations could not be written to " + path +
+                                       ". A file of that name, if there was one, is as it was."});
+    EXPECT_EQ(test::readFile(path), "kept\n");
+
+    // Cancelled: nothing asked, nothing written.
+    h.dialogs.chosenSaveFile.reset();
+    QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    EXPECT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(test::readFile(path), "kept\n");
+}
+
+TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
+    window->resize(window->size() + QSize(500, 400));
+    showTab(2);
+    hearThreeStations();
+    QWidget* map = get<QWidget>("stationsMap");
+    ASSERT_TRUE(map->isVisible());
+    const QImage image = map->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+
+    // Equirectangular, as large as fits at 2:1, centred: EM13's centre is 97 W, 33.5 N.
+    const double width = std::min<double>(map->width(), 2.0 * map->height());
+    const double left = (map->width() - width) / 2;
+    const double top = (map->height() - width / 2) / 2;
+    const QPointF w5un(left + (180 - 97) / 360.0 * width, top + (90 - 33.5) / 180.0 * width / 2);
+    const QColor dot = image.pixelColor((w5un * ratio).toPoint());
+    EXPECT_GT(dot.red(), 200) << dot.name().toStdString();
+    EXPECT_LT(dot.green(), 100) << dot.name().toStdString();
+    EXPECT_LT(dot.blue(), 100) << dot.name().toStdString();
+    // A dot's width away on either side is sea or land again: the dot is centred there.
+    for (const double dx : {-12.0, 12.0}) {
+        const QColor beside = image.pixelColor(((w5un + QPointF(dx, 0)) * ratio).toPoint());
+        EXPECT_FALSE(beside.red() > 200 && beside.green() < 100)
+            << dx << beside.name().toStdString();
+    }
+
+    // The land's outlines are built in: the Sahara is land, the Pacific sea.
+    const auto at = [&](double lon, double lat) {
+        const QPointF point(left + (lon + 180) / 360.0 * width,
+                            top + (90 - lat) / 180.0 * width / 2);
+        return image.pixelColor((point * ratio).toPoint());
+    };
+    EXPECT_LT(at(15, 22).blue(), at(15, 22).red()) << "land: " << at(15, 22).name().toStdString();
+    EXPECT_GT(at(-125, 2).blue(), at(-125, 2).red()) << "sea: " << at(-125, 2).name().toStdString();
+
+    // Hovering the dot tells the station.
+    QHelpEvent hover(QEvent::ToolTip, w5un.toPoint(), map->mapToGlobal(w5un.toPoint()));
+    QApplication::sendEvent(map, &hover);
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("W5UN EM13\n8323 km, 306\u00B0\nSNR -18 dB\n"
+                                                  "Last heard 10:01 UTC (1 min ago)"));
+
+    QTest::mouseClick(map, Qt::LeftButton, {}, w5un.toPoint());
+    QApplication::processEvents();
+    EXPECT_TRUE(table()->isVisible());
+    EXPECT_EQ(get<QTabBar>("viewTabs")->currentIndex(), 1);
+    EXPECT_EQ(selectedCallsigns(), std::vector<QString>{"W5UN"});
+}
+
+} // namespace
+} // namespace telvaro
