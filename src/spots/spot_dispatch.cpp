@@ -119,11 +119,6 @@ void SpotDispatch::sendQueued() {
     std::string failure;
     const auto send = [this, &failure](const QueuedReport& queued) {
         try {
-            m_sender.close();
-        } catch (...) {
-            traceError("SendSpotFromTimer");
-        }
-        try {
             m_sender.send(queued.report);
         } catch (...) {
             traceError("SendSpotFromTimer");
