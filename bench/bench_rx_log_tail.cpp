@@ -37,7 +37,6 @@ namespace {
 /** Keeps nothing: the dispatch timer never fires here, so nothing is sent anyway. */
 class NoSender : public DatagramSender {
 public:
-    void close() override {}
     void send(const std::string&) override {}
 };
 

@@ -17,7 +17,6 @@ namespace {
 /** Counts the reports instead of keeping them, so only the program's own memory grows. */
 class CountingSender : public telvaro::DatagramSender {
 public:
-    void close() override {}
     void send(const std::string&) override { ++sent; }
     long sent = 0;
 };

@@ -17,6 +17,7 @@ TELVARO_TEST_PACKAGES=(
     fonts-dejavu-core # wider fonts, for the test that captions fit in a stand-in font
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    clang-format
     desktop-file-utils
     libfuse3-dev fuse3 # a file system whose calls hang, as a share whose server went away
 )
@@ -66,16 +67,17 @@ build_preset() {
 }
 
 # Builds in DIR for running or packaging the program: program_build DIR
-# [BUILD_ARGS...]. A DIR not configured yet gets the default preset without tests
-# and benchmarks, so running's packages are enough; one that scripts/test
+# [BUILD_ARGS...]. A DIR not configured yet gets the default preset without tests,
+# so running's packages are enough, and without warnings as errors, so a newer
+# compiler's new warning does not stop a user's build; one that scripts/test
 # configured keeps its tests.
 program_build() {
     local dir=$1
     shift
     cd "$TELVARO_ROOT" || exit 1
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake --preset default -B "$dir" -DTELVARO_BUILD_TESTS=OFF -DTELVARO_BUILD_BENCHMARKS=OFF ||
-            exit 1
+        cmake --preset default -B "$dir" -DTELVARO_BUILD_TESTS=OFF \
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF || exit 1
     fi
     cmake --build "$dir" "$@" || exit 1
 }

@@ -127,7 +127,7 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
     };
     // Armed when enabled, disabled or given a new interval; a tick that leaves
     // its timer running starts the next interval without arming it.
-    m_connections.push_back(timer.armed.connect(follow));
+    m_connections.push_back(timer.changed.connect(follow));
     m_connections.push_back(timer.tick.connect(follow));
 }
 

@@ -9,10 +9,6 @@ namespace telvaro {
 
 namespace {
 
-bool inRange(char c, char low, char high) {
-    return c >= low && c <= high;
-}
-
 bool isSquare4(std::string_view t) {
     return inRange(t[0], 'A', 'R') && inRange(t[1], 'A', 'R') && inRange(t[2], '0', '9') &&
            inRange(t[3], '0', '9');
@@ -37,9 +33,9 @@ bool isGrid(std::string_view text) {
 bool isCallsign(std::string_view text) {
     bool digitSeen = false;
     for (const char c : text) {
-        if (inRange(c, '0', '9')) {
+        if (isAsciiDigit(c)) {
             digitSeen = true;
-        } else if (c != '/' && !inRange(c, 'A', 'Z')) {
+        } else if (c != '/' && !isAsciiUpper(c)) {
             return false;
         }
     }

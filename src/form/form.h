@@ -24,25 +24,27 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    WindowCaption Caption{"Telvaro"};
-    /** At most 8 characters. */
+    // The names are those of the original design's window; the comment beside
+    // each says what the control is.
+    WindowCaption Caption{"Telvaro"}; // the window's title
+    /** The operator's callsign; at most 8 characters. */
     TextBox TBCallsign;
-    /** At most 6 characters. */
+    /** The operator's locator; at most 6 characters. */
     TextBox TBLocator;
-    /** Never typed into: start-up and the file chooser set it. */
+    /** The receive log's path. Never typed into: start-up and the file chooser set it. */
     TextBox TBRxLog;
-    Button CBHelpCallsign{"?"};
-    Button Command2{"?"};
-    Button CBFicWsjtX;
-    CheckBox CBAutoMon;
-    CheckBox CBTrace;
-    Label LViewTrace;
-    Button CStart{kStartCaption};
-    Pane TBLog;
-    Pane TBSpots;
+    Button CBHelpCallsign{"?"};   // the callsign's help button
+    Button Command2{"?"};         // the locator's help button, which may open the map page
+    Button CBFicWsjtX;            // the folder button that chooses the receive log
+    CheckBox CBAutoMon;           // "Start monitoring on program startup"
+    CheckBox CBTrace;             // "Write tracefile"
+    Label LViewTrace;             // "View it": opens the data folder
+    Button CStart{kStartCaption}; // starts and stops monitoring
+    Pane TBLog;                   // "Raw messages received": the log lines of each look
+    Pane TBSpots;                 // "DX spots sent to ...": one line per report made
 
-    Timer Timer1{kMonitorIntervalMs};
-    Timer TimerSpots{0};
+    Timer Timer1{kMonitorIntervalMs}; // the look at the receive log, every 15 seconds
+    Timer TimerSpots{0};              // the dispatch of waiting reports, after a random delay
 };
 
 } // namespace telvaro

@@ -9,7 +9,7 @@ void Timer::setEnabled(bool enabled) {
     }
     // Enabling an enabled timer still restarts its countdown.
     m_enabled = enabled;
-    armed();
+    changed();
 }
 
 void Timer::setInterval(std::int64_t intervalMs) {
@@ -17,7 +17,7 @@ void Timer::setInterval(std::int64_t intervalMs) {
         return;
     }
     m_intervalMs = intervalMs;
-    armed();
+    changed();
 }
 
 } // namespace telvaro

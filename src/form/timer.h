@@ -11,7 +11,7 @@ namespace telvaro {
  * A window timer: while enabled with a non-zero interval, a driver raises
  * `tick` once per interval. Enabling it, or changing its interval while it is
  * enabled, starts the countdown afresh; the driver learns of that through
- * `armed`. The driver (QTimer in the window, virtual time in tests) calls
+ * `changed`. The driver (QTimer in the window, virtual time in tests) calls
  * fire(); the tick runs to its end before the driver goes on.
  */
 class Timer {
@@ -33,7 +33,7 @@ public:
     /** The program's reaction. */
     Signal<> tick;
     /** For drivers: the timer was enabled, disabled or given a new interval. */
-    Signal<> armed;
+    Signal<> changed;
 
 private:
     bool m_enabled = false;

@@ -27,7 +27,7 @@ void QtTimerDriver::attach(Timer& timer) {
             qtimer->stop();
         }
     };
-    m_connections.push_back(timer.armed.connect(follow));
+    m_connections.push_back(timer.changed.connect(follow));
     follow();
 }
 

@@ -13,8 +13,8 @@ class Timer;
 
 /**
  * Runs the form's timers on the Qt event loop: one QTimer per model timer,
- * started afresh whenever the model timer is armed while it runs, stopped
- * when it stops. Ticks arrive as ordinary events, so they also come while a
+ * started afresh whenever the model timer is enabled or given a new interval
+ * while it runs, stopped when it stops. Ticks arrive as ordinary events, so they also come while a
  * message box or the file dialog is open.
  */
 class QtTimerDriver : public QObject {

@@ -65,7 +65,6 @@ public:
     QtUdpSender(QString host, std::uint16_t port, HostLookup lookup = systemHostLookup(),
                 std::chrono::milliseconds addressLifetime = kAddressLifetime);
 
-    void close() override {}
     void send(const std::string& payload) override;
 
     bool hasAddress() const { return !m_address.isNull(); }

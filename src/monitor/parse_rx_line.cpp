@@ -47,10 +47,6 @@ constexpr LineForm kLineForms[] = {
 // After the 28 characters of a Q65 message: ": " and the submode, A to E.
 constexpr std::size_t kSubmodeMarkColumn = 62;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 /** Up to length characters from the 1-based column; shorter where the text ends. */
 std::string_view cut(std::string_view text, std::size_t column, std::size_t length) {
     if (column > text.size()) {
@@ -76,7 +72,7 @@ const LineForm* lineFormOf(std::string_view line) {
 /** Drops the digits text starts with; true when there was at least one. */
 bool skipDigits(std::string_view& text) {
     std::size_t digits = 0;
-    while (digits < text.size() && isDigit(text[digits])) {
+    while (digits < text.size() && isAsciiDigit(text[digits])) {
         ++digits;
     }
     text.remove_prefix(digits);
@@ -98,7 +94,7 @@ bool skipChar(std::string_view& text, char c) {
 /** "144.118": the frequency in MHz (f8.3), so always three decimals. */
 bool isFrequency(std::string_view text) {
     return skipDigits(text) && skipChar(text, '.') && text.size() == 3 &&
-           std::all_of(text.begin(), text.end(), isDigit);
+           std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 /** "-23", "7": DF and SNR (i editing). */
@@ -111,15 +107,14 @@ bool isWholeNumber(std::string_view text) {
 bool isOneDecimal(std::string_view text) {
     skipChar(text, '-');
     skipDigits(text);
-    return skipChar(text, '.') && text.size() == 1 && isDigit(text.front());
+    return skipChar(text, '.') && text.size() == 1 && isAsciiDigit(text.front());
 }
 
 /** The word between "CQ" and the callsign of a directed CQ: "DX", "NA", "EU", "JA", "123"... */
 bool isDirectedWord(std::string_view word) {
     const bool letters =
-        word.size() >= 2 && word.size() <= 4 &&
-        std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    return letters || (word.size() == 3 && std::all_of(word.begin(), word.end(), isDigit));
+        word.size() >= 2 && word.size() <= 4 && std::all_of(word.begin(), word.end(), isAsciiUpper);
+    return letters || (word.size() == 3 && std::all_of(word.begin(), word.end(), isAsciiDigit));
 }
 
 } // namespace
@@ -192,7 +187,7 @@ std::optional<int> map65LineUtcSecond(std::string_view line) {
     // Fortran's i5.4 and i7.6 write a blank and then every digit, leading zeros too.
     const Layout& layout = *form->layout;
     const std::string_view field = cut(line, layout.utcColumn, layout.utcDigits + 1);
-    if (field.front() != ' ' || !std::all_of(field.begin() + 1, field.end(), isDigit)) {
+    if (field.front() != ' ' || !std::all_of(field.begin() + 1, field.end(), isAsciiDigit)) {
         return std::nullopt;
     }
     const auto twoDigits = [&field](std::size_t at) {
@@ -213,7 +208,7 @@ namespace {
 std::optional<int> monthOf(std::string_view text) {
     static constexpr std::string_view kNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                                   "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (text.size() == 3 && !isDigit(text[0])) {
+    if (text.size() == 3 && !isAsciiDigit(text[0])) {
         const std::string lower = toLowerAscii(text);
         for (int i = 0; i < 12; ++i) {
             if (kNames[i] == lower) {

@@ -32,8 +32,8 @@ inline std::error_code refusedByNetwork() {
  * The UDP socket that carries spot reports to one configured host and port.
  *
  * Everything runs on the one user-interface thread: the dispatch calls
- * close() and send() from a timer tick of the window, so neither may wait
- * for the network. Neither looks a host name up nor blocks on a socket; a
+ * send() from a timer tick of the window, so it may not wait for the
+ * network. It neither looks a host name up nor blocks on a socket; a
  * sender that needs a lookup does it in the background and fails a send
  * while it has no address yet. Failures are raised as std::system_error.
  * UDP says nothing of a datagram's arrival: a send that returns has handed
@@ -43,8 +43,6 @@ inline std::error_code refusedByNetwork() {
 class DatagramSender {
 public:
     virtual ~DatagramSender() = default;
-    /** Drops the current socket, if any. */
-    virtual void close() = 0;
     /** Sends the bytes, and nothing else, as one datagram from a fresh socket. */
     virtual void send(const std::string& payload) = 0;
 

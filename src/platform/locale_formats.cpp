@@ -9,16 +9,6 @@ namespace telvaro {
 
 namespace {
 
-// Patterns are read byte by byte in the local 8-bit encoding, so only ASCII
-// counts as letters and punctuation: a byte of "ä" is never a field.
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isAsciiPunctuation(char c) {
-    return c > ' ' && c < 0x7F && !isAsciiLetter(c) && !(c >= '0' && c <= '9');
-}
-
 bool hasAmPm(const std::string& pattern) {
     bool quoted = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -63,6 +53,8 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
                 continue;
             }
         }
+        // Read byte by byte in the local 8-bit encoding, so only ASCII counts
+        // as a letter: a byte of "ä" is never a field.
         if (!isAsciiLetter(c)) {
             out += c;
             ++i;
@@ -117,9 +109,7 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
         i += run;
     }
     // Dropped elements can leave blanks at either end ("HH:mm:ss t").
-    const std::size_t first = out.find_first_not_of(' ');
-    const std::size_t last = out.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+    return std::string(trimSpaces(out));
 }
 
 namespace {

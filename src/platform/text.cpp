@@ -3,18 +3,18 @@
 
 namespace telvaro {
 
-std::string_view trimSpaces(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
+std::string_view trimSpaces(std::string_view text, std::string_view spaces) {
+    const std::size_t first = text.find_first_not_of(spaces);
     if (first == std::string_view::npos) {
         return {};
     }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
 }
 
 std::string toUpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
+        if (isAsciiLower(c)) {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
@@ -24,7 +24,7 @@ std::string toUpperAscii(std::string_view text) {
 std::string toLowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
+        if (isAsciiUpper(c)) {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }

@@ -7,8 +7,35 @@
 
 namespace telvaro {
 
-/** Removes leading and trailing spaces (character 32) only; tabs stay. */
-std::string_view trimSpaces(std::string_view text);
+/**
+ * Removes the characters taken as space from both ends: by default the
+ * space (character 32) alone, so tabs stay.
+ */
+std::string_view trimSpaces(std::string_view text, std::string_view spaces = " ");
+
+/**
+ * ASCII character classes, byte by byte: a byte of a character outside
+ * ASCII is in none of them.
+ */
+constexpr bool inRange(char c, char first, char last) {
+    return c >= first && c <= last;
+}
+constexpr bool isAsciiDigit(char c) {
+    return inRange(c, '0', '9');
+}
+constexpr bool isAsciiUpper(char c) {
+    return inRange(c, 'A', 'Z');
+}
+constexpr bool isAsciiLower(char c) {
+    return inRange(c, 'a', 'z');
+}
+constexpr bool isAsciiLetter(char c) {
+    return isAsciiUpper(c) || isAsciiLower(c);
+}
+/** Visible, and neither a letter nor a digit: "/", ".", ":" and the like. */
+constexpr bool isAsciiPunctuation(char c) {
+    return c > ' ' && c < 0x7F && !isAsciiLetter(c) && !isAsciiDigit(c);
+}
 
 /** ASCII upper case; other bytes unchanged. */
 std::string toUpperAscii(std::string_view text);

@@ -14,9 +14,7 @@
 #include "support/panes.h"
 #include "support/trace.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace telvaro {
@@ -73,23 +71,20 @@ void SpotDispatch::sendSpot(const Decode& d) {
             // A queue that holds reports has a tick due: the newcomer leaves
             // with them, and the countdown they wait for runs on. Unless arming
             // failed before; then this report arms it.
-            arm = m_spotQueue.empty() || !m_dispatchTimer.running();
-            if (m_spotQueue.size() >= kQueueCapacity) {
+            arm = m_queue.empty() || !m_dispatchTimer.running();
+            const SpotQueue::Added added =
+                m_queue.add(std::move(*report), d.heard.value_or(m_clock.utcNow()));
+            if (!added.dropped.empty()) {
                 // Said and counted, so that the stations lost are not lost unseen.
-                const std::size_t lost = m_spotQueue.size();
-                for (const QueuedReport& dropped : m_spotQueue) {
+                for (const QueuedReport& dropped : added.dropped) {
                     tell(dropped, Outcome::Dropped);
                 }
-                m_spotQueue.clear();
-                m_failing = 0;
-                m_trace.write("    ** Spot queue full: " + std::to_string(lost) +
+                m_trace.write("    ** Spot queue full: " + std::to_string(added.dropped.size()) +
                               " spots dropped unsent");
-                m_activity.reportsDropped(lost, {0, 0});
+                m_activity.reportsDropped(added.dropped.size(), {0, 0});
             }
-            m_spotQueue.push_back(
-                {std::move(*report), d.heard.value_or(m_clock.utcNow()), false, ++m_reportsMade});
-            m_activity.reportMade({m_spotQueue.size(), m_failing});
-            tell(m_spotQueue.back(), Outcome::Queued);
+            m_activity.reportMade({added.after.waiting, added.after.failing});
+            tell(m_queue.reports().back(), Outcome::Queued);
         } catch (...) {
             traceError("SendSpot");
         }
@@ -124,116 +119,65 @@ void SpotDispatch::traceDropped(const QueuedReport& queued) const {
 }
 
 void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
-    const DateTime now = m_clock.utcNow();
-    m_spotQueue.clear();
-    m_failing = 0;
-    for (const QueuedReport& queued : reports) {
-        if (!Freshness::isFresh(queued.heard, now)) {
-            traceDropped(queued);
-            m_activity.reportsDropped(1, {0, 0});
-            tell(queued, Outcome::Dropped);
-        } else if (m_spotQueue.size() < kQueueCapacity) {
-            // Tried afresh, in the order they were made.
-            m_spotQueue.push_back({queued.report, queued.heard, false, ++m_reportsMade});
-            tell(m_spotQueue.back(), Outcome::Queued);
-        }
+    for (const QueuedReport& stale : m_queue.restore(reports, m_clock.utcNow())) {
+        traceDropped(stale);
+        m_activity.reportsDropped(1, {0, 0});
+        tell(stale, Outcome::Dropped);
     }
-    m_activity.reportsRestored(m_spotQueue.size());
-    if (!m_spotQueue.empty()) {
+    // Tried afresh, in the order they were made.
+    for (const QueuedReport& queued : m_queue.reports()) {
+        tell(queued, Outcome::Queued);
+    }
+    m_activity.reportsRestored(m_queue.reports().size());
+    if (!m_queue.empty()) {
         armTimer();
     }
 }
 
 void SpotDispatch::sendQueued() {
-    if (m_spotQueue.empty()) {
-        return;
-    }
-    const DateTime now = m_clock.utcNow();
-    const std::int64_t nowMs = millisecondsSinceOrigin(now);
-    forgetOldSends(nowMs);
-    // The queue changes only at the end, so a failure on the way cannot leave
-    // it holding half a report.
-    std::vector<QueuedReport> kept;
-    const std::size_t count = m_spotQueue.size();
-    kept.reserve(count);
-    // Failed ones among the reports not yet tried this tick, and among those kept.
-    std::size_t untriedFailing = m_failing;
-    std::size_t keptFailing = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        QueuedReport& queued = m_spotQueue[i];
-        if (queued.failed) {
-            --untriedFailing;
-        }
-        // Behind a clock set back, a report would wait for as long as the
-        // clock was moved: its age counts from now instead.
-        if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
-            queued.heard = now;
-        }
-        const std::size_t untried = count - i - 1;
-        const auto queue = [&] {
-            return Activity::Queue{untried + kept.size(), untriedFailing + keptFailing};
-        };
-        if (!Freshness::isFresh(queued.heard, now)) {
-            traceDropped(queued);
-            m_activity.reportsDropped(1, queue());
-            tell(queued, Outcome::Dropped);
-            continue;
-        }
-        try {
-            m_sender.close();
-        } catch (...) {
-            traceError("SendSpotFromTimer");
-        }
+    std::string failure;
+    const auto send = [this, &failure](const QueuedReport& queued) {
         try {
             m_sender.send(queued.report);
         } catch (...) {
             traceError("SendSpotFromTimer");
-            kept.push_back(queued);
-            kept.back().failed = true;
-            ++keptFailing;
-            m_activity.reportFailed(currentError().description, queue());
-            tell(queued, Outcome::Failed);
-            continue;
+            failure = currentError().description;
+            return false;
         }
-        m_recentlySent.emplace_back(queued, now);
-        m_activity.reportSent(queue());
-        tell(queued, Outcome::Sent);
-    }
-    m_spotQueue = std::move(kept);
-    m_failing = keptFailing;
-}
-
-void SpotDispatch::forgetOldSends(std::int64_t nowMs) {
-    // Either way: a clock set back must not keep them for as long as it moved.
-    while (!m_recentlySent.empty() &&
-           std::abs(nowMs - millisecondsSinceOrigin(m_recentlySent.front().second)) >=
-               kRefusalHeardMs) {
-        m_recentlySent.pop_front();
-    }
+        return true;
+    };
+    const auto told = [this, &failure](const SpotQueue::Step& step) {
+        const Activity::Queue after{step.after.waiting, step.after.failing};
+        switch (step.kind) {
+        case SpotQueue::Step::Kind::Sent:
+            m_activity.reportSent(after);
+            tell(step.report, Outcome::Sent);
+            break;
+        case SpotQueue::Step::Kind::Failed:
+            m_activity.reportFailed(failure, after);
+            tell(step.report, Outcome::Failed);
+            break;
+        case SpotQueue::Step::Kind::Dropped:
+            traceDropped(step.report);
+            m_activity.reportsDropped(1, after);
+            tell(step.report, Outcome::Dropped);
+            break;
+        }
+    };
+    m_queue.sendDue(m_clock.utcNow(), send, told);
 }
 
 void SpotDispatch::refused(const std::string& report, const std::error_code& error) {
     // Heard from an event of its own: nothing may escape to the event loop.
     try {
-        forgetOldSends(millisecondsSinceOrigin(m_clock.utcNow()));
-        const auto sent =
-            std::find_if(m_recentlySent.begin(), m_recentlySent.end(),
-                         [&report](const auto& entry) { return entry.first.report == report; });
-        if (sent == m_recentlySent.end()) {
+        const auto after = m_queue.refused(report, m_clock.utcNow());
+        if (!after) {
             return;
         }
-        QueuedReport again = sent->first;
-        m_recentlySent.erase(sent);
-        again.failed = true;
-        const auto place =
-            std::find_if(m_spotQueue.begin(), m_spotQueue.end(),
-                         [&again](const QueuedReport& q) { return q.number > again.number; });
-        const auto waiting = m_spotQueue.insert(place, std::move(again));
-        ++m_failing;
         m_trace.write("    ** SendSpotFromTimer Error " + std::to_string(error.value()) + " - " +
                       error.message());
-        m_activity.reportRefused(error.message(), {m_spotQueue.size(), m_failing});
-        tell(*waiting, Outcome::Refused);
+        m_activity.reportRefused(error.message(), {after->after.waiting, after->after.failing});
+        tell(after->report, Outcome::Refused);
         if (!m_dispatchTimer.running()) {
             armTimer();
         }

@@ -2,15 +2,13 @@
 #pragma once
 
 #include "core/decode.h"
-#include "platform/clock.h"
+#include "spots/spot_queue.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 namespace telvaro {
@@ -25,41 +23,25 @@ class Trace;
 struct LocaleFormats;
 
 /**
- * Turns a decode into a spot report (see spotReport), queues it, and sends
- * the queue as one UDP datagram per report when the dispatch timer
- * TimerSpots fires.
+ * Turns a decode into a spot report (see spotReport), queues it (see
+ * SpotQueue), and sends the queue as one UDP datagram per report when the
+ * dispatch timer TimerSpots fires; traces, counts and shows what became of
+ * each report.
  *
  * A report that joins an empty queue arms TimerSpots with a fresh delay of 1
  * to 50 seconds; reports made while others wait join that batch and leave
  * with it, so none waits longer than one delay. Once armed the timer keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
- * order, and is tried again at the next tick while its decode is fresh (see
- * Freshness); so does one the network refuses after its send (within
- * kRefusalHeardMs). The service files reports by their arrival, so an older
- * one would mislead it, and it is given up with a trace line.
+ * order, and is tried again at the next tick while its decode is fresh; so
+ * does one the network refuses after its send (within kRefusalHeardMs). An
+ * older one would mislead the service, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
-    /**
-     * At most this many reports wait; one more makes the queue start afresh
-     * with it, and the others are traced and counted as dropped.
-     */
-    static constexpr std::size_t kQueueCapacity = 32768;
-    /** A refusal heard later than this after the send finds its report no more. */
-    static constexpr std::int64_t kRefusalHeardMs = 60 * 1000;
+    static constexpr std::size_t kQueueCapacity = SpotQueue::kCapacity;
+    static constexpr std::int64_t kRefusalHeardMs = SpotQueue::kRefusalHeardMs;
 
-    struct QueuedReport {
-        std::string report;
-        /**
-         * When MAP65 heard its decode, in UTC (so a change of summer time
-         * does not age it); when the log did not say, when it was made.
-         */
-        DateTime heard;
-        /** Its last send failed. */
-        bool failed = false;
-        /** The reports' order of making, in which they wait. */
-        std::uint64_t number = 0;
-    };
+    using QueuedReport = SpotQueue::Report;
 
     /** What became of one report, as a view of the stations follows it. */
     enum class Outcome { Queued, Sent, Failed, Refused, Dropped };
@@ -87,7 +69,7 @@ public:
      */
     void sendQueued();
 
-    const std::vector<QueuedReport>& spotQueue() const { return m_spotQueue; }
+    const std::vector<QueuedReport>& spotQueue() const { return m_queue.reports(); }
 
     /**
      * Queues again, in their order, the reports an earlier run left waiting:
@@ -106,7 +88,6 @@ private:
     void armTimer();
     /** The network refused a report sent before: it waits again, among the others by age. */
     void refused(const std::string& report, const std::error_code& error);
-    void forgetOldSends(std::int64_t nowMs);
 
     const TextBox& m_ownCallsign;
     const TextBox& m_ownLocator;
@@ -119,12 +100,7 @@ private:
     RandomSource& m_random;
     DatagramSender& m_sender;
     const std::string m_appVersion;
-    std::vector<QueuedReport> m_spotQueue;
-    /** How many of the waiting reports failed at their last send. */
-    std::size_t m_failing = 0;
-    std::uint64_t m_reportsMade = 0;
-    /** Reports sent lately, with the time of their send, for a refusal to find. */
-    std::deque<std::pair<QueuedReport, DateTime>> m_recentlySent;
+    SpotQueue m_queue;
     OutcomeObserver m_observer;
 };
 

@@ -8,13 +8,14 @@ namespace telvaro {
 
 class Pane;
 
-/** Entries are separated by CR LF, each added with one in front of it. */
+/** The bytes of text a pane may hold before its next entry empties it. */
 inline constexpr std::size_t kPaneLimit = 20000;
 
 /**
- * Adds an entry as a new line and scrolls to it: the raw pane's lines and the
- * spots pane's lines alike. A pane already longer than the limit is emptied
- * first, so a pane stays small however long the program runs.
+ * Adds an entry as a new line, CR LF in front of it, and scrolls to it: the
+ * raw pane's lines and the spots pane's lines alike. A pane already longer
+ * than the limit is emptied first, so a pane stays small however long the
+ * program runs.
  */
 void appendPaneLine(Pane& pane, std::string_view entry);
 

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/rewrite_file.h"
 #include "platform/stdio_file.h"
+#include "platform/text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,26 +39,15 @@ std::vector<Line> splitLines(std::string_view content) {
     return lines;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+/** The blanks around a section name, key or value. */
+constexpr std::string_view kBlanks = " \t";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        auto lower = [](char c) { return isAsciiUpper(c) ? static_cast<char>(c + 32) : c; };
         if (lower(a[i]) != lower(b[i])) {
             return false;
         }
@@ -67,13 +57,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 /** The name of a section header line, or nothing for other lines. */
 std::optional<std::string_view> sectionName(std::string_view text) {
-    text = trimBlanks(text);
+    text = trimSpaces(text, kBlanks);
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
     text.remove_prefix(1);
     const std::size_t close = text.find(']');
-    return trimBlanks(close == std::string_view::npos ? text : text.substr(0, close));
+    return trimSpaces(close == std::string_view::npos ? text : text.substr(0, close), kBlanks);
 }
 
 struct KeyLine {
@@ -86,7 +76,7 @@ std::optional<KeyLine> keyLine(std::string_view text) {
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    return KeyLine{trimBlanks(text.substr(0, equals)), text.substr(equals + 1)};
+    return KeyLine{trimSpaces(text.substr(0, equals), kBlanks), text.substr(equals + 1)};
 }
 
 /** Where a key stands in the file, or where its section ends. */
@@ -116,7 +106,7 @@ Location locate(std::string_view content, const std::vector<Line>& lines, std::s
         if (!inSection) {
             continue;
         }
-        if (!firstSectionDone && !trimBlanks(text).empty()) {
+        if (!firstSectionDone && !trimSpaces(text, kBlanks).empty()) {
             where.lastLineOfSection = i;
         }
         if (const auto entry = keyLine(text); entry && equalsIgnoringCase(entry->key, key)) {
@@ -152,7 +142,7 @@ std::string readValue(std::string_view content, std::string_view section, std::s
     std::string_view value = keyLine(content.substr(line.begin, line.end - line.begin))->value;
     // The platform hands values over as C strings.
     value = value.substr(0, value.find('\0'));
-    value = trimBlanks(value);
+    value = trimSpaces(value, kBlanks);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);

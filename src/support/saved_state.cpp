@@ -89,7 +89,7 @@ std::optional<DateTime> utcTime(std::string_view text) {
     auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
         int value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') {
+            if (!isAsciiDigit(text[i])) {
                 return std::nullopt;
             }
             value = value * 10 + (text[i] - '0');

@@ -72,6 +72,15 @@ std::vector<Case> cases() {
           {"look", "Last look 21:30:00 UTC: 1 new line"},
           kNoReports,
           kNoSend}},
+        {"a log last written on this day a year ago",
+         [](Activity& a, FakeClock&) {
+             a.logRead(1, DateTime{2025, 3, 3, 21, 29, 58, 0}, 1);
+         },
+         {kStopped,
+          {"log", "Receive log found: 1 byte, last grew 2025-03-03 21:29:58 UTC"},
+          {"look", "Last look 21:30:00 UTC: 1 new line"},
+          kNoReports,
+          kNoSend}},
         {"a report made, waiting for its send",
          [](Activity& a, FakeClock& clock) {
              a.reportMade({1, 0});

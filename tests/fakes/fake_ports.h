@@ -57,14 +57,11 @@ public:
  */
 class SenderErrors : public std::error_category {
 public:
-    static constexpr int kBadFileDescriptor = 9;
     static constexpr int kNoRouteToHost = 113;
 
     const char* name() const noexcept override { return "sender"; }
     std::string message(int code) const override {
         switch (code) {
-        case kBadFileDescriptor:
-            return "Bad file descriptor";
         case kNoRouteToHost:
             return "No route to host";
         default:
@@ -85,12 +82,6 @@ inline const SenderErrors& senderErrors() {
  */
 class RecordingSender : public DatagramSender {
 public:
-    void close() override {
-        ++closes;
-        if (failClose) {
-            throw std::system_error(SenderErrors::kBadFileDescriptor, senderErrors());
-        }
-    }
     void send(const std::string& payload) override {
         if (failSend || (failsOn && failsOn(payload))) {
             throw std::system_error(SenderErrors::kNoRouteToHost, senderErrors());
@@ -101,8 +92,6 @@ public:
     void refuse(const std::string& payload) const { refused(payload, refusedByNetwork()); }
 
     std::vector<std::string> sent;
-    int closes = 0;
-    bool failClose = false;
     bool failSend = false;
     std::function<bool(const std::string& payload)> failsOn;
 };

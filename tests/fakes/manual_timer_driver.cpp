@@ -13,7 +13,7 @@ void ManualTimerDriver::attach(Timer& timer) {
         e.due = e.timer->running() ? std::optional<std::int64_t>(m_now + e.timer->interval())
                                    : std::nullopt;
     };
-    m_connections.push_back(timer.armed.connect(rearm));
+    m_connections.push_back(timer.changed.connect(rearm));
     rearm();
 }
 

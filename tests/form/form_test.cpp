@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,19 @@ TEST(Signal, SlotEndedWhileTheSignalIsRaisedIsNotCalled) {
 
 TEST(Signal, ConnectionMayOutliveItsSignal) {
     Connection connection;
-    int calls = 0;
-    {
-        Signal<> signal;
-        connection = signal.connect([&] { ++calls; });
-        signal();
-    }
-    connection.disconnect(); // the signal is gone: nothing to end, nothing touched
-    EXPECT_EQ(calls, 1);
+    int oldCalls = 0;
+    int newCalls = 0;
+    std::optional<Signal<>> signal;
+    signal.emplace();
+    connection = signal->connect([&] { ++oldCalls; });
+    (*signal)();
+    // A new signal in the same place, its first slot numbered as the old one was.
+    signal.emplace();
+    const Connection fresh = signal->connect([&] { ++newCalls; });
+    connection.disconnect(); // the old signal is gone: nothing to end, nothing touched
+    (*signal)();
+    EXPECT_EQ(oldCalls, 1);
+    EXPECT_EQ(newCalls, 1);
 }
 
 TEST(TextBox, KeepsAtMostItsLimit) {
@@ -120,55 +126,16 @@ TEST(Controls, ViewsLearnOfEveryVisibleChange) {
     EXPECT_EQ(views, 7);
 }
 
+// What every driver does is checked over both of them in the window's tests;
+// this is the order in which virtual time fires two timers.
 class TimerTest : public testing::Test {
 protected:
-    TimerTest() {
-        driver.attach(timer);
-        m_counting = timer.tick.connect([this] { ticks.push_back(driver.now()); });
-    }
+    TimerTest() { driver.attach(timer); }
     Timer timer{1000};
     test::ManualTimerDriver driver;
-    std::vector<std::int64_t> ticks;
-
-private:
-    Connection m_counting;
 };
 
-TEST_F(TimerTest, TicksOncePerIntervalWhileEnabled) {
-    driver.advance(5000);
-    EXPECT_TRUE(ticks.empty());
-    timer.setEnabled(true);
-    driver.advance(3500);
-    EXPECT_EQ(ticks, (std::vector<std::int64_t>{6000, 7000, 8000}));
-    timer.setEnabled(false);
-    driver.advance(5000);
-    EXPECT_EQ(ticks.size(), 3u);
-}
-
-TEST_F(TimerTest, EnablingRestartsTheCountdown) {
-    timer.setEnabled(true);
-    driver.advance(900);
-    timer.setEnabled(false);
-    timer.setEnabled(true);
-    driver.advance(900);
-    EXPECT_TRUE(ticks.empty());
-    timer.setEnabled(true); // enabling an enabled timer restarts it too
-    driver.advance(999);
-    EXPECT_TRUE(ticks.empty());
-    driver.advance(1);
-    EXPECT_EQ(ticks, std::vector<std::int64_t>{2800});
-}
-
-TEST_F(TimerTest, IntervalZeroGivesNoTicks) {
-    timer.setInterval(0);
-    timer.setEnabled(true);
-    EXPECT_EQ(driver.advance(100000), 0);
-    timer.setInterval(250);
-    driver.advance(500);
-    EXPECT_EQ(ticks.size(), 2u);
-}
-
-TEST_F(TimerTest, TickThatReArmsItsTimerCountsFromItsOwnTime) {
+TEST_F(TimerTest, TimersFireInOrderOfDueTimeAndAReArmCountsFromItsTick) {
     Timer other{300};
     driver.attach(other);
     std::vector<std::string> order;

@@ -40,9 +40,14 @@ public:
     }
     bool pending() const { return static_cast<bool>(m_answer); }
 
-    void answer(const QString& address) {
+    void answer(const QString& address) { answer(QStringList{address}); }
+    void answer(const QStringList& addresses) {
         QHostInfo info;
-        info.setAddresses({QHostAddress(address)});
+        QList<QHostAddress> found;
+        for (const QString& address : addresses) {
+            found.append(QHostAddress(address));
+        }
+        info.setAddresses(found);
         std::exchange(m_answer, nullptr)(info);
     }
     void fail(QHostInfo::HostInfoError error) {
@@ -75,6 +80,14 @@ TEST_F(QtUdpSenderTest, SendFailsAtOnceUntilTheLookupAnswersThenGoesToTheAddress
     EXPECT_EQ(lookups.hosts.size(), 1u);
 
     lookups.answer("127.0.0.1");
+    EXPECT_EQ(sendError(sender, kReport), std::nullopt);
+    EXPECT_EQ(receiver.receive(2000), kReport);
+}
+
+TEST_F(QtUdpSenderTest, IPv4AddressOfALookupIsPreferredWhereverItStands) {
+    // The receiver listens on 127.0.0.1 alone: a report sent to ::1 never reaches it.
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
+    lookups.answer(QStringList{"::1", "127.0.0.1"});
     EXPECT_EQ(sendError(sender, kReport), std::nullopt);
     EXPECT_EQ(receiver.receive(2000), kReport);
 }

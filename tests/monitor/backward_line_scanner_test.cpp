@@ -46,6 +46,29 @@ TEST(BackwardLineScannerTest, GivesCompleteLinesNewestFirstWhateverTheBlockSize)
     }
 }
 
+TEST(BackwardLineScannerTest, EveryKindOfLineBreakEndsLinesThatCrossWholeWords) {
+    // Lines of 40 bytes, so the breaks fall at every place of the 64-byte
+    // words that the scan looks at a time.
+    for (const std::string& ending :
+         std::vector<std::string>{"\r", "\n", "\r\n", std::string(1, '\0')}) {
+        SCOPED_TRACE(testing::PrintToString(ending));
+        std::string text;
+        std::vector<Found> expected;
+        for (char id = 'a'; id < 'a' + 20; ++id) {
+            const std::string line = std::string(39, id) + "|";
+            expected.insert(expected.begin(), {line, text.size(), line.size()});
+            text += line + ending;
+        }
+        for (const std::size_t blockSize : {64, 128, 1000, 65536}) {
+            SCOPED_TRACE(blockSize);
+            MemoryLog log(text + "unfinished");
+            BackwardLineScanner scanner(log, log.size(), 0, {blockSize, 1024});
+            EXPECT_EQ(scanner.unfinishedFrom(), text.size());
+            EXPECT_EQ(allLines(scanner), expected);
+        }
+    }
+}
+
 TEST(BackwardLineScannerTest, FloorBoundsTheScanLikeTheStartOfTheLog) {
     MemoryLog log("old\r\nmarker\r\nnew 1\r\nnew 2\r\n");
     for (const std::size_t blockSize : {1, 4, 64}) {

@@ -68,10 +68,9 @@ TEST(LogFollowerTest, LogCutWhileALookReadsKeepsWhatWasReadWhole) {
     };
     const Lines handled = f.look(log);
     log.beforeRead = nullptr;
-    ASSERT_FALSE(handled.empty());
-    const Lines whole = {"line three", "line two", "line one"};
-    EXPECT_EQ(handled,
-              Lines(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(handled.size())));
+    // The reads before the fifth hold the two newest lines whole; the fifth
+    // finds the log erased, so nothing of the oldest line is handled.
+    EXPECT_EQ(handled, (Lines{"line three", "line two"}));
     EXPECT_EQ(f.follower.lastLine(), "line three");
 
     // The erased log no longer holds the place: its line is new.

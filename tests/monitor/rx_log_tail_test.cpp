@@ -469,6 +469,19 @@ TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
     EXPECT_EQ(raw(), (std::vector<std::string>{error, found, "c"}));
 }
 
+TEST_F(RxLogTailTest, AnotherMissingLogIsSaidToo) {
+    const std::string other = log + ".other";
+    const std::string missing = test::missingFileError() + " processing MAP65 log - ";
+    tail.tick();
+    form.TBRxLog.setText(other);
+    tail.tick();
+    tail.tick();
+    EXPECT_EQ(raw(), (std::vector<std::string>{missing + log, missing + other}));
+    EXPECT_EQ(traceTexts(folder.traceFile()),
+              (std::vector<std::string>{"Timer1: " + missing + log, "Timer1: " + missing + other}));
+    EXPECT_TRUE(form.Timer1.enabled());
+}
+
 TEST_F(RxLogTailTest, LogThatComesBackAfterALookHasItsNewLinesHandled) {
     writeFile(log, "a\r\nb\r\n");
     tail.tick();
@@ -559,6 +572,16 @@ TEST_F(RxLogTailTest, LongLinesAreTracedAndShownCutWithAMark) {
          "  " + call + std::string(4981, 'x') + "  ",
          "  " + call + std::string(4981, 'x') + "  ",
          call + std::string(1009, 'x') + " [... line of 5000 bytes, cut]"},
+        {"JustWhatThePaneShows",
+         {},
+         call + std::string(1009, 'x'),
+         call + std::string(1009, 'x'),
+         call + std::string(1009, 'x')},
+        {"OneByteMoreThanThePaneShows",
+         {},
+         call + std::string(1010, 'x'),
+         call + std::string(1010, 'x'),
+         call + std::string(1009, 'x') + " [... line of 1025 bytes, cut]"},
         {"LongerThanBothByFar",
          {},
          std::string(200000, '\x7f'),

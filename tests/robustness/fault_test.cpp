@@ -618,46 +618,25 @@ TEST_F(FaultTest, HalfWrittenLineIsHandledOnceWhenComplete) {
     EXPECT_TRUE(monitoring());
 }
 
-struct SenderFaultCase {
-    const char* name;
-    bool failClose;
-    bool failSend;
-    /** The error lines of one report. */
-    std::vector<int> errors;
-    bool sent;
-};
-
-void PrintTo(const SenderFaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class SenderFaultTest : public FaultTest, public ::testing::WithParamInterface<SenderFaultCase> {};
-
-TEST_P(SenderFaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
+TEST_F(FaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20"), cq("W1AW", "FN31"), cq("G4ABC", "IO91")});
     tick();
     ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
 
-    h.sender.failClose = GetParam().failClose;
-    h.sender.failSend = GetParam().failSend;
+    h.sender.failSend = true;
     dispatch();
 
-    std::vector<std::string> errors;
-    for (int report = 0; report < 3; ++report) {
-        for (const int code : GetParam().errors) {
-            errors.push_back("    ** SendSpotFromTimer Error " + std::to_string(code) + " - " +
-                             senderErrors().message(code));
-        }
-    }
+    const std::vector<std::string> errors(
+        3, "    ** SendSpotFromTimer Error " + std::to_string(SenderErrors::kNoRouteToHost) +
+               " - " + senderErrors().message(SenderErrors::kNoRouteToHost));
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
                 ElementsAreArray(errors));
-    EXPECT_EQ(h.app().spotDispatch().spotQueue().size(), GetParam().sent ? 0u : 3u);
-    EXPECT_EQ(h.sender.sent.size(), GetParam().sent ? 3u : 0u);
+    EXPECT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
+    EXPECT_THAT(h.sender.sent, IsEmpty());
     EXPECT_TRUE(monitoring());
 
     // The service is back: whatever waited goes out before the next report.
-    h.sender.failClose = false;
     h.sender.failSend = false;
     appendLines({cq("JA6AP", "PM53")});
     tick();
@@ -668,16 +647,6 @@ TEST_P(SenderFaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
                 ElementsAreArray(errors));
 }
-
-constexpr int kNoRoute = SenderErrors::kNoRouteToHost;
-constexpr int kBadFile = SenderErrors::kBadFileDescriptor;
-
-INSTANTIATE_TEST_SUITE_P(
-    Robustness, SenderFaultTest,
-    ::testing::Values(SenderFaultCase{"SendFails", false, true, {kNoRoute}, false},
-                      SenderFaultCase{"CloseFails", true, false, {kBadFile}, true},
-                      SenderFaultCase{"BothFail", true, true, {kBadFile, kNoRoute}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, ServiceAwayCostsOnlyTheReportsWhoseDecodesGrewOldMeanwhile) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());

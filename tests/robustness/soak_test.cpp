@@ -322,7 +322,6 @@ public:
     FlakyNetwork(DatagramSender& sender, std::function<bool()> down)
         : m_sender(sender), m_down(std::move(down)) {}
 
-    void close() override { m_sender.close(); }
     void send(const std::string& payload) override {
         if (m_down()) {
             throw std::system_error(ENETUNREACH, std::generic_category());

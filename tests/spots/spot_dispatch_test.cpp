@@ -33,7 +33,6 @@ using ::testing::IsEmpty;
 
 const Decode kCall{"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
 const std::string kSendError = "    ** SendSpotFromTimer Error 113 - No route to host";
-const std::string kCloseError = "    ** SendSpotFromTimer Error 9 - Bad file descriptor";
 constexpr std::int64_t kMinuteMs = 60000;
 
 /** The calling station's callsign, the fifth field, of each report. */
@@ -158,7 +157,6 @@ TEST_F(SpotDispatchTest, ReportsMadeWhileOthersWaitLeaveWithThemOneDelayAfterThe
     EXPECT_TRUE(sender.sent.empty());
     timers.advance(1);
     EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "BB2B", "CC3C"));
-    EXPECT_EQ(sender.closes, 3);
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
     EXPECT_EQ(paneEntries(form.TBSpots.text()).size(), 3u);
 }
@@ -195,7 +193,6 @@ TEST_F(SpotDispatchTest, IdleTicksSendNothingAndTheNextReportGoesAloneAfterAFres
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(timers.advance(10000), 10); // the timer keeps ticking, with nothing to send
     EXPECT_EQ(sender.sent.size(), 1u);
-    EXPECT_EQ(sender.closes, 1);
     EXPECT_TRUE(form.TimerSpots.enabled());
 
     timers.advance(500);
@@ -213,11 +210,9 @@ TEST_F(SpotDispatchTest, FailedSendsStayInOrderAndGoOutWithTheNextTick) {
     report("AA1A");
     report("BB2B");
     sender.failSend = true;
-    sender.failClose = true;
     timers.advance(1000);
     EXPECT_THAT(callsOf(queued()), ElementsAre("AA1A", "BB2B"));
-    EXPECT_EQ(sender.closes, 2);
-    EXPECT_THAT(errorLines(), ElementsAre(kCloseError, kSendError, kCloseError, kSendError));
+    EXPECT_THAT(errorLines(), ElementsAre(kSendError, kSendError));
     EXPECT_EQ(activity.reports().failing, 2u);
     EXPECT_EQ(activity.reports().waiting, 2u);
     EXPECT_EQ(activity.reports().lastSendError, "No route to host");
@@ -228,7 +223,6 @@ TEST_F(SpotDispatchTest, FailedSendsStayInOrderAndGoOutWithTheNextTick) {
     report("CC3C");
     EXPECT_EQ(random.seeds.size(), 1u);
     sender.failSend = false;
-    sender.failClose = false;
     timers.advance(799);
     EXPECT_THAT(sender.sent, IsEmpty());
     timers.advance(1);
@@ -236,7 +230,7 @@ TEST_F(SpotDispatchTest, FailedSendsStayInOrderAndGoOutWithTheNextTick) {
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
     EXPECT_EQ(activity.reports().sent, 3u);
     EXPECT_EQ(activity.reports().waiting, 0u);
-    EXPECT_EQ(errorLines().size(), 4u);
+    EXPECT_EQ(errorLines().size(), 2u);
 }
 
 TEST_F(SpotDispatchTest, BatchThatFailsPartWayKeepsOnlyTheReportsNotSent) {
@@ -391,7 +385,7 @@ TEST_F(SpotDispatchTest, ReportThatCannotBeBuiltIsNeitherQueuedNorSent) {
 
 TEST_F(SpotDispatchTest, TimerThatCouldNotBeArmedIsArmedByTheNextReport) {
     bool refuse = true;
-    const Connection failingDriver = form.TimerSpots.armed.connect([&refuse] {
+    const Connection failingDriver = form.TimerSpots.changed.connect([&refuse] {
         if (std::exchange(refuse, false)) {
             throw std::system_error(EBUSY, std::generic_category());
         }

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "spots/spot_queue.h"
+
+#include "core/freshness.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace telvaro {
+
+SpotQueue::Added SpotQueue::add(std::string report, const DateTime& heard) {
+    Added added;
+    if (m_reports.size() >= kCapacity) {
+        added.dropped = std::move(m_reports);
+        m_reports.clear();
+        m_failing = 0;
+    }
+    m_reports.push_back({std::move(report), heard, false, ++m_made});
+    added.after = counts();
+    return added;
+}
+
+void SpotQueue::sendDue(const DateTime& now, const Send& send, const Told& told) {
+    if (m_reports.empty()) {
+        return;
+    }
+    const std::int64_t nowMs = millisecondsSinceOrigin(now);
+    forgetOldSends(nowMs);
+    // The queue changes only at the end, so a failure on the way cannot leave
+    // it holding half a report.
+    std::vector<Report> kept;
+    const std::size_t count = m_reports.size();
+    kept.reserve(count);
+    // Failed ones among the reports not yet tried this tick, and among those kept.
+    std::size_t untriedFailing = m_failing;
+    std::size_t keptFailing = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Report& queued = m_reports[i];
+        if (queued.failed) {
+            --untriedFailing;
+        }
+        if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
+            queued.heard = now;
+        }
+        const std::size_t untried = count - i - 1;
+        const auto after = [&] {
+            return Counts{untried + kept.size(), untriedFailing + keptFailing};
+        };
+        if (!Freshness::isFresh(queued.heard, now)) {
+            told({Step::Kind::Dropped, queued, after()});
+            continue;
+        }
+        if (!send(queued)) {
+            kept.push_back(queued);
+            kept.back().failed = true;
+            ++keptFailing;
+            told({Step::Kind::Failed, kept.back(), after()});
+            continue;
+        }
+        m_recentlySent.emplace_back(queued, now);
+        told({Step::Kind::Sent, queued, after()});
+    }
+    m_reports = std::move(kept);
+    m_failing = keptFailing;
+}
+
+void SpotQueue::forgetOldSends(std::int64_t nowMs) {
+    // Either way: a clock set back must not keep them for as long as it moved.
+    while (!m_recentlySent.empty() &&
+           std::abs(nowMs - millisecondsSinceOrigin(m_recentlySent.front().second)) >=
+               kRefusalHeardMs) {
+        m_recentlySent.pop_front();
+    }
+}
+
+std::optional<SpotQueue::Refusal> SpotQueue::refused(const std::string& report,
+                                                     const DateTime& now) {
+    forgetOldSends(millisecondsSinceOrigin(now));
+    const auto sent =
+        std::find_if(m_recentlySent.begin(), m_recentlySent.end(),
+                     [&report](const auto& entry) { return entry.first.report == report; });
+    if (sent == m_recentlySent.end()) {
+        return std::nullopt;
+    }
+    Report again = sent->first;
+    m_recentlySent.erase(sent);
+    again.failed = true;
+    const auto place = std::find_if(m_reports.begin(), m_reports.end(),
+                                    [&again](const Report& q) { return q.number > again.number; });
+    const Report& waiting = *m_reports.insert(place, std::move(again));
+    ++m_failing;
+    return Refusal{waiting, counts()};
+}
+
+std::vector<SpotQueue::Report> SpotQueue::restore(const std::vector<Report>& reports,
+                                                  const DateTime& now) {
+    std::vector<Report> stale;
+    m_reports.clear();
+    m_failing = 0;
+    for (const Report& queued : reports) {
+        if (!Freshness::isFresh(queued.heard, now)) {
+            stale.push_back(queued);
+        } else if (m_reports.size() < kCapacity) {
+            m_reports.push_back({queued.report, queued.heard, false, ++m_made});
+        }
+    }
+    return stale;
+}
+
+} // namespace telvaro

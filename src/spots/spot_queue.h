@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/clock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace telvaro {
+
+/**
+ * The reports waiting to be sent, and the rules they wait by: at most
+ * kCapacity of them, sent oldest first, each kept while its send fails and
+ * given up once its decode is no longer fresh (see Freshness), since the
+ * service files a report as heard when it arrives. Every time is UTC, so a
+ * change of summer time neither ages a report nor keeps it young.
+ *
+ * It does nothing by itself: each call says what became of the reports, and
+ * SpotDispatch traces it, counts it and sends.
+ */
+class SpotQueue {
+public:
+    /**
+     * At most this many reports wait; one more makes the queue start afresh
+     * with it.
+     */
+    static constexpr std::size_t kCapacity = 32768;
+    /** A refusal heard later than this after the send finds its report no more. */
+    static constexpr std::int64_t kRefusalHeardMs = 60 * 1000;
+
+    struct Report {
+        std::string report;
+        /**
+         * When MAP65 heard its decode; when the log did not say, when the
+         * report was made.
+         */
+        DateTime heard;
+        /** Its last send failed. */
+        bool failed = false;
+        /** The reports' order of making, in which they wait. */
+        std::uint64_t number = 0;
+    };
+
+    /** How many reports wait, and how many of them failed at their last send. */
+    struct Counts {
+        std::size_t waiting = 0;
+        std::size_t failing = 0;
+    };
+
+    /** What add() did. */
+    struct Added {
+        /** Reports given up because the queue was full; none when it had room. */
+        std::vector<Report> dropped;
+        Counts after;
+    };
+
+    /** What refused() did: the report that waits again. */
+    struct Refusal {
+        Report report;
+        Counts after;
+    };
+
+    /** What became of one report at a tick. */
+    struct Step {
+        enum class Kind { Sent, Failed, Dropped };
+        Kind kind;
+        const Report& report;
+        /** The queue after this step: the reports kept so far and those still to try. */
+        Counts after;
+    };
+    /** Sends one report; false when the send failed. */
+    using Send = std::function<bool(const Report&)>;
+    using Told = std::function<void(const Step&)>;
+
+    const std::vector<Report>& reports() const { return m_reports; }
+    bool empty() const { return m_reports.empty(); }
+    Counts counts() const { return {m_reports.size(), m_failing}; }
+
+    /** Queues a new report behind the others. */
+    Added add(std::string report, const DateTime& heard);
+
+    /**
+     * Tries every waiting report, oldest first: sends each fresh one and
+     * gives up the others, telling told of each in turn. Reports whose send
+     * fails stay, in order. A report heard more than a freshness span after
+     * now (the clock was set back) ages from now instead, or it would wait for
+     * as long as the clock moved.
+     */
+    void sendDue(const DateTime& now, const Send& send, const Told& told);
+
+    /**
+     * The network refused a report sent at most kRefusalHeardMs ago: it
+     * waits again, as a failed one, in its place among the others by age.
+     * Nothing when no such send is known.
+     */
+    std::optional<Refusal> refused(const std::string& report, const DateTime& now);
+
+    /**
+     * Takes the place of the queue with reports an earlier run left, in their
+     * order, tried afresh; returns those no longer fresh, which are given up.
+     */
+    std::vector<Report> restore(const std::vector<Report>& reports, const DateTime& now);
+
+private:
+    void forgetOldSends(std::int64_t nowMs);
+
+    std::vector<Report> m_reports;
+    std::size_t m_failing = 0;
+    std::uint64_t m_made = 0;
+    /** Reports sent lately, with the time of their send, for a refusal to find. */
+    std::deque<std::pair<Report, DateTime>> m_recentlySent;
+};
+
+} // namespace telvaro
