@@ -26,8 +26,8 @@ Telvaro::Telvaro(Environment environment)
               m_stations.decodeJudged(d, decision, m_env.clock.utcNow());
               return decision;
           },
-          [this](const std::string& description) { m_monitoring.stopAfterError(description); },
-          {}, *m_env.background, m_env.openLog),
+          [this](const std::string& description) { m_monitoring.stopAfterError(description); }, {},
+          *m_env.background, m_env.openLog),
       m_settingsReactions(
           {m_form.CBAutoMon, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.Caption},

@@ -105,8 +105,7 @@ StatusField stateField(const Activity& activity, const DateTime& now) {
     return {"state", "Stopped", Severity::Normal};
 }
 
-StatusField logField(const Activity::Log& log, const Activity::Looks& looks,
-                     const DateTime& now) {
+StatusField logField(const Activity::Log& log, const Activity::Looks& looks, const DateTime& now) {
     if (const auto since = logHeldUpSince(looks, now)) {
         return {"log", "Receive log not answering since " + utcTime(*since, now),
                 Severity::Warning};
@@ -193,7 +192,8 @@ StatusField sendField(const Activity::Reports& reports, const std::string& host,
 StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
                                 const DateTime& utcNow) {
     return {stateField(activity, utcNow),
-            {logField(activity.log(), activity.looks(), utcNow), lookField(activity.looks(), activity.log(), utcNow),
+            {logField(activity.log(), activity.looks(), utcNow),
+             lookField(activity.looks(), activity.log(), utcNow),
              reportsField(activity.reports(), activity.stateError()),
              sendField(activity.reports(), spotHost, utcNow)}};
 }
