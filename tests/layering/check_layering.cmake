@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads every #include of src/ and fails on one that reaches into a folder
+# its own may not use: each folder builds only on those listed for it, so a
+# plain part never comes to depend on the window, the reader on the dispatch
+# or the core on the files around it.
+#
+#   cmake -DSOURCE_DIR=<the project's src folder> -P check_layering.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+set(may_include_platform "")
+set(may_include_core platform)
+set(may_include_form core platform)
+set(may_include_support form core platform)
+# The reader and the dispatch meet only in app/, through callbacks.
+set(may_include_monitor support form core platform)
+set(may_include_spots support form core platform)
+set(may_include_app monitor spots support form core platform)
+set(may_include_gui app monitor spots support form core platform)
+
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+set(checked 0)
+foreach(folder IN LISTS folders)
+    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
+        continue()
+    endif()
+    if(NOT DEFINED may_include_${folder})
+        message(SEND_ERROR "src/${folder} has no place in the table of what may include what")
+        continue()
+    endif()
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[^\"]*\"([^\"/]+)/.*$" "\\1" used "${line}")
+            math(EXPR checked "${checked} + 1")
+            if(NOT used STREQUAL folder AND NOT used IN_LIST may_include_${folder})
+                file(RELATIVE_PATH shown "${SOURCE_DIR}/.." "${source}")
+                string(STRIP "${line}" line)
+                message(SEND_ERROR "${shown}: ${line}: src/${folder} may not use src/${used}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(checked EQUAL 0)
+    message(SEND_ERROR "no include of one folder by another found under ${SOURCE_DIR}")
+endif()
