@@ -94,7 +94,7 @@ private:
     test::FakeClock clock{kNow};
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{(logCache() / "trace").string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
+    Trace trace{form.CBTrace.asSwitch(), folder, clock, formats};
     Activity activity{clock};
     StdRandomSource random;
     NoSender sender;

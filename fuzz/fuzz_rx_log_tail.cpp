@@ -116,14 +116,14 @@ std::vector<std::string> traceTexts(const std::string& traceFile) {
 /** The program's log reader with everything it talks to; tracing on. */
 struct Reader {
     explicit Reader(telvaro::ScanLimits scanLimits)
-        : folder(scratch().base()), trace(form.CBTrace, folder, clock, formats), activity(clock),
-          tail(
-              form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
-              [this](const telvaro::Decode& d) {
-                  decodes.push_back(d);
-                  return telvaro::SpotDecision::Reported;
-              },
-              [](const std::string&) { std::abort(); }, scanLimits),
+        : folder(scratch().base()), trace(form.CBTrace.asSwitch(), folder, clock, formats),
+          activity(clock), tail(
+                               form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
+                               [this](const telvaro::Decode& d) {
+                                   decodes.push_back(d);
+                                   return telvaro::SpotDecision::Reported;
+                               },
+                               [](const std::string&) { std::abort(); }, scanLimits),
           limits(scanLimits) {
         folder.create();
         form.TBRxLog.setText(scratch().log());

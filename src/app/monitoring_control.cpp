@@ -5,9 +5,9 @@
 #include "core/station_identity.h"
 #include "form/controls.h"
 #include "form/form.h"
+#include "form/panes.h"
 #include "form/timer.h"
 #include "platform/dialogs.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 namespace telvaro {

@@ -2,12 +2,12 @@
 #include "app/state_keeper.h"
 
 #include "core/activity.h"
+#include "form/panes.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 #include <filesystem>

@@ -11,7 +11,7 @@ Telvaro::Telvaro(Environment environment)
     : m_env(std::move(environment)), m_appVersion(appVersionText()), m_form(m_env.localText),
       m_activity(m_env.clock), m_dataFolder(m_env.appDataBase),
       m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
-      m_trace(m_form.CBTrace, m_dataFolder, m_env.clock, m_env.formats),
+      m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats),
       m_spotDispatch(m_form.TBCallsign, m_form.TBLocator, m_form.TimerSpots, m_form.TBSpots,
                      m_trace, m_activity, m_env.clock, m_env.formats, m_env.random, m_env.sender,
                      m_appVersion),

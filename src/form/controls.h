@@ -5,6 +5,7 @@
 #include "platform/local_text.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace telvaro {
@@ -72,6 +73,10 @@ private:
 class CheckBox : public Control {
 public:
     bool checked() const { return m_checked; }
+    /** Asks checked() when called: for a part that must not know the window. */
+    std::function<bool()> asSwitch() const {
+        return [this] { return m_checked; };
+    }
     /** Setting a new value raises `click`, exactly as a click by the user. */
     void setChecked(bool checked);
     void userClick() { setChecked(!m_checked); }

@@ -4,12 +4,12 @@
 #include "core/activity.h"
 #include "core/freshness.h"
 #include "form/controls.h"
+#include "form/panes.h"
 #include "form/timer.h"
 #include "monitor/parse_rx_line.h"
 #include "platform/errors.h"
 #include "platform/shared_read_file.h"
 #include "platform/text.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 #include <string>

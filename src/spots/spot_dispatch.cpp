@@ -4,6 +4,7 @@
 #include "core/activity.h"
 #include "core/freshness.h"
 #include "form/controls.h"
+#include "form/panes.h"
 #include "form/timer.h"
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
@@ -11,7 +12,6 @@
 #include "platform/locale_formats.h"
 #include "platform/random_source.h"
 #include "spots/spot_report.h"
-#include "support/panes.h"
 #include "support/trace.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/trace.h"
 
-#include "form/controls.h"
 #include "platform/clock.h"
 #include "platform/locale_formats.h"
 #include "platform/paths.h"
@@ -29,7 +28,7 @@ bool endsInsideALine(std::FILE* file) {
 } // namespace
 
 void Trace::write(std::string_view text) const noexcept {
-    if (!m_traceBox.checked()) {
+    if (!m_on()) {
         return;
     }
     try {

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace telvaro {
 
-class CheckBox;
 class Clock;
 class DataFolder;
 struct LocaleFormats;
 
 /**
  * The optional trace file, Trace.txt in the data folder. Tracing is on while
- * the "Write tracefile" box is ticked; the box is looked at for every line.
+ * its switch says so (the "Write tracefile" box is ticked), asked for every line.
  * Each line is opened, appended and closed on its own, so it is on disk when
  * write() returns and other programs may read or delete the file between
  * lines. A line that would take the file past kFileLimit first moves it to
@@ -23,10 +23,12 @@ class Trace {
 public:
     static constexpr long kFileLimit = 10L * 1024 * 1024;
 
+    /** Whether tracing is on; it must not raise. */
+    using Switch = std::function<bool()>;
+
     /** All references must outlive the trace. */
-    Trace(const CheckBox& traceBox, const DataFolder& folder, const Clock& clock,
-          const LocaleFormats& formats)
-        : m_traceBox(traceBox), m_folder(folder), m_clock(clock), m_formats(formats) {}
+    Trace(Switch on, const DataFolder& folder, const Clock& clock, const LocaleFormats& formats)
+        : m_on(std::move(on)), m_folder(folder), m_clock(clock), m_formats(formats) {}
 
     /**
      * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators). Never
@@ -42,7 +44,7 @@ public:
     bool discard() const noexcept;
 
 private:
-    const CheckBox& m_traceBox;
+    Switch m_on;
     const DataFolder& m_folder;
     const Clock& m_clock;
     const LocaleFormats& m_formats;

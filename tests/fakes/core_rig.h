@@ -21,7 +21,7 @@ struct CoreRig {
     FakeClock clock;
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{dir.path().string()};
-    Trace trace{form.CBTrace, folder, clock, formats};
+    Trace trace{form.CBTrace.asSwitch(), folder, clock, formats};
     Activity activity{clock};
 };
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
+#include "form/panes.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
-#include "support/panes.h"
 #include "support/settings.h"
 
 #include <QApplication>

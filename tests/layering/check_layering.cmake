@@ -11,7 +11,7 @@ cmake_minimum_required(VERSION 3.20)
 set(may_include_platform "")
 set(may_include_core platform)
 set(may_include_form core platform)
-set(may_include_support form core platform)
+set(may_include_support platform)
 # The reader and the dispatch meet only in app/, through callbacks.
 set(may_include_monitor support form core platform)
 set(may_include_spots support form core platform)

@@ -726,7 +726,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
     const LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder(dir.path().string());
     Form traceForm; // tracing stays off
-    Trace trace(traceForm.CBTrace, folder, clock, formats);
+    Trace trace(traceForm.CBTrace.asSwitch(), folder, clock, formats);
     // Removing before writing keeps the file system from flushing a truncated
     // file to disk, which would make this test take minutes.
     auto replaceLog = [&log](const std::string& content) {

@@ -8,9 +8,9 @@
 // register, the queue and the panes must stay within their limits all night.
 
 #include "form/form.h"
+#include "form/panes.h"
 #include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
-#include "support/panes.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 #include "udp_receiver.h"

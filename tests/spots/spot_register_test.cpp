@@ -78,7 +78,7 @@ TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
         Form caseForm;
         caseForm.CBTrace.setChecked(true);
         DataFolder caseFolder(caseDir.path().string());
-        Trace caseTrace(caseForm.CBTrace, caseFolder, clock, formats);
+        Trace caseTrace(caseForm.CBTrace.asSwitch(), caseFolder, clock, formats);
         int reports = 0;
         SpotRegister r([&reports](const Decode&) { ++reports; }, caseTrace, clock, formats);
         clock.set(c.first);

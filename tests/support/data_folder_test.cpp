@@ -69,7 +69,7 @@ TEST(DataFolder, KeepsSettingsAndTraceUnderAUserNameOutsideAscii) {
     traceBox.setChecked(true);
     const test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
     const LocaleFormats formats = LocaleFormats::fixed();
-    const Trace trace(traceBox, folder, clock, formats);
+    const Trace trace(traceBox.asSwitch(), folder, clock, formats);
     trace.write("kept");
     EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 kept\r\n");
     EXPECT_TRUE(trace.discard());

@@ -26,7 +26,7 @@ protected:
     test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{(dir.path() / "base").string()};
-    Trace trace{traceBox, folder, clock, formats};
+    Trace trace{traceBox.asSwitch(), folder, clock, formats};
 };
 
 TEST_F(TraceTest, WritesNothingWhileTheBoxIsUnticked) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/panes.h"
+#include "form/panes.h"
 
 #include "form/controls.h"
 
