@@ -154,12 +154,17 @@ BENCHMARK(LaterLook10NewLines)->Arg(1)->Arg(64)->Arg(1024)->Unit(benchmark::kMic
 /**
  * The look on the 1 MiB log in wall-clock time, at once on this thread (0) and
  * on the worker thread with its result handed back as an event (1), as the
- * program does it: what the thread costs.
+ * program does it: what the thread costs. Processor time counts both threads.
  */
 void LaterLook10NewLinesThreads(benchmark::State& state) {
     laterLook(state, 1, 10, false, state.range(0) != 0);
 }
-BENCHMARK(LaterLook10NewLinesThreads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(LaterLook10NewLinesThreads)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void LaterLook1000NewLines(benchmark::State& state) {
     laterLook(state, 64, 1000);
