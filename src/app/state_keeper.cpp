@@ -6,10 +6,12 @@
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "support/trace.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace telvaro {
@@ -32,8 +34,16 @@ void StateKeeper::restore() {
         return;
     }
     SavedState& state = *reading.state;
-    std::error_code ec;
-    if (!state.logPath.empty() && !std::filesystem::exists(nativePath(state.logPath), ec)) {
+    // Asked away from the window's thread: a log on a share whose server went
+    // away must not hold the start up. One that does not answer in time is
+    // not taken for gone; the first look will say it is not answering.
+    constexpr std::chrono::milliseconds kLogAnswer{2000};
+    if (!state.logPath.empty() && answerWithin(
+                                      [path = nativePath(state.logPath)] {
+                                          std::error_code ec;
+                                          return std::filesystem::exists(path, ec);
+                                      },
+                                      kLogAnswer) == false) {
         setAside("its receive log is gone: " + state.logPath);
         return;
     }

@@ -66,6 +66,26 @@ WorkerThread::~WorkerThread() {
     m_shared->wake.notify_one();
 }
 
+std::optional<bool> answerWithin(std::function<bool()> question, std::chrono::milliseconds limit) {
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable given;
+        std::optional<bool> value;
+    };
+    auto answer = std::make_shared<Answer>();
+    std::thread([answer, question = std::move(question)] {
+        const bool value = question();
+        {
+            const std::lock_guard lock(answer->mutex);
+            answer->value = value;
+        }
+        answer->given.notify_all();
+    }).detach();
+    std::unique_lock lock(answer->mutex);
+    answer->given.wait_for(lock, limit, [&answer] { return answer->value.has_value(); });
+    return answer->value;
+}
+
 void WorkerThread::run(std::function<void()> work, std::function<void()> done) {
     {
         const std::lock_guard lock(m_shared->mutex);

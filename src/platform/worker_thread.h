@@ -3,8 +3,10 @@
 
 #include "platform/background.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace telvaro {
 
@@ -32,5 +34,12 @@ private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
 };
+
+/**
+ * Asks question on a thread of its own and waits at most limit for the
+ * answer: nothing when it has not come by then, and the thread is left
+ * behind with the question. question must not raise.
+ */
+std::optional<bool> answerWithin(std::function<bool()> question, std::chrono::milliseconds limit);
 
 } // namespace telvaro

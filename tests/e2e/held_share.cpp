@@ -30,7 +30,11 @@ bool isLog(const char* path) {
     return path[0] == '/' && std::strcmp(path + 1, kName) == 0;
 }
 
-/** 0 once the hold is lifted; -EINTR when the caller was killed meanwhile. */
+/**
+ * 0 once the hold is lifted; -EINTR when the caller was killed meanwhile (the
+ * kernel then marks the request interrupted, which is looked at here rather
+ * than sent as a signal that would end this program).
+ */
 int waitWhileHeld() {
     while (::access(g_hold.c_str(), F_OK) == 0) {
         if (fuse_interrupted() != 0) {
@@ -47,7 +51,6 @@ void* init(fuse_conn_info*, fuse_config* config) {
     config->attr_timeout = 0;
     config->negative_timeout = 0;
     config->direct_io = 1;
-    config->intr = 1;
     return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,22 +31,38 @@ namespace {
 using namespace std::chrono_literals;
 using test::Map65Decode;
 
-bool contains(const std::string& file, const std::string& text) {
+std::size_t occurrences(const std::string& file, const std::string& text) {
     std::error_code ec;
-    return std::filesystem::exists(file, ec) &&
-           test::readFile(file).find(text) != std::string::npos;
+    if (!std::filesystem::exists(file, ec)) {
+        return 0;
+    }
+    const std::string content = test::readFile(file);
+    std::size_t count = 0;
+    for (auto at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
-/** Waits until the file holds the text; false after timeout. */
-bool waitFor(const std::string& file, const std::string& text, std::chrono::seconds timeout) {
+/** Waits until the file holds the text times times; false after timeout. */
+bool waitFor(const std::string& file, const std::string& text, std::size_t times,
+             std::chrono::seconds timeout) {
     for (auto end = std::chrono::steady_clock::now() + timeout;
          std::chrono::steady_clock::now() < end;) {
-        if (contains(file, text)) {
+        if (occurrences(file, text) >= times) {
             return true;
         }
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+bool waitFor(const std::string& file, const std::string& text, std::chrono::seconds timeout) {
+    return waitFor(file, text, 1, timeout);
+}
+
+bool contains(const std::string& file, const std::string& text) {
+    return occurrences(file, text) > 0;
 }
 
 /** The share: mounted on construction, lifted and unmounted however the test ends. */
@@ -157,6 +174,19 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(contains(dataFolder + "/state.txt", "\nstation DL1ABC "));
     EXPECT_TRUE(contains(dataFolder + "/state.txt", "\nstation W5UN "));
+
+    // Started again while the share still does not answer: whether the saved
+    // state's log is there is asked away from the window, and without an
+    // answer in time the state is kept and the start goes on.
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(trace, "Monitoring started", 2, 10s));
+    EXPECT_FALSE(contains(trace, "Saved state set aside")) << test::readFile(trace);
+    const auto askedAgain = std::chrono::steady_clock::now();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - askedAgain, 5s);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,24 @@ TEST(WorkerThreadTest, GoingAwayDoesNotWaitForHeldUpWorkAndDropsItsResult) {
     workGone.get_future().wait();
     EXPECT_FALSE(events.pending());
     EXPECT_FALSE(doneRan);
+}
+
+TEST(WorkerThreadTest, AnAnswerWithinItsTimeIsGivenAndOneHeldUpIsNot) {
+    EXPECT_EQ(answerWithin([] { return true; }, std::chrono::seconds(10)), true);
+    EXPECT_EQ(answerWithin([] { return false; }, std::chrono::seconds(10)), false);
+
+    std::promise<void> release;
+    std::promise<void> answered;
+    EXPECT_EQ(answerWithin(
+                  [held = release.get_future().share(), &answered] {
+                      held.wait();
+                      answered.set_value();
+                      return true;
+                  },
+                  std::chrono::milliseconds(50)),
+              std::nullopt);
+    release.set_value(); // the question left behind ends when it can
+    answered.get_future().wait();
 }
 
 } // namespace
