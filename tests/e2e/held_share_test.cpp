@@ -8,11 +8,11 @@
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "private_network.h"
+#include "program_process.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -131,13 +131,7 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
     test::UdpReceiver spotService(kSpotServicePort);
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home.file("config")));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test::prepareProgram(program, home, home.file("config"));
     program.start(TELVARO_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(waitFor(trace, "Monitoring started", 10s));

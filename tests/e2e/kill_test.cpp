@@ -9,11 +9,11 @@
 #include "map65_lines.h"
 #include "platform/datagram_sender.h"
 #include "private_network.h"
+#include "program_process.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -110,13 +110,7 @@ TEST(KillTest, KilledAtRandomMomentsItLosesNoCallAndRepeatsOnlyTheBatchInFlight)
     SpotService service;
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test::prepareProgram(program, home, configHome);
     auto start = [&] {
         program.start(TELVARO_PROGRAM, {});
         ASSERT_TRUE(program.waitForStarted(10000));

@@ -11,11 +11,11 @@
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "private_network.h"
+#include "program_process.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <sys/resource.h>
 
@@ -69,13 +69,7 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
     test::UdpReceiver spotService(kSpotServicePort);
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(QString::fromStdString(home.path().string()));
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test::prepareProgram(program, home, configHome);
     program.start(TELVARO_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
@@ -128,12 +122,7 @@ TEST(ProgramTest, LimitOnFileSizeFailsTheTraceWritesInsteadOfEndingTheProgram) {
                     "[OPTIONS]\nTrace=1\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n");
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    test::prepareProgram(program, home, configHome);
     // As `ulimit -f` leaves it: no file may grow past 16 bytes, and the
     // signal for one that would is at its default, which ends a process.
     program.setChildProcessModifier([] {
