@@ -42,7 +42,7 @@ public:
 
 /** The UTC time of day the benchmarks' fresh lines carry, and the clock's reading then. */
 constexpr int kFreshHhmm = 1000;
-constexpr DateTime kNow{2026, 3, 3, 10, 0, 30, 0};
+const LocalTime kNow = test::local(2026, 3, 3, 10, 0, 30, 0);
 
 /**
  * The reader wired as in the program: decodes go to the real spot register

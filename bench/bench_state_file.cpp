@@ -7,6 +7,7 @@
 
 #include "platform/rewrite_file.h"
 #include "support/saved_state.h"
+#include "times.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,19 +20,19 @@ namespace {
 
 SavedState busyState() {
     SavedState state;
-    state.written = {2026, 3, 3, 10, 0, 0, 0};
+    state.written = test::utc(2026, 3, 3, 10, 0, 0, 0);
     state.logPath = "/home/operator/MAP65/map65_rx.log";
     state.place = SavedState::Place{
         64 * 1024 * 1024, 64,
         "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61            *   A", "2049:131077"};
     for (int i = 0; i < 1000; ++i) {
         state.stations.push_back(
-            {"DL" + std::to_string(i) + "ABC", {2026, 3, 3, 9, 45 + i % 15, i % 60, 0}});
+            {"DL" + std::to_string(i) + "ABC", test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0)});
     }
     for (int i = 0; i < 100; ++i) {
         state.reports.push_back({"MAP65|DL1XYZ|JO62QM|144118000|K" + std::to_string(i) +
                                      "JT|FN20|JT65|-21|-23|0.4|CQ|1.3.0",
-                                 {2026, 3, 3, 9, 59, i % 60, i}});
+                                 test::utc(2026, 3, 3, 9, 59, i % 60, i)});
     }
     state.window = SavedState::Window{120, 80, 700, 520};
     return state;

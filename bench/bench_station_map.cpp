@@ -10,6 +10,7 @@
 
 #include "core/stations.h"
 #include "gui/station_map.h"
+#include "times.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,7 +25,7 @@
 namespace telvaro::bench {
 namespace {
 
-const DateTime kNow{2026, 3, 3, 22, 0, 0, 0};
+const UtcTime kNow = test::utc(2026, 3, 3, 22, 0, 0, 0);
 
 /** 1,000 stations in distinct squares, last heard from now back to 90 minutes ago. */
 void fill(Stations& stations) {
@@ -33,8 +34,7 @@ void fill(Stations& stations) {
         const std::string locator{
             static_cast<char>('A' + i % 18), static_cast<char>('A' + (i * 7) % 18),
             static_cast<char>('0' + i % 10), static_cast<char>('0' + (i / 10) % 10)};
-        const DateTime heard =
-            fromMillisecondsSinceOrigin(millisecondsSinceOrigin(kNow) - (i % 90) * 60000);
+        const UtcTime heard = kNow - std::chrono::minutes{i % 90};
         const Decode decode{"K" + std::to_string(i) + "XX",
                             locator,
                             "144118000",

@@ -7,6 +7,7 @@
 #include "map65_log.h"
 #include "process_status.h"
 #include "telvaro_harness.h"
+#include "times.h"
 
 #include <cstdio>
 #include <iostream>
@@ -38,7 +39,7 @@ int main() {
                         log + "\r\n");
     // The clock runs with the log's times of day, so its decodes are fresh.
     const test::Map65Decode first = bench::map65Decode(kLinesBefore);
-    harness.clock.setUtc({2026, 3, 3, first.utc / 100, first.utc % 100, 20, 0});
+    harness.clock.setUtc(test::utc(2026, 3, 3, first.utc / 100, first.utc % 100, 20, 0));
     Telvaro& app = harness.start();
     const long afterStartUp = bench::statusKb("VmRSS");
 

@@ -192,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Reader reader(limits);
     // MAP65's lines carry their UTC time of day: any time may be now.
-    reader.clock.setUtc(telvaro::fromMillisecondsSinceOrigin(
-        input.ConsumeIntegralInRange<std::int64_t>(0, 24 * 3600 - 1) * 1000));
+    reader.clock.setUtc(telvaro::UtcTime{
+        std::chrono::seconds{input.ConsumeIntegralInRange<std::int64_t>(0, 24 * 3600 - 1)}});
     std::string log;
     append(log, input.ConsumeRandomLengthString(kMaxLogSize));
 

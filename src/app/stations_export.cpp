@@ -16,10 +16,11 @@ std::string stationsNotWrittenMessage(const std::string& path) {
 
 void exportStations(Dialogs& dialogs, const Stations& stations,
                     const std::vector<std::size_t>& rows, const std::string& initialFolder,
-                    const DateTime& utcNow) {
+                    UtcTime utcNow) {
+    const CalendarFields today = calendarFields(utcNow);
     char name[40];
-    std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", utcNow.year, utcNow.month,
-                  utcNow.day);
+    std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", today.year, today.month,
+                  today.day);
     const auto path = dialogs.chooseSaveFile({initialFolder, name, "CSV files (*.csv)", "csv"});
     if (!path) {
         return;

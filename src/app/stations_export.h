@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <cstddef>
 #include <string>
@@ -23,6 +23,6 @@ std::string stationsNotWrittenMessage(const std::string& path);
  */
 void exportStations(Dialogs& dialogs, const Stations& stations,
                     const std::vector<std::size_t>& rows, const std::string& initialFolder,
-                    const DateTime& utcNow);
+                    UtcTime utcNow);
 
 } // namespace telvaro

@@ -82,7 +82,7 @@ public:
     /** The stations heard in this run and those restored from the last. */
     const Stations& stations() const { return m_stations; }
     /** The program's clock, read in UTC. */
-    DateTime utcNow() const { return m_env.clock.utcNow(); }
+    UtcTime utcNow() const { return m_env.clock.utcNow(); }
     /** The status line as it reads at this moment. */
     StatusLine statusLine() const {
         return StatusLine::describe(m_activity, m_env.spotHost, m_env.clock.utcNow());

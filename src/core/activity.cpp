@@ -26,7 +26,7 @@ void Activity::lookStarted() {
     changed();
 }
 
-void Activity::logRead(std::uint64_t size, std::optional<DateTime> lastChanged,
+void Activity::logRead(std::uint64_t size, std::optional<UtcTime> lastChanged,
                        std::size_t newLines) {
     m_looks.runningSince.reset();
     m_log.readable = true;
@@ -132,11 +132,11 @@ void Activity::stateSaved() {
     changed();
 }
 
-std::optional<DateTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
+std::optional<UtcTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
     if (!ms) {
         return std::nullopt;
     }
-    return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(m_clock.utcNow()) + *ms);
+    return m_clock.utcNow() + std::chrono::milliseconds{*ms};
 }
 
 } // namespace telvaro

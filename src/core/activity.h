@@ -27,7 +27,7 @@ public:
         std::optional<bool> readable;
         std::uint64_t size = 0;
         /** The log's last change, from its modification time. */
-        std::optional<DateTime> lastChanged;
+        std::optional<UtcTime> lastChanged;
         /** Why the last look could not read it. */
         std::string error;
         /** The last look found no log there; monitoring goes on looking for it. */
@@ -35,12 +35,12 @@ public:
     };
 
     struct Looks {
-        std::optional<DateTime> last;
+        std::optional<UtcTime> last;
         std::size_t newLines = 0;
         /** When the next look is due; nothing while none is. */
-        std::optional<DateTime> next;
+        std::optional<UtcTime> next;
         /** When the look that has not come back yet started; nothing while none runs. */
-        std::optional<DateTime> runningSince;
+        std::optional<UtcTime> runningSince;
     };
 
     struct Reports {
@@ -55,11 +55,11 @@ public:
          * once, however often it was tried.
          */
         std::size_t failing = 0;
-        std::optional<DateTime> lastSend;
+        std::optional<UtcTime> lastSend;
         /** Why the last send failed; empty after a send that went out. */
         std::string lastSendError;
         /** When the waiting reports go out; nothing while none is due. */
-        std::optional<DateTime> next;
+        std::optional<UtcTime> next;
     };
 
     /** The clock must outlive the activity. */
@@ -75,7 +75,7 @@ public:
     /** A look at the log started; it ends with one of the four events below. */
     void lookStarted();
     /** A look read the log (size, modification time in UTC) and took newLines new lines. */
-    void logRead(std::uint64_t size, std::optional<DateTime> lastChanged, std::size_t newLines);
+    void logRead(std::uint64_t size, std::optional<UtcTime> lastChanged, std::size_t newLines);
     /** A look could not read the log. */
     void logUnreadable(std::string description);
     /** A look found no log; it is looked for again at the next look. */
@@ -129,7 +129,7 @@ public:
     mutable Signal<> changed;
 
 private:
-    std::optional<DateTime> dueIn(std::optional<std::int64_t> ms) const;
+    std::optional<UtcTime> dueIn(std::optional<std::int64_t> ms) const;
     void setQueue(Queue queue);
     void lookFailed(std::string description, bool missing);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <optional>
 #include <string>
@@ -18,8 +18,8 @@ struct Decode {
     std::string df;
     std::string extra;
     std::string kind; // "CQ" or "QRZ"
-    /** When MAP65 heard it (UTC), as its log line tells; nothing when the line does not. */
-    std::optional<DateTime> heard{};
+    /** When MAP65 heard it, as its log line tells; nothing when the line does not. */
+    std::optional<UtcTime> heard{};
 
     bool operator==(const Decode&) const = default;
 };

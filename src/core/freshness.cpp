@@ -3,27 +3,22 @@
 
 namespace telvaro {
 
-namespace {
-constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
-} // namespace
-
-DateTime Freshness::heardAt(int utcSecondOfDay, const std::optional<CivilDate>& date,
-                            const DateTime& utcNow) {
-    const std::int64_t timeMs = std::int64_t{utcSecondOfDay} * 1000;
+UtcTime Freshness::heardAt(int utcSecondOfDay,
+                           const std::optional<std::chrono::year_month_day>& date, UtcTime utcNow) {
+    const std::chrono::milliseconds timeOfDay = std::chrono::seconds{utcSecondOfDay};
     if (date) {
-        return fromMillisecondsSinceOrigin(
-            daysFromCivil(date->year, date->month, date->day) * kDayMs + timeMs);
+        return atDate<std::chrono::system_clock>(*date, timeOfDay);
     }
-    const std::int64_t now = millisecondsSinceOrigin(utcNow);
-    const std::int64_t today = daysFromCivil(utcNow.year, utcNow.month, utcNow.day) * kDayMs;
+    constexpr std::chrono::milliseconds kDay = std::chrono::days{1};
+    const UtcTime today = std::chrono::floor<std::chrono::days>(utcNow) + timeOfDay;
     // How far the time of day lies ahead of now, across midnight.
-    const std::int64_t ahead = ((today + timeMs - now) % kDayMs + kDayMs) % kDayMs;
-    return fromMillisecondsSinceOrigin(ahead <= kMs ? now + ahead : now + ahead - kDayMs);
+    const auto ahead = ((today - utcNow) % kDay + kDay) % kDay;
+    return ahead <= kLimit ? utcNow + ahead : utcNow + ahead - kDay;
 }
 
-bool Freshness::isFresh(const DateTime& heardUtc, const DateTime& utcNow) {
-    const std::int64_t age = millisecondsSinceOrigin(utcNow) - millisecondsSinceOrigin(heardUtc);
-    return age <= kMs && age >= -kMs;
+bool Freshness::isFresh(UtcTime heard, UtcTime utcNow) {
+    const auto age = utcNow - heard;
+    return age <= kLimit && age >= -kLimit;
 }
 
 } // namespace telvaro

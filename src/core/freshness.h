@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
-#include <cstdint>
+#include <chrono>
 #include <optional>
 
 namespace telvaro {
-
-/** A calendar date, as a "UTC Date:" line of the receive log gives it. */
-struct CivilDate {
-    int year = 2000;
-    int month = 1; // 1..12
-    int day = 1;   // 1..31
-
-    bool operator==(const CivilDate&) const = default;
-};
 
 /**
  * How old a decode may be and still be reported. A report carries no time:
@@ -28,23 +19,25 @@ struct CivilDate {
  * Every path that takes up or sends a decode asks this one rule: a look at
  * the log, whatever made the lines new (a log back after an absence, a start
  * after Stop, a log swapped or emptied), and a report still waiting to be sent.
+ *
+ * The rule runs on UTC, the clock of MAP65's times: the age of a decode is
+ * UTC now less the UTC moment its line names.
  */
 class Freshness {
 public:
-    static constexpr int kMinutes = 5;
-    static constexpr std::int64_t kMs = std::int64_t{kMinutes} * 60 * 1000;
+    static constexpr std::chrono::minutes kLimit{5};
 
     /**
      * The UTC moment MAP65 wrote a time of day (seconds since midnight): on
      * the date the log gives for it, or else the one nearest now, so that a
      * time just before midnight is yesterday's after it and one up to
-     * kMinutes ahead of now is taken as ahead.
+     * kLimit ahead of now is taken as ahead.
      */
-    static DateTime heardAt(int utcSecondOfDay, const std::optional<CivilDate>& date,
-                            const DateTime& utcNow);
+    static UtcTime heardAt(int utcSecondOfDay,
+                           const std::optional<std::chrono::year_month_day>& date, UtcTime utcNow);
 
-    /** At most kMinutes old, or at most kMinutes ahead (MAP65's clock may run a little fast). */
-    static bool isFresh(const DateTime& heardUtc, const DateTime& utcNow);
+    /** At most kLimit old, or at most kLimit ahead (MAP65's clock may run a little fast). */
+    static bool isFresh(UtcTime heard, UtcTime utcNow);
 };
 
 } // namespace telvaro

@@ -40,10 +40,6 @@ void takeDecode(Stations::Station& station, const Decode& decode) {
     }
 }
 
-bool later(const DateTime& a, const DateTime& b) {
-    return millisecondsSinceOrigin(a) > millisecondsSinceOrigin(b);
-}
-
 } // namespace
 
 void Stations::setOwnLocator(std::string_view locator) {
@@ -76,7 +72,7 @@ Stations::Station* Stations::lookUp(std::string_view callsign) {
     return index ? &m_stations[*index] : nullptr;
 }
 
-Stations::Station& Stations::entry(const std::string& callsign, const DateTime& heard) {
+Stations::Station& Stations::entry(const std::string& callsign, UtcTime heard) {
     if (Station* known = lookUp(callsign)) {
         return *known;
     }
@@ -89,16 +85,16 @@ Stations::Station& Stations::entry(const std::string& callsign, const DateTime& 
     return station;
 }
 
-void Stations::decodeJudged(const Decode& decode, SpotDecision decision, const DateTime& utcNow) {
-    const DateTime heard = decode.heard.value_or(utcNow);
+void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime utcNow) {
+    const UtcTime heard = decode.heard.value_or(utcNow);
     Station& station = entry(decode.callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
     takeDecode(station, decode);
     ++station.decodes;
-    if (later(heard, station.lastHeard)) {
+    if (heard > station.lastHeard) {
         station.lastHeard = heard;
     }
-    if (later(station.firstHeard, heard)) {
+    if (station.firstHeard > heard) {
         station.firstHeard = heard;
     }
     if (decision == SpotDecision::Reported) {
@@ -113,11 +109,11 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, const D
     changed();
 }
 
-void Stations::reportWaiting(const Decode& reported, const DateTime& heard) {
+void Stations::reportWaiting(const Decode& reported, UtcTime heard) {
     Station& station = entry(reported.callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
     takeDecode(station, reported);
-    if (later(heard, station.lastHeard)) {
+    if (heard > station.lastHeard) {
         station.lastHeard = heard;
     }
     station.report = ReportState::Waiting;
@@ -134,7 +130,7 @@ void Stations::settled(Station& station) {
     }
 }
 
-void Stations::reportSent(std::string_view callsign, const DateTime& utcNow) {
+void Stations::reportSent(std::string_view callsign, UtcTime utcNow) {
     Station* station = lookUp(callsign);
     if (station == nullptr) {
         return;
@@ -183,7 +179,7 @@ void Stations::reportDropped(std::string_view callsign) {
     changed();
 }
 
-void Stations::reportedEarlier(std::string_view callsign, const DateTime& lastReported) {
+void Stations::reportedEarlier(std::string_view callsign, UtcTime lastReported) {
     const bool known = find(callsign).has_value();
     Station& station = entry(std::string(callsign), lastReported);
     if (known) {

@@ -4,7 +4,7 @@
 #include "core/decode.h"
 #include "core/geodesy.h"
 #include "core/signal.h"
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,11 +57,11 @@ public:
         /** Decodes heard in this run. */
         std::size_t decodes = 0;
         /** UTC. */
-        DateTime firstHeard;
-        DateTime lastHeard;
+        UtcTime firstHeard;
+        UtcTime lastHeard;
         ReportState report = ReportState::Waiting;
         /** When a report of it last went out, UTC. */
-        std::optional<DateTime> sentAt;
+        std::optional<UtcTime> sentAt;
         std::size_t reportsSent = 0;
         /** From the operator's locator, short path; nothing without both locators. */
         std::optional<GreatCirclePath> path;
@@ -74,22 +74,22 @@ public:
     const std::optional<GeoPoint>& ownPosition() const { return m_own; }
 
     /** The register judged a decode: reported (its report waits) or suppressed. */
-    void decodeJudged(const Decode& decode, SpotDecision decision, const DateTime& utcNow);
+    void decodeJudged(const Decode& decode, SpotDecision decision, UtcTime utcNow);
 
     /**
      * A report of the station was queued: one made for a decode (told before
      * the register's judgement of it), or one an earlier run left waiting,
      * which brings its station in, heard when its decode was.
      */
-    void reportWaiting(const Decode& reported, const DateTime& heard);
-    void reportSent(std::string_view callsign, const DateTime& utcNow);
+    void reportWaiting(const Decode& reported, UtcTime heard);
+    void reportSent(std::string_view callsign, UtcTime utcNow);
     /** Its send failed; the report waits for the next batch. */
     void reportFailed(std::string_view callsign);
     /** The network refused a report sent before; it waits again. */
     void reportRefused(std::string_view callsign);
     void reportDropped(std::string_view callsign);
     /** A station an earlier run reported at lastReported (UTC) and still holds back. */
-    void reportedEarlier(std::string_view callsign, const DateTime& lastReported);
+    void reportedEarlier(std::string_view callsign, UtcTime lastReported);
 
     const std::vector<Station>& stations() const { return m_stations; }
     /** The station's index in stations(), or nothing. */
@@ -102,7 +102,7 @@ public:
 
 private:
     Station* lookUp(std::string_view callsign);
-    Station& entry(const std::string& callsign, const DateTime& heard);
+    Station& entry(const std::string& callsign, UtcTime heard);
     void placeFrom(Station& station) const;
     void touched(Station& station);
     /** A report of it was settled one way or another. */

@@ -43,7 +43,8 @@ std::string megahertz(std::int64_t hz) {
     return text;
 }
 
-std::string isoUtc(const DateTime& t) {
+std::string isoUtc(UtcTime time) {
+    const CalendarFields t = calendarFields(time);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);

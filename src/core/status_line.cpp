@@ -12,9 +12,10 @@ namespace telvaro {
 namespace {
 
 /** "21:14:05 UTC"; with the date in front when it is not today's. */
-std::string utcTime(const DateTime& t, const DateTime& now) {
+std::string utcTime(UtcTime time, UtcTime now) {
+    const CalendarFields t = calendarFields(time);
     std::string text;
-    if (t.year != now.year || t.month != now.month || t.day != now.day) {
+    if (dateOf(time) != dateOf(now)) {
         text = std::to_string(t.year) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) +
                " ";
     }
@@ -23,9 +24,9 @@ std::string utcTime(const DateTime& t, const DateTime& now) {
 }
 
 /** Whole seconds until due, rounded up, so that "0 s" means it is happening. */
-std::string secondsUntil(const DateTime& due, const DateTime& now) {
-    const std::int64_t ms = millisecondsSinceOrigin(due) - millisecondsSinceOrigin(now);
-    return std::to_string(ms > 0 ? (ms + 999) / 1000 : 0) + " s";
+std::string secondsUntil(UtcTime due, UtcTime now) {
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(due - now);
+    return std::to_string(wait.count() > 0 ? wait.count() : 0) + " s";
 }
 
 std::string byteSize(std::uint64_t bytes) {
@@ -55,7 +56,7 @@ std::string newLines(std::size_t count) {
  * The last send failed, or reports wait past the tick that should have sent
  * them (the timer could not be armed, or its tick is held up).
  */
-bool spotsNotLeaving(const Activity::Reports& reports, const DateTime& now) {
+bool spotsNotLeaving(const Activity::Reports& reports, UtcTime now) {
     if (!reports.lastSendError.empty()) {
         return true;
     }
@@ -63,9 +64,8 @@ bool spotsNotLeaving(const Activity::Reports& reports, const DateTime& now) {
         return false;
     }
     // A tick runs a moment after it is due; only a clear delay counts.
-    constexpr std::int64_t kLateMs = 5000;
-    return !reports.next ||
-           millisecondsSinceOrigin(now) - millisecondsSinceOrigin(*reports.next) > kLateMs;
+    constexpr std::chrono::seconds kLate{5};
+    return !reports.next || now - *reports.next > kLate;
 }
 
 /**
@@ -73,16 +73,15 @@ bool spotsNotLeaving(const Activity::Reports& reports, const DateTime& now) {
  * holds it up (a network share whose server went away). An ordinary look
  * takes milliseconds, one on a slow share a second or two.
  */
-std::optional<DateTime> logHeldUpSince(const Activity::Looks& looks, const DateTime& now) {
-    constexpr std::int64_t kHeldUpMs = 5000;
-    if (looks.runningSince &&
-        millisecondsSinceOrigin(now) - millisecondsSinceOrigin(*looks.runningSince) >= kHeldUpMs) {
+std::optional<UtcTime> logHeldUpSince(const Activity::Looks& looks, UtcTime now) {
+    constexpr std::chrono::seconds kHeldUp{5};
+    if (looks.runningSince && now - *looks.runningSince >= kHeldUp) {
         return looks.runningSince;
     }
     return std::nullopt;
 }
 
-StatusField stateField(const Activity& activity, const DateTime& now) {
+StatusField stateField(const Activity& activity, UtcTime now) {
     switch (activity.monitoring()) {
     case Activity::Monitoring::Running:
         // What the operator must act on first: spots that do not reach the
@@ -105,7 +104,7 @@ StatusField stateField(const Activity& activity, const DateTime& now) {
     return {"state", "Stopped", Severity::Normal};
 }
 
-StatusField logField(const Activity::Log& log, const Activity::Looks& looks, const DateTime& now) {
+StatusField logField(const Activity::Log& log, const Activity::Looks& looks, UtcTime now) {
     if (const auto since = logHeldUpSince(looks, now)) {
         return {"log", "Receive log not answering since " + utcTime(*since, now),
                 Severity::Warning};
@@ -123,7 +122,7 @@ StatusField logField(const Activity::Log& log, const Activity::Looks& looks, con
     return {"log", text};
 }
 
-StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, const DateTime& now) {
+StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, UtcTime now) {
     if (!looks.last) {
         return {"look", looks.next ? "First look in " + secondsUntil(*looks.next, now)
                                    : std::string("No look yet")};
@@ -162,8 +161,7 @@ StatusField reportsField(const Activity::Reports& reports, const std::string& st
 }
 
 /** Names the host the reports go to, so a build for the wrong one shows. */
-StatusField sendField(const Activity::Reports& reports, const std::string& host,
-                      const DateTime& now) {
+StatusField sendField(const Activity::Reports& reports, const std::string& host, UtcTime now) {
     // The dispatch timer keeps running once armed; its countdown only means
     // something while reports wait for it.
     const bool due = reports.waiting > 0 && reports.next;
@@ -190,7 +188,7 @@ StatusField sendField(const Activity::Reports& reports, const std::string& host,
 } // namespace
 
 StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
-                                const DateTime& utcNow) {
+                                UtcTime utcNow) {
     return {stateField(activity, utcNow),
             {logField(activity.log(), activity.looks(), utcNow),
              lookField(activity.looks(), activity.log(), utcNow),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <string>
 #include <vector>
@@ -43,7 +43,7 @@ struct StatusLine {
 
     /** spotHost: where the reports go. */
     static StatusLine describe(const Activity& activity, const std::string& spotHost,
-                               const DateTime& utcNow);
+                               UtcTime utcNow);
 };
 
 } // namespace telvaro

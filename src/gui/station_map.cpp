@@ -92,7 +92,7 @@ QTransform degreesTo(const QRectF& area) {
                       area.center().y());
 }
 
-QString stationTip(const Stations::Station& s, const DateTime& now) {
+QString stationTip(const Stations::Station& s, UtcTime now) {
     QString tip = fromLocal8Bit(s.callsign) + QLatin1Char(' ') + fromLocal8Bit(s.locator);
     if (s.path) {
         tip += QStringLiteral("\n%1 km, %2\u00B0")
@@ -102,11 +102,12 @@ QString stationTip(const Stations::Station& s, const DateTime& now) {
     if (s.lastSnr) {
         tip += QStringLiteral("\nSNR %1 dB").arg(*s.lastSnr);
     }
-    const std::int64_t minutes =
-        (millisecondsSinceOrigin(now) - millisecondsSinceOrigin(s.lastHeard)) / 60000;
+    const auto minutes =
+        std::chrono::duration_cast<std::chrono::minutes>(now - s.lastHeard).count();
+    const CalendarFields heard = calendarFields(s.lastHeard);
     tip += QStringLiteral("\nLast heard %1:%2 UTC")
-               .arg(s.lastHeard.hour, 2, 10, QLatin1Char('0'))
-               .arg(s.lastHeard.minute, 2, 10, QLatin1Char('0'));
+               .arg(heard.hour, 2, 10, QLatin1Char('0'))
+               .arg(heard.minute, 2, 10, QLatin1Char('0'));
     if (minutes > 0) {
         tip += QStringLiteral(" (%1 min ago)").arg(minutes);
     }
@@ -240,11 +241,9 @@ void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [&all](std::size_t a, std::size_t b) {
-        return millisecondsSinceOrigin(all[a].lastHeard) <
-               millisecondsSinceOrigin(all[b].lastHeard);
-    });
-    const std::int64_t now = millisecondsSinceOrigin(m_utcNow());
+    std::sort(order.begin(), order.end(),
+              [&all](std::size_t a, std::size_t b) { return all[a].lastHeard < all[b].lastHeard; });
+    const UtcTime now = m_utcNow();
     const double radius = dotRadius(area);
     const std::vector<QImage>& dots = dotImages(radius, ratio);
     // Each dot on the device's pixel grid, where its image is drawn untouched.
@@ -254,7 +253,7 @@ void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
         if (!there) {
             continue;
         }
-        const std::int64_t age = now - millisecondsSinceOrigin(all[i].lastHeard);
+        const std::int64_t age = (now - all[i].lastHeard).count();
         const auto step = static_cast<std::size_t>(
             std::clamp<std::int64_t>(age / kDotAgeStepMs, 0, kDotAgeSteps));
         const QImage& dot = dots[step];
@@ -289,9 +288,8 @@ std::optional<std::size_t> StationMap::stationAt(const QPointF& point) const {
         const QPointF d = place(*there, rect) - point;
         const double distance = d.x() * d.x() + d.y() * d.y();
         // Among dots on one spot, the freshest: the one drawn on top.
-        if (distance < best || (nearest && distance == best &&
-                                millisecondsSinceOrigin(all[i].lastHeard) >
-                                    millisecondsSinceOrigin(all[*nearest].lastHeard))) {
+        if (distance < best ||
+            (nearest && distance == best && all[i].lastHeard > all[*nearest].lastHeard)) {
             best = distance;
             nearest = i;
         }

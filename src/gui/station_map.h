@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/geodesy.h"
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <QColor>
 #include <QImage>
@@ -32,7 +32,7 @@ class StationMap : public QWidget {
     Q_OBJECT
 
 public:
-    using Clock = std::function<DateTime()>;
+    using Clock = std::function<UtcTime()>;
     /** A station's dot has faded fully after this long. */
     static constexpr std::int64_t kFadedAfterMs = 60 * 60 * 1000;
     /** Dots fade in steps of a minute. */

@@ -13,7 +13,8 @@ namespace telvaro {
 
 namespace {
 
-QString clockTime(const DateTime& t) {
+QString clockTime(UtcTime time) {
+    const CalendarFields t = calendarFields(time);
     return QStringLiteral("%1:%2:%3")
         .arg(t.hour, 2, 10, QLatin1Char('0'))
         .arg(t.minute, 2, 10, QLatin1Char('0'))
@@ -72,7 +73,7 @@ QVariant display(const Stations::Station& s, int column) {
 QVariant sortKey(const Stations::Station& s, int column) {
     switch (column) {
     case StationsTableModel::LastHeard:
-        return QVariant::fromValue<qlonglong>(millisecondsSinceOrigin(s.lastHeard));
+        return QVariant::fromValue<qlonglong>(s.lastHeard.time_since_epoch().count());
     case StationsTableModel::Km:
         return s.path ? s.path->km : -1.0;
     case StationsTableModel::Bearing:

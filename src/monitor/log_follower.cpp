@@ -39,7 +39,7 @@ public:
         : m_log(log), m_known(known), m_limits(limits) {}
 
     /** The date for the line that begins at begin. */
-    std::optional<CivilDate> above(std::uint64_t begin) {
+    std::optional<std::chrono::year_month_day> above(std::uint64_t begin) {
         if (!m_searched || begin < m_from) {
             search(begin);
             if (!m_searched) {
@@ -53,7 +53,7 @@ public:
     /** Whether a line was asked about. */
     bool asked() const { return m_searched; }
     /** The answer for the newest line asked about. */
-    const std::optional<CivilDate>& firstDate() const { return m_firstDate; }
+    const std::optional<std::chrono::year_month_day>& firstDate() const { return m_firstDate; }
 
 private:
     void search(std::uint64_t begin) {
@@ -86,8 +86,8 @@ private:
     bool m_searched = false;
     /** The date is right for the lines that begin here or later, up to where the search began. */
     std::uint64_t m_from = 0;
-    std::optional<CivilDate> m_date;
-    std::optional<CivilDate> m_firstDate;
+    std::optional<std::chrono::year_month_day> m_date;
+    std::optional<std::chrono::year_month_day> m_firstDate;
 };
 } // namespace
 
@@ -99,7 +99,7 @@ void LogFollower::resumeAt(LogPlace place) {
     m_resuming = true;
 }
 
-LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const DateTime& utcNow,
+LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime utcNow,
                                     const Handle& handle) {
     // Still resuming after a look that a failure cut short.
     if (m_resuming && !m_place->heldBy(log, size)) {
@@ -120,14 +120,14 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, const D
                                 inPlace ? m_unfinished : std::nullopt);
     DateLookup dates(log, m_knownDate, m_limits);
     // The newest date line met before any line that needed a date.
-    std::optional<CivilDate> newestDate;
+    std::optional<std::chrono::year_month_day> newestDate;
     Look look;
     std::optional<LogPlace> newest;
     std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
         const auto second = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
-        std::optional<DateTime> heard;
+        std::optional<UtcTime> heard;
         if (second) {
             // A time of day more than the margin from now's is old on any
             // date, so only a line fresh by it needs the date, which may

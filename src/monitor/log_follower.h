@@ -5,8 +5,9 @@
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_line.h"
 #include "monitor/log_place.h"
-#include "platform/clock.h"
+#include "platform/dates.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,7 @@ class ByteSource;
 class LogFollower {
 public:
     /** Gets each line taken up and when MAP65 heard it, when the line says. */
-    using Handle = std::function<void(const LogLine&, const std::optional<DateTime>& heard)>;
+    using Handle = std::function<void(const LogLine&, const std::optional<UtcTime>& heard)>;
 
     /** What one look took up, and the complete lines it left as history. */
     struct Look {
@@ -59,7 +60,7 @@ public:
      * newest. When handle raises, the place stays where it was and the error
      * passes on.
      */
-    Look look(ByteSource& log, std::uint64_t size, const DateTime& utcNow, const Handle& handle);
+    Look look(ByteSource& log, std::uint64_t size, UtcTime utcNow, const Handle& handle);
 
     /**
      * The newest line handled, trimmed of spaces, or after a first look the
@@ -82,7 +83,7 @@ public:
     /** The date of the nearest "UTC Date:" line among those that end by at (none: no such line). */
     struct KnownDate {
         std::uint64_t at = 0;
-        std::optional<CivilDate> date;
+        std::optional<std::chrono::year_month_day> date;
     };
 
 private:

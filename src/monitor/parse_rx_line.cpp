@@ -234,7 +234,7 @@ std::optional<int> numberOf(std::string_view text, std::size_t minDigits, std::s
 
 } // namespace
 
-std::optional<CivilDate> map65HeaderDate(std::string_view line) {
+std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line) {
     constexpr std::string_view kHeader = "UTC Date:";
     line = trimSpaces(line);
     if (!line.starts_with(kHeader)) {
@@ -260,17 +260,17 @@ std::optional<CivilDate> map65HeaderDate(std::string_view line) {
     const auto year = numberOf(parts[yearFirst ? 0 : 2], 4, 4);
     const auto month = monthOf(parts[1]);
     const auto day = numberOf(parts[yearFirst ? 2 : 0], 1, 2);
-    if (!year || !month || !day || *month > 12 || *month < 1 || *day < 1) {
+    if (!year || !month || !day) {
         return std::nullopt;
     }
     // No 31st of April: the day must be one of its month.
-    const std::int64_t first = daysFromCivil(*year, *month, 1);
-    const std::int64_t next =
-        *month == 12 ? daysFromCivil(*year + 1, 1, 1) : daysFromCivil(*year, *month + 1, 1);
-    if (*day > next - first) {
+    const std::chrono::year_month_day date{std::chrono::year{*year},
+                                           std::chrono::month{static_cast<unsigned>(*month)},
+                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok()) {
         return std::nullopt;
     }
-    return CivilDate{*year, *month, *day};
+    return date;
 }
 
 } // namespace telvaro

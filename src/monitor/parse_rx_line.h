@@ -4,6 +4,7 @@
 #include "core/decode.h"
 #include "core/freshness.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +43,6 @@ std::optional<int> map65LineUtcSecond(std::string_view line);
  * day: "UTC Date: 2026 Mar 03", and the forms "03-Mar-2026" and "2026-03-03"
  * of the same date. Nothing for any other line or a date that is no date.
  */
-std::optional<CivilDate> map65HeaderDate(std::string_view line);
+std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line);
 
 } // namespace telvaro

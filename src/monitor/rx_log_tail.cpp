@@ -30,7 +30,7 @@ struct RxLogTail::Look {
     std::string path;
     LogFollower follower;
     std::optional<KeptPlace> resume;
-    DateTime utcNow;
+    UtcTime utcNow;
     OpenFile open;
 
     // What it found.
@@ -38,7 +38,7 @@ struct RxLogTail::Look {
         std::string text;
         std::uint64_t begin = 0;
         std::uint64_t length = 0;
-        std::optional<DateTime> heard;
+        std::optional<UtcTime> heard;
     };
     std::vector<Line> lines;
     FileStatus status;
@@ -100,7 +100,7 @@ void RxLogTail::read(Look& look) {
         // The size is taken once: what MAP65 writes from here on waits for the next look.
         look.counts = look.follower.look(
             *file, look.status.size, look.utcNow,
-            [&look](const LogLine& line, const std::optional<DateTime>& heard) {
+            [&look](const LogLine& line, const std::optional<UtcTime>& heard) {
                 look.lines.push_back({std::string(line.text), line.begin, line.length, heard});
             });
     } catch (const FileNotFound&) {
@@ -169,10 +169,10 @@ void RxLogTail::finish(Look& look) {
     m_lastLogTime = look.status.modifiedMs;
     if (look.counts.leftAsHistory > 0) {
         m_trace.write("Timer1: " + std::to_string(look.counts.leftAsHistory) +
-                      " lines older than " + std::to_string(Freshness::kMinutes) +
+                      " lines older than " + std::to_string(Freshness::kLimit.count()) +
                       " minutes left as history - " + path);
     }
-    m_activity.logRead(look.status.size, fromMillisecondsSinceOrigin(look.status.modifiedMs),
+    m_activity.logRead(look.status.size, UtcTime{std::chrono::milliseconds{look.status.modifiedMs}},
                        look.counts.handled);
     looked();
 }
@@ -204,7 +204,7 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
     return KeptPlace{m_lookedAt, *m_follower.place(), m_identity};
 }
 
-void RxLogTail::handle(const LogLine& line, const std::optional<DateTime>& heard) {
+void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard) {
     // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
     const std::string mark = line.cut() ? cutMark(line.length) : std::string();
     m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");

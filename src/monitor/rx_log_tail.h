@@ -6,6 +6,7 @@
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
 #include "platform/background.h"
+#include "platform/clock.h"
 #include "platform/shared_read_file.h"
 
 #include <cstddef>
@@ -110,7 +111,7 @@ private:
     static void read(Look& look);
     /** Back on the caller's thread. */
     void finish(Look& look);
-    void handle(const LogLine& line, const std::optional<DateTime>& heard);
+    void handle(const LogLine& line, const std::optional<UtcTime>& heard);
     /** A look could not read the log (and it exists): monitoring stops. */
     void fail(const ErrorInfo& error, const std::string& path);
     /** Writes the error lines of the trace and the raw pane. */

@@ -24,8 +24,10 @@ bool hasAmPm(const std::string& pattern) {
 
 } // namespace
 
-std::string formatDateTime(const DateTime& t, const std::string& pattern,
-                           const LocaleFormats& formats) {
+namespace {
+
+std::string formatFields(const CalendarFields& t, const std::string& pattern,
+                         const LocaleFormats& formats) {
     const bool twelveHour = hasAmPm(pattern);
     std::string out;
     std::size_t i = 0;
@@ -112,6 +114,12 @@ std::string formatDateTime(const DateTime& t, const std::string& pattern,
     return std::string(trimSpaces(out));
 }
 
+} // namespace
+
+std::string formatDateTime(LocalTime t, const std::string& pattern, const LocaleFormats& formats) {
+    return formatFields(calendarFields(t), pattern, formats);
+}
+
 namespace {
 
 /**
@@ -176,30 +184,33 @@ std::string monthAbbreviation(std::string_view name) {
     return std::string(name);
 }
 
-std::string generalDateTime(const DateTime& t, const LocaleFormats& formats) {
-    std::string text = formatDateTime(t, formats.shortDatePattern, formats);
-    if (t.hour != 0 || t.minute != 0 || t.second != 0) {
+std::string generalDateTime(LocalTime t, const LocaleFormats& formats) {
+    const CalendarFields fields = calendarFields(t);
+    std::string text = formatFields(fields, formats.shortDatePattern, formats);
+    if (fields.hour != 0 || fields.minute != 0 || fields.second != 0) {
         text += ' ';
-        text += formatDateTime(t, formats.longTimePattern, formats);
+        text += formatFields(fields, formats.longTimePattern, formats);
     }
     return text;
 }
 
 namespace {
 
-std::string timeOfDay(const DateTime& t, const LocaleFormats& formats) {
+std::string timeOfDay(const CalendarFields& t, const LocaleFormats& formats) {
     return zeroPadded(t.hour, 2) + formats.timeSeparator + zeroPadded(t.minute, 2) +
            formats.timeSeparator + zeroPadded(t.second, 2);
 }
 
 } // namespace
 
-std::string traceDateTime(const DateTime& t, const LocaleFormats& formats) {
+std::string traceDateTime(LocalTime time, const LocaleFormats& formats) {
+    const CalendarFields t = calendarFields(time);
     return zeroPadded(t.day, 2) + formats.dateSeparator + zeroPadded(t.month, 2) +
            formats.dateSeparator + zeroPadded(t.year, 4) + ' ' + timeOfDay(t, formats);
 }
 
-std::string spotDateTime(const DateTime& t, const LocaleFormats& formats) {
+std::string spotDateTime(LocalTime time, const LocaleFormats& formats) {
+    const CalendarFields t = calendarFields(time);
     return zeroPadded(t.day, 2) + formats.dateSeparator +
            formats.abbreviatedMonths[static_cast<std::size_t>(t.month - 1) % 12] +
            formats.dateSeparator + zeroPadded(t.year, 4) + ' ' + timeOfDay(t, formats);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <array>
 #include <string>
@@ -50,19 +50,18 @@ std::string timeSeparatorOf(std::string_view timePattern);
 std::string monthAbbreviation(std::string_view name);
 
 /** Formats t with a pattern as described for LocaleFormats. */
-std::string formatDateTime(const DateTime& t, const std::string& pattern,
-                           const LocaleFormats& formats);
+std::string formatDateTime(LocalTime t, const std::string& pattern, const LocaleFormats& formats);
 
 /**
  * The system's general date-and-time form: short date, a blank, long time;
  * at exactly midnight the date alone.
  */
-std::string generalDateTime(const DateTime& t, const LocaleFormats& formats);
+std::string generalDateTime(LocalTime t, const LocaleFormats& formats);
 
 /** "dd/MM/yyyy hh:nn:ss" with the locale's separators. */
-std::string traceDateTime(const DateTime& t, const LocaleFormats& formats);
+std::string traceDateTime(LocalTime t, const LocaleFormats& formats);
 
 /** "dd/MMM/yyyy hh:nn:ss" with the locale's separators and month abbreviation. */
-std::string spotDateTime(const DateTime& t, const LocaleFormats& formats);
+std::string spotDateTime(LocalTime t, const LocaleFormats& formats);
 
 } // namespace telvaro

@@ -90,9 +90,9 @@ void SpotDispatch::sendSpot(const Decode& d) {
         }
     }
     try {
-        appendPaneLine(m_spotsPane, spotDateTime(m_clock.now(), m_formats) + " - " + d.callsign +
-                                        " " + d.kind + " on " + d.frequency + " in " + d.mode +
-                                        " (SNR=" + d.snr + ", DF=" + d.df + ")");
+        appendPaneLine(m_spotsPane, spotDateTime(m_clock.localNow(), m_formats) + " - " +
+                                        d.callsign + " " + d.kind + " on " + d.frequency + " in " +
+                                        d.mode + " (SNR=" + d.snr + ", DF=" + d.df + ")");
     } catch (...) {
         traceError("SendSpot");
     }
@@ -107,14 +107,14 @@ void SpotDispatch::sendSpot(const Decode& d) {
 
 void SpotDispatch::armTimer() {
     m_dispatchTimer.setEnabled(false);
-    m_random.reseed(static_cast<std::uint64_t>(millisecondsSinceOrigin(m_clock.now())));
+    m_random.reseed(static_cast<std::uint64_t>(m_clock.localNow().time_since_epoch().count()));
     const double r = m_random.next();
     m_dispatchTimer.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
     m_dispatchTimer.setEnabled(true);
 }
 
 void SpotDispatch::traceDropped(const QueuedReport& queued) const {
-    m_trace.write("    ** Spot dropped after " + std::to_string(Freshness::kMinutes) +
+    m_trace.write("    ** Spot dropped after " + std::to_string(Freshness::kLimit.count()) +
                   " minutes unsent: " + queued.report);
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/decode.h"
+#include "platform/clock.h"
 #include "spots/spot_queue.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,13 +35,13 @@ struct LocaleFormats;
  * with it, so none waits longer than one delay. Once armed the timer keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
  * order, and is tried again at the next tick while its decode is fresh; so
- * does one the network refuses after its send (within kRefusalHeardMs). An
+ * does one the network refuses after its send (within kRefusalHeard). An
  * older one would mislead the service, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
     static constexpr std::size_t kQueueCapacity = SpotQueue::kCapacity;
-    static constexpr std::int64_t kRefusalHeardMs = SpotQueue::kRefusalHeardMs;
+    static constexpr std::chrono::seconds kRefusalHeard = SpotQueue::kRefusalHeard;
 
     using QueuedReport = SpotQueue::Report;
 

@@ -4,11 +4,10 @@
 #include "core/freshness.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace telvaro {
 
-SpotQueue::Added SpotQueue::add(std::string report, const DateTime& heard) {
+SpotQueue::Added SpotQueue::add(std::string report, UtcTime heard) {
     Added added;
     if (m_reports.size() >= kCapacity) {
         added.dropped = std::move(m_reports);
@@ -20,12 +19,11 @@ SpotQueue::Added SpotQueue::add(std::string report, const DateTime& heard) {
     return added;
 }
 
-void SpotQueue::sendDue(const DateTime& now, const Send& send, const Told& told) {
+void SpotQueue::sendDue(UtcTime now, const Send& send, const Told& told) {
     if (m_reports.empty()) {
         return;
     }
-    const std::int64_t nowMs = millisecondsSinceOrigin(now);
-    forgetOldSends(nowMs);
+    forgetOldSends(now);
     // The queue changes only at the end, so a failure on the way cannot leave
     // it holding half a report.
     std::vector<Report> kept;
@@ -39,7 +37,7 @@ void SpotQueue::sendDue(const DateTime& now, const Send& send, const Told& told)
         if (queued.failed) {
             --untriedFailing;
         }
-        if (nowMs + Freshness::kMs < millisecondsSinceOrigin(queued.heard)) {
+        if (now + Freshness::kLimit < queued.heard) {
             queued.heard = now;
         }
         const std::size_t untried = count - i - 1;
@@ -64,18 +62,16 @@ void SpotQueue::sendDue(const DateTime& now, const Send& send, const Told& told)
     m_failing = keptFailing;
 }
 
-void SpotQueue::forgetOldSends(std::int64_t nowMs) {
+void SpotQueue::forgetOldSends(UtcTime now) {
     // Either way: a clock set back must not keep them for as long as it moved.
-    while (!m_recentlySent.empty() &&
-           std::abs(nowMs - millisecondsSinceOrigin(m_recentlySent.front().second)) >=
-               kRefusalHeardMs) {
+    while (!m_recentlySent.empty() && std::chrono::abs(now - m_recentlySent.front().second) >=
+                                          std::chrono::milliseconds{kRefusalHeard}) {
         m_recentlySent.pop_front();
     }
 }
 
-std::optional<SpotQueue::Refusal> SpotQueue::refused(const std::string& report,
-                                                     const DateTime& now) {
-    forgetOldSends(millisecondsSinceOrigin(now));
+std::optional<SpotQueue::Refusal> SpotQueue::refused(const std::string& report, UtcTime now) {
+    forgetOldSends(now);
     const auto sent =
         std::find_if(m_recentlySent.begin(), m_recentlySent.end(),
                      [&report](const auto& entry) { return entry.first.report == report; });
@@ -92,8 +88,7 @@ std::optional<SpotQueue::Refusal> SpotQueue::refused(const std::string& report,
     return Refusal{waiting, counts()};
 }
 
-std::vector<SpotQueue::Report> SpotQueue::restore(const std::vector<Report>& reports,
-                                                  const DateTime& now) {
+std::vector<SpotQueue::Report> SpotQueue::restore(const std::vector<Report>& reports, UtcTime now) {
     std::vector<Report> stale;
     m_reports.clear();
     m_failing = 0;

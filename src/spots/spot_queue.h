@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
+
+#include <chrono>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,7 @@ public:
      */
     static constexpr std::size_t kCapacity = 32768;
     /** A refusal heard later than this after the send finds its report no more. */
-    static constexpr std::int64_t kRefusalHeardMs = 60 * 1000;
+    static constexpr std::chrono::seconds kRefusalHeard{60};
 
     struct Report {
         std::string report;
@@ -40,7 +42,7 @@ public:
          * When MAP65 heard its decode; when the log did not say, when the
          * report was made.
          */
-        DateTime heard;
+        UtcTime heard;
         /** Its last send failed. */
         bool failed = false;
         /** The reports' order of making, in which they wait. */
@@ -83,7 +85,7 @@ public:
     Counts counts() const { return {m_reports.size(), m_failing}; }
 
     /** Queues a new report behind the others. */
-    Added add(std::string report, const DateTime& heard);
+    Added add(std::string report, UtcTime heard);
 
     /**
      * Tries every waiting report, oldest first: sends each fresh one and
@@ -92,29 +94,29 @@ public:
      * now (the clock was set back) ages from now instead, or it would wait for
      * as long as the clock moved.
      */
-    void sendDue(const DateTime& now, const Send& send, const Told& told);
+    void sendDue(UtcTime now, const Send& send, const Told& told);
 
     /**
-     * The network refused a report sent at most kRefusalHeardMs ago: it
+     * The network refused a report sent at most kRefusalHeard ago: it
      * waits again, as a failed one, in its place among the others by age.
      * Nothing when no such send is known.
      */
-    std::optional<Refusal> refused(const std::string& report, const DateTime& now);
+    std::optional<Refusal> refused(const std::string& report, UtcTime now);
 
     /**
      * Takes the place of the queue with reports an earlier run left, in their
      * order, tried afresh; returns those no longer fresh, which are given up.
      */
-    std::vector<Report> restore(const std::vector<Report>& reports, const DateTime& now);
+    std::vector<Report> restore(const std::vector<Report>& reports, UtcTime now);
 
 private:
-    void forgetOldSends(std::int64_t nowMs);
+    void forgetOldSends(UtcTime now);
 
     std::vector<Report> m_reports;
     std::size_t m_failing = 0;
     std::uint64_t m_made = 0;
     /** Reports sent lately, with the time of their send, for a refusal to find. */
-    std::deque<std::pair<Report, DateTime>> m_recentlySent;
+    std::deque<std::pair<Report, UtcTime>> m_recentlySent;
 };
 
 } // namespace telvaro

@@ -15,22 +15,14 @@ std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
     return found == m_index.end() ? std::int16_t{-1} : found->second;
 }
 
-DateTime SpotRegister::nowToTheSecond() const {
-    DateTime now = m_clock.utcNow();
-    now.millisecond = 0;
-    return now;
+UtcTime SpotRegister::nowToTheSecond() const {
+    return std::chrono::floor<std::chrono::seconds>(m_clock.utcNow());
 }
 
-std::int64_t SpotRegister::lapse(const DateTime& lastReported, const DateTime& utcNow) {
-    return minutesSinceOrigin(utcNow) - minutesSinceOrigin(lastReported);
-}
-
-DateTime SpotRegister::localReading(const DateTime& utc) const {
-    // The zone's offset now, in whole minutes, as every zone's is.
-    const std::int64_t offsetMs =
-        millisecondsSinceOrigin(m_clock.now()) - millisecondsSinceOrigin(m_clock.utcNow());
-    const std::int64_t offsetMinutes = (offsetMs + (offsetMs < 0 ? -30000 : 30000)) / 60000;
-    return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(utc) + offsetMinutes * 60000);
+std::int64_t SpotRegister::lapse(UtcTime lastReported, UtcTime utcNow) {
+    return (std::chrono::floor<std::chrono::minutes>(utcNow) -
+            std::chrono::floor<std::chrono::minutes>(lastReported))
+        .count();
 }
 
 void SpotRegister::restore(const std::vector<Entry>& entries) {
@@ -53,10 +45,10 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     const std::int16_t i = findCallsign(decode.callsign);
     if (i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
-        const DateTime now = nowToTheSecond();
+        const UtcTime now = nowToTheSecond();
         m_trace.write("  >>> Time lapse=" + std::to_string(lapse(m_spotTimes[slot], now)) +
                       " for Callsign=" + m_spotCalls[slot] + " since " +
-                      generalDateTime(localReading(m_spotTimes[slot]), m_formats) +
+                      generalDateTime(m_clock.localReading(m_spotTimes[slot]), m_formats) +
                       ". Ind=" + std::to_string(i) + " >>>");
         if (suppresses(m_spotTimes[slot], now)) {
             return SpotDecision::Suppressed;

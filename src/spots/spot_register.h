@@ -26,7 +26,8 @@ struct LocaleFormats;
  *
  * The boundaries are counted on UTC, where they fall at the same instants in
  * every zone, so a change of summer time neither holds a station back for an
- * hour more nor lets it through at once; the trace shows local times.
+ * hour more nor lets it through at once; the trace shows local times. The
+ * types keep the two apart: a rule given the wall clock does not compile.
  */
 class SpotRegister {
 public:
@@ -48,16 +49,16 @@ public:
 
     /** Minute boundaries from a report at lastReported to utcNow; negative behind a clock set back.
      */
-    static std::int64_t lapse(const DateTime& lastReported, const DateTime& utcNow);
+    static std::int64_t lapse(UtcTime lastReported, UtcTime utcNow);
     /** Whether a station last reported then is still held back at utcNow. */
-    static bool suppresses(const DateTime& lastReported, const DateTime& utcNow) {
+    static bool suppresses(UtcTime lastReported, UtcTime utcNow) {
         return lapse(lastReported, utcNow) <= kSuppressMinutes;
     }
 
     struct Entry {
         std::string callsign;
-        /** UTC, to the second. */
-        DateTime lastReported;
+        /** To the second. */
+        UtcTime lastReported;
     };
     /**
      * Takes the entries of an earlier run as its own, in their order, in
@@ -66,20 +67,18 @@ public:
     void restore(const std::vector<Entry>& entries);
 
     const std::vector<std::string>& spotCalls() const { return m_spotCalls; }
-    /** When each callsign was last reported, UTC. */
-    const std::vector<DateTime>& spotTimes() const { return m_spotTimes; }
+    /** When each callsign was last reported. */
+    const std::vector<UtcTime>& spotTimes() const { return m_spotTimes; }
 
 private:
-    DateTime nowToTheSecond() const;
-    /** The stored UTC time as the local clock reads it now. */
-    DateTime localReading(const DateTime& utc) const;
+    UtcTime nowToTheSecond() const;
 
     SendSpot m_sendSpot;
     const Trace& m_trace;
     const Clock& m_clock;
     const LocaleFormats& m_formats;
     std::vector<std::string> m_spotCalls;
-    std::vector<DateTime> m_spotTimes;
+    std::vector<UtcTime> m_spotTimes;
     // Beside the two arrays so that a lookup stays cheap with a full register.
     std::unordered_map<std::string, std::int16_t> m_index;
 };

@@ -61,7 +61,8 @@ std::optional<std::string> unescaped(std::string_view text) {
 }
 
 /** "2026-03-03T10:00:00.000Z" */
-std::string utcText(const DateTime& t) {
+std::string utcText(UtcTime time) {
+    const CalendarFields t = calendarFields(time);
     return zeroPadded(t.year, 4) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) + "T" +
            zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" + zeroPadded(t.second, 2) +
            "." + zeroPadded(t.millisecond, 3) + "Z";
@@ -80,7 +81,7 @@ template <typename Number> std::optional<Number> number(std::string_view text) {
     return value;
 }
 
-std::optional<DateTime> utcTime(std::string_view text) {
+std::optional<UtcTime> utcTime(std::string_view text) {
     // Fixed columns: 2026-03-03T10:00:00.000Z
     if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
         text[13] != ':' || text[16] != ':' || text[19] != '.' || text[23] != 'Z') {
@@ -101,12 +102,15 @@ std::optional<DateTime> utcTime(std::string_view text) {
     if (!year || !month || !day || !hour || !minute || !second || !ms) {
         return std::nullopt;
     }
-    const DateTime t{*year, *month, *day, *hour, *minute, *second, *ms};
-    // A date that does not exist (30 February) comes back as another one.
-    if (fromMillisecondsSinceOrigin(millisecondsSinceOrigin(t)) != t) {
+    const std::chrono::year_month_day date{std::chrono::year{*year},
+                                           std::chrono::month{static_cast<unsigned>(*month)},
+                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
-    return t;
+    return atDate<std::chrono::system_clock>(
+        date, std::chrono::hours{*hour} + std::chrono::minutes{*minute} +
+                  std::chrono::seconds{*second} + std::chrono::milliseconds{*ms});
 }
 
 /** Splits off the first word of text, up to a blank. */

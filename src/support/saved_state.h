@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,14 +30,14 @@ struct SavedState {
     };
     struct Station {
         std::string callsign;
-        DateTime lastReported;
+        UtcTime lastReported;
 
         bool operator==(const Station&) const = default;
     };
     struct Report {
         std::string report;
-        /** When its decode was heard, UTC: its age decides whether it may still go. */
-        DateTime heard;
+        /** When its decode was heard: its age decides whether it may still go. */
+        UtcTime heard;
 
         bool operator==(const Report&) const = default;
     };
@@ -57,7 +57,7 @@ struct SavedState {
     /** More than the register or the queue ever holds: a longer file is damaged. */
     static constexpr std::size_t kMostEntries = 32768;
 
-    DateTime written;
+    UtcTime written;
     /** The receive log the place is in; empty when the reader has no place yet. */
     std::string logPath;
     std::optional<Place> place;

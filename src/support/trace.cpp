@@ -46,11 +46,11 @@ void Trace::write(std::string_view text) const noexcept {
             return;
         }
         const bool endCutLine = m_lineCut && endsInsideALine(file.get());
-        const DateTime now = m_clock.now();
+        const LocalTime now = m_clock.localNow();
         // Milliseconds always in three digits, 0 ms included ("000"), so every
         // line has the same width.
         std::string line = traceDateTime(now, m_formats);
-        line += '.' + zeroPadded(now.millisecond % 1000, 3) + ' ';
+        line += '.' + zeroPadded(calendarFields(now).millisecond, 3) + ' ';
         line += text;
         line += "\r\n";
         if (std::fseek(file.get(), 0, SEEK_END) == 0) {

@@ -3,6 +3,7 @@
 
 #include "map65_lines.h"
 #include "telvaro_harness.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 using State = Stations::ReportState;
 using test::map65LogLine;
@@ -49,7 +52,7 @@ TEST_F(StationsFlowTest, FollowsEachStationFromItsDecodeToItsReportsFate) {
     ASSERT_EQ(h.app().stations().stations().size(), 2u) << "only callers are stations";
     EXPECT_EQ(station("DL1ABC").report, State::Waiting);
     EXPECT_EQ(station("DL1ABC").lastSnr, -23);
-    EXPECT_EQ(station("DL1ABC").lastHeard, (DateTime{2026, 3, 3, 10, 0, 0, 0}));
+    EXPECT_EQ(station("DL1ABC").lastHeard, (utc(2026, 3, 3, 10, 0, 0, 0)));
     EXPECT_EQ(station("K1JT").frequencyHz, 144118000);
     // From the operator's JO62QM.
     ASSERT_TRUE(station("K1JT").path);
@@ -58,7 +61,7 @@ TEST_F(StationsFlowTest, FollowsEachStationFromItsDecodeToItsReportsFate) {
     h.timers.advance(26000);
     ASSERT_EQ(h.sender.sent.size(), 2u);
     EXPECT_EQ(station("DL1ABC").report, State::Sent);
-    EXPECT_EQ(station("DL1ABC").sentAt, (DateTime{2026, 3, 3, 10, 0, 56, 0}));
+    EXPECT_EQ(station("DL1ABC").sentAt, (utc(2026, 3, 3, 10, 0, 56, 0)));
     EXPECT_EQ(station("K1JT").reportsSent, 1u);
 
     // The network refuses K1JT's report: it waits again.
@@ -110,7 +113,7 @@ TEST_F(StationsFlowTest, AStartAfterACrashBringsBackTheStationsOfTheStateFile) {
     EXPECT_EQ(station("K1JT").decodes, 0u);
     ASSERT_TRUE(station("K1JT").path) << "the own locator is known before the state comes back";
     EXPECT_EQ(station("DL1ABC").report, State::Earlier);
-    EXPECT_EQ(station("DL1ABC").lastHeard, (DateTime{2026, 3, 3, 10, 0, 30, 0}));
+    EXPECT_EQ(station("DL1ABC").lastHeard, (utc(2026, 3, 3, 10, 0, 30, 0)));
 
     h.timers.advance(60000);
     EXPECT_EQ(station("K1JT").report, State::Sent);

@@ -3,6 +3,7 @@
 
 #include "map65_lines.h"
 #include "telvaro_harness.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 std::string sizeOf(const std::string& path) {
     return std::to_string(std::filesystem::file_size(path)) + " bytes";
@@ -28,7 +31,7 @@ protected:
         h.writeConfig("[OPTIONS]\nTrace=0\nMyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
                       h.logFile() + "\n");
         test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
-        test::setModified(h.logFile(), {2026, 3, 3, 8, 59, 50, 0});
+        test::setModified(h.logFile(), utc(2026, 3, 3, 8, 59, 50, 0));
         h.start();
     }
 
@@ -53,7 +56,7 @@ protected:
         ADD_FAILURE() << "no field " << name;
         return Severity::Normal;
     }
-    void append(const std::string& text, const DateTime& modified) {
+    void append(const std::string& text, UtcTime modified) {
         test::appendFile(h.logFile(), text);
         test::setModified(h.logFile(), modified);
     }
@@ -81,7 +84,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
                           "No send yet; reports go to spots.example.org"}));
 
     append(test::map65LogLine("CQ DL1ABC JO61", 900) + test::map65LogLine("DL1ABC K1JT FN20", 900),
-           {2026, 3, 3, 9, 0, 20, 0});
+           utc(2026, 3, 3, 9, 0, 20, 0));
     h.timers.advance(15000); // 09:00:30; the report goes 26 s later
     EXPECT_EQ(texts()[1], "Receive log found: " + sizeOf(h.logFile()) + ", last grew 09:00:20 UTC");
     EXPECT_EQ(texts()[2], "Last look 09:00:30 UTC: 2 new lines, next in 15 s");
@@ -95,7 +98,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     ASSERT_EQ(h.sender.sent.size(), 1u);
 
     h.sender.failSend = true;
-    append(test::map65LogLine("CQ W5UN EM13", 900), {2026, 3, 3, 9, 0, 58, 0});
+    append(test::map65LogLine("CQ W5UN EM13", 900), utc(2026, 3, 3, 9, 0, 58, 0));
     h.timers.advance(30000); // made at 09:01:00, failed at 09:01:26 and kept for the next batch
     EXPECT_EQ(texts()[3], "Reports: 2 made, 1 sent, 1 waiting (failed, retrying)");
     EXPECT_EQ(texts()[4],
@@ -108,7 +111,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     EXPECT_EQ(severity("send"), Severity::Warning);
 
     h.sender.failSend = false;
-    append(test::map65LogLine("QRZ K1JT FN20", 901), {2026, 3, 3, 9, 1, 40, 0});
+    append(test::map65LogLine("QRZ K1JT FN20", 901), utc(2026, 3, 3, 9, 1, 40, 0));
     h.timers.advance(30000); // made at 09:01:45, sent with the kept one at 09:01:52
     EXPECT_EQ(texts()[3], "Reports: 3 made, 3 sent, 0 waiting");
     EXPECT_EQ(texts()[4], "Last send to spots.example.org 09:01:52 UTC: sent");
@@ -130,7 +133,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
 
     std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));
-    test::setModified(h.logFile(), {2026, 3, 3, 9, 3, 0, 0});
+    test::setModified(h.logFile(), utc(2026, 3, 3, 9, 3, 0, 0));
     h.timers.advance(60000);
     press(); // 09:03:15
     EXPECT_EQ(texts()[0], "Monitoring");

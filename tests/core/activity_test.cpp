@@ -12,16 +12,19 @@
 namespace telvaro {
 namespace {
 
+using test::local;
+using test::utc;
+
 /** Local time is Central European winter time: an hour ahead of UTC. */
 class ActivityTest : public testing::Test {
 protected:
     ActivityTest() { clock.setUtcOffsetMinutes(60); }
 
-    test::FakeClock clock{{2026, 3, 3, 22, 30, 0, 0}};
+    test::FakeClock clock{local(2026, 3, 3, 22, 30, 0, 0)};
     Activity activity{clock};
 };
 
-const DateTime kUtcNow{2026, 3, 3, 21, 30, 0, 0};
+const UtcTime kUtcNow = utc(2026, 3, 3, 21, 30, 0, 0);
 
 TEST_F(ActivityTest, EveryEventIsStampedInUtcAndAnnounced) {
     struct Event {
@@ -69,8 +72,8 @@ TEST_F(ActivityTest, EveryEventIsStampedInUtcAndAnnounced) {
 TEST_F(ActivityTest, DueTimesLieTheGivenMillisecondsAheadInUtc) {
     activity.nextLookIn(15000);
     activity.nextSendIn(50000);
-    EXPECT_EQ(activity.looks().next, (DateTime{2026, 3, 3, 21, 30, 15, 0}));
-    EXPECT_EQ(activity.reports().next, (DateTime{2026, 3, 3, 21, 30, 50, 0}));
+    EXPECT_EQ(activity.looks().next, (utc(2026, 3, 3, 21, 30, 15, 0)));
+    EXPECT_EQ(activity.reports().next, (utc(2026, 3, 3, 21, 30, 50, 0)));
 
     activity.nextLookIn(std::nullopt);
     activity.nextSendIn(std::nullopt);
@@ -79,7 +82,7 @@ TEST_F(ActivityTest, DueTimesLieTheGivenMillisecondsAheadInUtc) {
 }
 
 TEST_F(ActivityTest, ALookRecordsTheLogAndHowManyLinesItTook) {
-    const DateTime grew{2026, 3, 3, 21, 29, 58, 250};
+    const UtcTime grew = utc(2026, 3, 3, 21, 29, 58, 250);
     activity.logRead(77000, grew, 3);
     EXPECT_EQ(activity.log().readable, true);
     EXPECT_EQ(activity.log().size, 77000u);
@@ -94,7 +97,7 @@ TEST_F(ActivityTest, ALogErrorStaysUntilTheLogIsReadAgain) {
     EXPECT_EQ(activity.log().readable, false);
     EXPECT_EQ(activity.log().error, "No such file or directory");
     EXPECT_EQ(activity.looks().newLines, 0u);
-    EXPECT_EQ(activity.looks().last, (DateTime{2026, 3, 3, 21, 30, 15, 0}));
+    EXPECT_EQ(activity.looks().last, (utc(2026, 3, 3, 21, 30, 15, 0)));
 
     activity.nextLookIn(15000);
     activity.monitoringStarted();
@@ -134,7 +137,7 @@ TEST_F(ActivityTest, SendsAreCountedAndAFailureStaysUntilTheNextSuccess) {
     activity.reportMade({3, 2});
     clock.advance(5000);
     activity.reportFailed("Host not found", {3, 3});
-    EXPECT_EQ(activity.reports().lastSend, (DateTime{2026, 3, 3, 21, 30, 25, 0}));
+    EXPECT_EQ(activity.reports().lastSend, (utc(2026, 3, 3, 21, 30, 25, 0)));
     EXPECT_EQ(activity.reports().lastSendError, "Host not found");
     activity.nextSendIn(std::nullopt);
     activity.monitoringStopped();

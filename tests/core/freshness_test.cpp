@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/freshness.h"
 
+#include "times.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 constexpr int at(int hour, int minute, int second = 0) {
     return (hour * 60 + minute) * 60 + second;
@@ -15,69 +19,73 @@ constexpr int at(int hour, int minute, int second = 0) {
 TEST(FreshnessTest, ADecodeIsFreshFromFiveMinutesBeforeNowToFiveAfter) {
     struct Case {
         const char* name;
-        DateTime utcNow;
+        UtcTime utcNow;
         int written; // second of the UTC day
-        std::optional<CivilDate> date;
-        DateTime heard;
+        std::optional<std::chrono::year_month_day> date;
+        UtcTime heard;
         bool fresh;
     };
     const Case cases[] = {
-        {"4:59 old", {2026, 3, 3, 10, 4, 59, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, true},
-        {"5:00 old", {2026, 3, 3, 10, 5, 0, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, true},
-        {"5:01 old", {2026, 3, 3, 10, 5, 1, 0}, at(10, 0), {}, {2026, 3, 3, 10, 0, 0, 0}, false},
-        {"5:00 old and a millisecond",
-         {2026, 3, 3, 10, 5, 0, 1},
+        {"4:59 old",
+         utc(2026, 3, 3, 10, 4, 59, 0),
          at(10, 0),
          {},
-         {2026, 3, 3, 10, 0, 0, 0},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         true},
+        {"5:00 old",
+         utc(2026, 3, 3, 10, 5, 0, 0),
+         at(10, 0),
+         {},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         true},
+        {"5:01 old",
+         utc(2026, 3, 3, 10, 5, 1, 0),
+         at(10, 0),
+         {},
+         utc(2026, 3, 3, 10, 0, 0, 0),
          false},
-        {"5:00 ahead", {2026, 3, 3, 10, 0, 0, 0}, at(10, 5), {}, {2026, 3, 3, 10, 5, 0, 0}, true},
+        {"5:00 old and a millisecond",
+         utc(2026, 3, 3, 10, 5, 0, 1),
+         at(10, 0),
+         {},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         false},
+        {"5:00 ahead",
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         at(10, 5),
+         {},
+         utc(2026, 3, 3, 10, 5, 0, 0),
+         true},
         {"5:01 ahead is yesterday's",
-         {2026, 3, 3, 10, 0, 0, 0},
+         utc(2026, 3, 3, 10, 0, 0, 0),
          at(10, 5, 1),
          {},
-         {2026, 3, 2, 10, 5, 1, 0},
+         utc(2026, 3, 2, 10, 5, 1, 0),
          false},
         {"4 minutes old across midnight",
-         {2026, 3, 4, 0, 2, 0, 0},
+         utc(2026, 3, 4, 0, 2, 0, 0),
          at(23, 58),
          {},
-         {2026, 3, 3, 23, 58, 0, 0},
+         utc(2026, 3, 3, 23, 58, 0, 0),
          true},
         {"4 minutes ahead across midnight",
-         {2026, 2, 28, 23, 58, 0, 0},
+         utc(2026, 2, 28, 23, 58, 0, 0),
          at(0, 2),
          {},
-         {2026, 3, 1, 0, 2, 0, 0},
+         utc(2026, 3, 1, 0, 2, 0, 0),
          true},
-        {"date line of the day before across midnight",
-         {2026, 3, 4, 0, 2, 0, 0},
-         at(23, 58),
-         CivilDate{2026, 3, 3},
-         {2026, 3, 3, 23, 58, 0, 0},
-         true},
-        {"date line of yesterday over today's time of day",
-         {2026, 3, 4, 10, 0, 30, 0},
-         at(10, 0),
-         CivilDate{2026, 3, 3},
-         {2026, 3, 3, 10, 0, 0, 0},
-         false},
-        {"date line of today",
-         {2026, 3, 4, 10, 0, 30, 0},
-         at(10, 0),
-         CivilDate{2026, 3, 4},
-         {2026, 3, 4, 10, 0, 0, 0},
-         true},
-        {"date line of tomorrow",
-         {2026, 3, 4, 10, 0, 30, 0},
-         at(10, 0),
-         CivilDate{2026, 3, 5},
-         {2026, 3, 5, 10, 0, 0, 0},
-         false},
+        {"date line of the day before across midnight", utc(2026, 3, 4, 0, 2, 0, 0), at(23, 58),
+         std::chrono::year{2026} / 3 / 3, utc(2026, 3, 3, 23, 58, 0, 0), true},
+        {"date line of yesterday over today's time of day", utc(2026, 3, 4, 10, 0, 30, 0),
+         at(10, 0), std::chrono::year{2026} / 3 / 3, utc(2026, 3, 3, 10, 0, 0, 0), false},
+        {"date line of today", utc(2026, 3, 4, 10, 0, 30, 0), at(10, 0),
+         std::chrono::year{2026} / 3 / 4, utc(2026, 3, 4, 10, 0, 0, 0), true},
+        {"date line of tomorrow", utc(2026, 3, 4, 10, 0, 30, 0), at(10, 0),
+         std::chrono::year{2026} / 3 / 5, utc(2026, 3, 5, 10, 0, 0, 0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DateTime heard = Freshness::heardAt(c.written, c.date, c.utcNow);
+        const UtcTime heard = Freshness::heardAt(c.written, c.date, c.utcNow);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(Freshness::isFresh(heard, c.utcNow), c.fresh);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/stations_csv.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 namespace telvaro {
 namespace {
 
-const DateTime k1000{2026, 3, 3, 10, 0, 0, 0};
+using test::utc;
+
+const UtcTime k1000 = utc(2026, 3, 3, 10, 0, 0, 0);
 
 TEST(StationsCsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndUnknownsAreEmpty) {
     Stations stations;
@@ -16,9 +19,9 @@ TEST(StationsCsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndUnknownsAreEmpty) {
     stations.reportWaiting(k1jt, k1000);
     stations.decodeJudged(k1jt, SpotDecision::Reported, k1000);
     stations.decodeJudged({"K1JT", "FN20", "144127000", "Q65", "-24", "0", "0.1", "CQ"},
-                          SpotDecision::Suppressed, {2026, 3, 3, 10, 1, 30, 0});
+                          SpotDecision::Suppressed, utc(2026, 3, 3, 10, 1, 30, 0));
     stations.reportFailed("K1JT");
-    stations.reportedEarlier("W5UN", {2026, 3, 3, 9, 50, 0, 0});
+    stations.reportedEarlier("W5UN", utc(2026, 3, 3, 9, 50, 0, 0));
 
     EXPECT_EQ(
         stationsCsv(stations, {1, 0}),
@@ -36,7 +39,7 @@ TEST(StationsCsvTest, NumbersAndTimesAsTheFileWritesThem) {
     EXPECT_EQ(megahertz(144118000), "144.118");
     EXPECT_EQ(megahertz(1296005000), "1296.005");
     EXPECT_EQ(megahertz(50000), "0.050");
-    EXPECT_EQ(isoUtc({2026, 1, 2, 3, 4, 5, 999}), "2026-01-02T03:04:05Z");
+    EXPECT_EQ(isoUtc(utc(2026, 1, 2, 3, 4, 5, 999)), "2026-01-02T03:04:05Z");
     EXPECT_EQ(wholeKm(115.5), 116);
     EXPECT_EQ(wholeKm(115.49), 115);
     EXPECT_EQ(wholeBearing(359.4), 359);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/stations.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,28 @@
 namespace telvaro {
 namespace {
 
+using test::utc;
+
 using State = Stations::ReportState;
 
-const DateTime k1000{2026, 3, 3, 10, 0, 0, 0};
-const DateTime k1001{2026, 3, 3, 10, 1, 0, 0};
-const DateTime k1002{2026, 3, 3, 10, 2, 0, 0};
+const UtcTime k1000 = utc(2026, 3, 3, 10, 0, 0, 0);
+const UtcTime k1001 = utc(2026, 3, 3, 10, 1, 0, 0);
+const UtcTime k1002 = utc(2026, 3, 3, 10, 2, 0, 0);
 
 Decode decode(const std::string& call, const std::string& snr, const std::string& mode = "JT65",
-              const std::string& hz = "144118000", std::optional<DateTime> heard = {}) {
+              const std::string& hz = "144118000", std::optional<UtcTime> heard = {}) {
     return Decode{call, "JO61", hz, mode, snr, "-23", "0.4", "CQ", heard};
 }
 
 /** The register reports a decode: the dispatch queues it first, then the register answers. */
-void reported(Stations& s, const Decode& d, const DateTime& now) {
+void reported(Stations& s, const Decode& d, UtcTime now) {
     s.reportWaiting(d, d.heard.value_or(now));
     s.decodeJudged(d, SpotDecision::Reported, now);
 }
 
 TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
     Stations s;
-    reported(s, decode("DL1ABC", "-23", "JT65", "144118000", DateTime{2026, 3, 3, 9, 59, 0, 0}),
-             k1000);
+    reported(s, decode("DL1ABC", "-23", "JT65", "144118000", utc(2026, 3, 3, 9, 59, 0, 0)), k1000);
     s.decodeJudged(decode("DL1ABC", "-19", "Q65", "144120000"), SpotDecision::Suppressed, k1001);
     s.decodeJudged(decode("DL1ABC", "-25"), SpotDecision::Suppressed, k1002);
     reported(s, decode("W5UN", "-18"), k1002);
@@ -45,7 +47,7 @@ TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
     EXPECT_EQ(dl.bestSnr, -19);
     EXPECT_EQ(dl.decodes, 3u);
     // The log's time where the line gives one, the clock's otherwise.
-    EXPECT_EQ(dl.firstHeard, (DateTime{2026, 3, 3, 9, 59, 0, 0}));
+    EXPECT_EQ(dl.firstHeard, (utc(2026, 3, 3, 9, 59, 0, 0)));
     EXPECT_EQ(dl.lastHeard, k1002);
     EXPECT_EQ(s.find("W5UN"), 1u);
     EXPECT_FALSE(s.find("dl1abc")); // compared exactly, as the register does

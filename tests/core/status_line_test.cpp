@@ -20,6 +20,9 @@ void PrintTo(const StatusField& field, std::ostream* os) {
 
 namespace {
 
+using test::local;
+using test::utc;
+
 using test::FakeClock;
 
 /** Things happen at 21:30 UTC, 22:30 on the operator's clock, and the line is read later. */
@@ -37,7 +40,7 @@ const StatusField kNoLook{"look", "No look yet"};
 const StatusField kNoReports{"reports", "Reports: 0 made, 0 sent, 0 waiting"};
 const StatusField kNoSend{"send", "No send yet; reports go to spots.example.org"};
 
-const DateTime kGrew{2026, 3, 3, 21, 29, 58, 0};
+const UtcTime kGrew = utc(2026, 3, 3, 21, 29, 58, 0);
 
 std::vector<Case> cases() {
     return {
@@ -64,18 +67,14 @@ std::vector<Case> cases() {
           kNoReports,
           kNoSend}},
         {"a look that took one line of a log last written yesterday",
-         [](Activity& a, FakeClock&) {
-             a.logRead(1, DateTime{2026, 3, 2, 23, 59, 59, 0}, 1);
-         },
+         [](Activity& a, FakeClock&) { a.logRead(1, utc(2026, 3, 2, 23, 59, 59, 0), 1); },
          {kStopped,
           {"log", "Receive log found: 1 byte, last grew 2026-03-02 23:59:59 UTC"},
           {"look", "Last look 21:30:00 UTC: 1 new line"},
           kNoReports,
           kNoSend}},
         {"a log last written on this day a year ago",
-         [](Activity& a, FakeClock&) {
-             a.logRead(1, DateTime{2025, 3, 3, 21, 29, 58, 0}, 1);
-         },
+         [](Activity& a, FakeClock&) { a.logRead(1, utc(2025, 3, 3, 21, 29, 58, 0), 1); },
          {kStopped,
           {"log", "Receive log found: 1 byte, last grew 2025-03-03 21:29:58 UTC"},
           {"look", "Last look 21:30:00 UTC: 1 new line"},
@@ -328,7 +327,7 @@ std::vector<Case> cases() {
 TEST(StatusLineTest, TellsWhatHappenedInWordsWithUtcTimes) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        FakeClock clock({2026, 3, 3, 22, 30, 0, 0});
+        FakeClock clock(local(2026, 3, 3, 22, 30, 0, 0));
         clock.setUtcOffsetMinutes(60);
         Activity activity(clock);
         c.arrange(activity, clock);

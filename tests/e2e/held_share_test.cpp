@@ -138,7 +138,7 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
     // The first look, 15 s after the start, only finds the place in the log.
     std::this_thread::sleep_for(20s);
 
-    const DateTime utc = SystemClock().utcNow();
+    const CalendarFields utc = calendarFields(SystemClock().utcNow());
     const int now = utc.hour * 100 + utc.minute;
     const Map65Decode calls[] = {{144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},
                                  {144.121, 8, -0.2, 135, -18, now, "QRZ W5UN EM13"}};

@@ -80,7 +80,7 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
     // The first look, 15 s after the start, only finds the place in the log.
     std::this_thread::sleep_for(20s);
     // Written now by MAP65's clock, UTC, as only fresh decodes are reported.
-    const DateTime utc = SystemClock().utcNow();
+    const CalendarFields utc = calendarFields(SystemClock().utcNow());
     const int now = utc.hour * 100 + utc.minute;
     const std::vector<Map65Decode> appended{
         {144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},

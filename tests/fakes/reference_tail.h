@@ -2,8 +2,9 @@
 #pragma once
 
 #include "monitor/parse_rx_line.h"
-#include "platform/clock.h"
+#include "platform/dates.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -28,7 +29,7 @@ struct ReferenceState {
 struct ReferenceLook {
     std::vector<std::string> handled;
     /** When MAP65 wrote each handled line, by the UTC clock; nothing when it gives no time. */
-    std::vector<std::optional<DateTime>> heard;
+    std::vector<std::optional<UtcTime>> heard;
     std::size_t leftAsHistory = 0;
 };
 
@@ -45,35 +46,36 @@ inline std::string referenceTrim(const std::string& s) {
  * with it on every log.
  */
 inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
-                                   std::size_t lineLimit, const DateTime& utcNow) {
+                                   std::size_t lineLimit, UtcTime utcNow) {
     auto isBreak = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
     auto kept = [lineLimit](const std::string& line) { return line.substr(0, lineLimit); };
     constexpr long long kDay = 24 * 3600;
     constexpr long long kFresh = 5 * 60;
-    const long long nowSecond = daysFromCivil(utcNow.year, utcNow.month, utcNow.day) * kDay +
-                                (utcNow.hour * 60 + utcNow.minute) * 60 + utcNow.second;
+    const long long nowSecond =
+        std::chrono::floor<std::chrono::seconds>(utcNow).time_since_epoch().count();
     // Written by MAP65 more than 5 minutes before now, or more than 5 minutes
     // after: on the date of the nearest date line above it, or, without one,
     // at the time of day's moment nearest now.
     // The second (since 1970) MAP65 wrote a line: on the date of the nearest
     // date line above it, or, without one, at the time of day's moment nearest now.
-    auto written = [lineLimit,
-                    nowSecond](const std::string& line,
-                               const std::optional<CivilDate>& date) -> std::optional<long long> {
+    auto written =
+        [lineLimit, nowSecond](
+            const std::string& line,
+            const std::optional<std::chrono::year_month_day>& date) -> std::optional<long long> {
         const auto second =
             line.size() > lineLimit ? std::nullopt : telvaro::map65LineUtcSecond(line);
         if (!second) {
             return std::nullopt;
         }
         if (date) {
-            return daysFromCivil(date->year, date->month, date->day) * kDay + *second;
+            return std::chrono::sys_days{*date}.time_since_epoch().count() * kDay + *second;
         }
         const long long behind = ((nowSecond - *second) % kDay + kDay) % kDay;
         return behind <= kDay / 2 ? nowSecond - behind : nowSecond + (kDay - behind);
     };
     // Written more than 5 minutes before now, or more than 5 minutes after.
     auto old = [&written, nowSecond](const std::string& line,
-                                     const std::optional<CivilDate>& date) {
+                                     const std::optional<std::chrono::year_month_day>& date) {
         const auto at = written(line, date);
         return at && (nowSecond - *at > kFresh || *at - nowSecond > kFresh);
     };
@@ -84,11 +86,11 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
         std::string text;
         std::size_t end;
         /** The date of the nearest date line above it. */
-        std::optional<CivilDate> date;
+        std::optional<std::chrono::year_month_day> date;
     };
     std::vector<Line> lines;
     std::string current;
-    std::optional<CivilDate> date;
+    std::optional<std::chrono::year_month_day> date;
     for (std::size_t i = 0; i < log.size(); ++i) {
         if (!isBreak(log[i])) {
             current += log[i];
@@ -147,8 +149,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
         }
         look.handled.push_back(line->text);
         const auto at = written(line->text, line->date);
-        look.heard.push_back(at ? std::optional(fromMillisecondsSinceOrigin(*at * 1000))
-                                : std::nullopt);
+        look.heard.push_back(at ? std::optional(UtcTime{std::chrono::seconds{*at}}) : std::nullopt);
     }
     if (!look.handled.empty()) {
         state.marker = look.handled.front();

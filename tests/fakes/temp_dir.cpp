@@ -49,10 +49,8 @@ void appendFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::app) << content;
 }
 
-void setModified(const std::string& path, const DateTime& utc) {
-    const std::chrono::sys_time<std::chrono::milliseconds> when{
-        std::chrono::milliseconds(millisecondsSinceOrigin(utc))};
-    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
+void setModified(const std::string& path, UtcTime utc) {
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(utc));
 }
 
 } // namespace telvaro::test

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/dates.h"
 
 #include <filesystem>
 #include <string>
@@ -34,6 +34,6 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 void appendFile(const std::string& path, const std::string& content);
 /** Sets the file's modification time, given in UTC: when a test says the log grew. */
-void setModified(const std::string& path, const DateTime& utc);
+void setModified(const std::string& path, UtcTime utc);
 
 } // namespace telvaro::test

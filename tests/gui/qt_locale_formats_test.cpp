@@ -2,6 +2,7 @@
 #include "gui/qt_locale_formats.h"
 
 #include "gui/local_text.h"
+#include "times.h"
 
 #include <QLocale>
 
@@ -36,7 +37,7 @@ TEST(QtLocaleFormatsTest, TimestampsFollowTheLocaleWithoutGarbling) {
         {"fa_IR", "03/03/2026 21:05:07", "03/مارس/2026 21:05:07", "2026/3/3 21:05:07"},
         {"ar_EG", "03/03/2026 21:05:07", "03/مارس/2026 21:05:07", "3\u200F/3\u200F/2026 9:05:07 م"},
     };
-    const DateTime t{2026, 3, 3, 21, 5, 7, 0};
+    const LocalTime t = test::local(2026, 3, 3, 21, 5, 7, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         const LocaleFormats formats = localeFormats(QLocale(c.locale));

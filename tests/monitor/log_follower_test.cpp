@@ -4,6 +4,7 @@
 #include "map65_lines.h"
 #include "memory_log.h"
 #include "platform/text.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 using test::MemoryLog;
 
@@ -25,7 +28,7 @@ struct Follower {
     /** One look that takes the given size (the log may change before it reads). */
     std::vector<std::string> look(MemoryLog& log, std::uint64_t size) {
         std::vector<std::string> handled;
-        follower.look(log, size, utcNow, [&](const LogLine& line, const std::optional<DateTime>&) {
+        follower.look(log, size, utcNow, [&](const LogLine& line, const std::optional<UtcTime>&) {
             handled.emplace_back(line.text);
             lengths.push_back(line.length);
         });
@@ -33,7 +36,7 @@ struct Follower {
     }
 
     LogFollower follower;
-    DateTime utcNow{2026, 3, 3, 10, 0, 0, 0};
+    UtcTime utcNow = utc(2026, 3, 3, 10, 0, 0, 0);
     std::vector<std::uint64_t> lengths;
 };
 
@@ -231,14 +234,14 @@ TEST(LogFollowerTest, ResumedLookCutShortByAFailureStillLeavesOldLinesAsHistory)
 
     LogFollower follower;
     follower.resumeAt(kept);
-    const DateTime now{2026, 3, 3, 10, 0, 0, 0};
+    const UtcTime now = utc(2026, 3, 3, 10, 0, 0, 0);
     EXPECT_THROW(follower.look(log, log.size(), now,
-                               [](const LogLine&, const std::optional<DateTime>&) {
+                               [](const LogLine&, const std::optional<UtcTime>&) {
                                    throw std::runtime_error("full disk");
                                }),
                  std::runtime_error);
     Lines handled;
-    follower.look(log, log.size(), now, [&](const LogLine& line, const std::optional<DateTime>&) {
+    follower.look(log, log.size(), now, [&](const LogLine& line, const std::optional<UtcTime>&) {
         handled.emplace_back(line.text);
     });
     EXPECT_EQ(handled, Lines{decodeAt("CQ DL1ABC JO61", 958)});

@@ -282,15 +282,15 @@ TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
 TEST(ParseRxLine, ReadsTheDateOfAUtcDateLine) {
     struct Case {
         std::string line;
-        std::optional<CivilDate> date;
+        std::optional<std::chrono::year_month_day> date;
     };
     const Case cases[] = {
-        {"UTC Date: 2026 Mar 03", CivilDate{2026, 3, 3}},
-        {"UTC Date: 03-Mar-2026", CivilDate{2026, 3, 3}},
-        {"UTC Date: 2026-12-15", CivilDate{2026, 12, 15}},
-        {"UTC Date: 01-Mar-2026 00:00", CivilDate{2026, 3, 1}},
-        {"  UTC Date: 2024 feb 29  ", CivilDate{2024, 2, 29}},
-        {"UTC Date: 2026 Dec 31", CivilDate{2026, 12, 31}},
+        {"UTC Date: 2026 Mar 03", std::chrono::year{2026} / 3 / 3},
+        {"UTC Date: 03-Mar-2026", std::chrono::year{2026} / 3 / 3},
+        {"UTC Date: 2026-12-15", std::chrono::year{2026} / 12 / 15},
+        {"UTC Date: 01-Mar-2026 00:00", std::chrono::year{2026} / 3 / 1},
+        {"  UTC Date: 2024 feb 29  ", std::chrono::year{2024} / 2 / 29},
+        {"UTC Date: 2026 Dec 31", std::chrono::year{2026} / 12 / 31},
         {"UTC Date: 2026 Feb 29", std::nullopt},
         {"UTC Date: 2026 Apr 31", std::nullopt},
         {"UTC Date: 2026 Mar 00", std::nullopt},

@@ -14,6 +14,7 @@
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"
+#include "times.h"
 #include "trace_lines.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 using test::appendFile;
 using test::readFile;
@@ -241,46 +244,46 @@ std::string historyLine(std::size_t lines, const std::string& log) {
 TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
     struct Case {
         const char* name;
-        DateTime utcNow;
+        UtcTime utcNow;
         std::vector<int> written; // oldest first
         std::vector<int> handled; // newest first
         std::size_t leftAsHistory;
     };
     const Case cases[] = {
         {"OldLogWithTwoRecentLinesAtItsEnd",
-         {2026, 3, 3, 10, 0, 30, 0},
+         utc(2026, 3, 3, 10, 0, 30, 0),
          {kHeader, 712, 713, 714, 959, 1000},
          {1000, 959},
          4},
         {"ErasedByMap65",
-         {2026, 3, 3, 10, 3, 45, 0},
+         utc(2026, 3, 3, 10, 3, 45, 0),
          {kHeader, 1001, 1002, 1003},
          {1003, 1002, 1001, kHeader},
          0},
-        {"FourMinutesFiftyNineOldIsFresh", {2026, 3, 3, 10, 4, 59, 0}, {959, 1000}, {1000}, 1},
-        {"FiveMinutesOldIsFresh", {2026, 3, 3, 10, 5, 0, 0}, {959, 1000}, {1000}, 1},
+        {"FourMinutesFiftyNineOldIsFresh", utc(2026, 3, 3, 10, 4, 59, 0), {959, 1000}, {1000}, 1},
+        {"FiveMinutesOldIsFresh", utc(2026, 3, 3, 10, 5, 0, 0), {959, 1000}, {1000}, 1},
         {"FiveMinutesAndOneSecondOldIsOld",
-         {2026, 3, 3, 10, 5, 1, 0},
+         utc(2026, 3, 3, 10, 5, 1, 0),
          {959, 1000, 1006},
          {1006},
          2},
-        {"AcrossMidnight", {2026, 3, 4, 0, 2, 0, 0}, {2340, 2358, 1}, {1, 2358}, 1},
+        {"AcrossMidnight", utc(2026, 3, 4, 0, 2, 0, 0), {2340, 2358, 1}, {1, 2358}, 1},
         {"AcrossMidnightUnderTheDateLine",
-         {2026, 3, 4, 0, 2, 0, 0},
+         utc(2026, 3, 4, 0, 2, 0, 0),
          {kHeader, 2356, 2358},
          {2358},
          2},
         {"HeaderOfYesterdayOverTodaysTimesOfDay",
-         {2026, 3, 4, 10, 0, 30, 0},
+         utc(2026, 3, 4, 10, 0, 30, 0),
          {kHeader, 959, 1000, kHeaderOfThe4th, 1000},
          {1000, kHeaderOfThe4th},
          3},
         {"UpToFiveMinutesAheadIsFresh",
-         {2026, 3, 3, 10, 0, 0, 0},
+         utc(2026, 3, 3, 10, 0, 0, 0),
          {930, 959, 1005},
          {1005, 959},
          1},
-        {"FurtherAheadIsOld", {2026, 3, 3, 10, 0, 0, 0}, {959, 1006, 1000}, {1000}, 2},
+        {"FurtherAheadIsOld", utc(2026, 3, 3, 10, 0, 0, 0), {959, 1006, 1000}, {1000}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,12 +317,12 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
 TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook) {
     struct Case {
         const char* name;
-        DateTime utcNow;
+        UtcTime utcNow;
         std::vector<int> written;
     };
     const Case cases[] = {
-        {"TimesOfTheMorning", {2026, 3, 3, 12, 0, 0, 0}, {712, 713}},
-        {"TodaysTimesOfDayUnderTheDateOfYesterday", {2026, 3, 4, 7, 13, 30, 0}, {kHeader, 713}},
+        {"TimesOfTheMorning", utc(2026, 3, 3, 12, 0, 0, 0), {712, 713}},
+        {"TodaysTimesOfDayUnderTheDateOfYesterday", utc(2026, 3, 4, 7, 13, 30, 0), {kHeader, 713}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +344,7 @@ TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook)
     }
 
     // Lines written after its end are judged as any: the old one is history.
-    clock.setUtc({2026, 3, 3, 12, 0, 0, 0});
+    clock.setUtc(utc(2026, 3, 3, 12, 0, 0, 0));
     writeFile(log, "marker\r\n");
     tail.tick();
     writeFile(log + ".new", writtenAt(712) + "\r\n");
@@ -356,7 +359,7 @@ TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook)
 TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
     // The log away for a while, or monitoring stopped: what MAP65 wrote
     // meanwhile is taken up only while it is fresh.
-    clock.setUtc({2026, 3, 3, 23, 50, 0, 0});
+    clock.setUtc(utc(2026, 3, 3, 23, 50, 0, 0));
     writeFile(log, writtenAt(kHeader) + "\r\n" + writtenAt(2350) + "\r\n");
     tail.tick();
     std::string meanwhile;
@@ -365,7 +368,7 @@ TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
     }
     meanwhile += writtenAt(kHeaderOfThe4th) + "\r\n" + writtenAt(0) + "\r\n";
     appendFile(log, meanwhile);
-    clock.setUtc({2026, 3, 4, 0, 3, 30, 0});
+    clock.setUtc(utc(2026, 3, 4, 0, 3, 30, 0));
     tail.tick();
     EXPECT_EQ(raw(), (std::vector<std::string>{std::string(trimSpaces(writtenAt(0))),
                                                "UTC Date: 2026 Mar 04",
@@ -374,14 +377,14 @@ TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
     EXPECT_EQ(tail.lastLine(), trimSpaces(writtenAt(0)));
     EXPECT_EQ(decodes.size(), 2u);
     ASSERT_TRUE(decodes[0].heard);
-    EXPECT_EQ(*decodes[0].heard, (DateTime{2026, 3, 4, 0, 0, 0, 0}));
-    EXPECT_EQ(*decodes[1].heard, (DateTime{2026, 3, 3, 23, 59, 0, 0}));
+    EXPECT_EQ(*decodes[0].heard, (utc(2026, 3, 4, 0, 0, 0, 0)));
+    EXPECT_EQ(*decodes[1].heard, (utc(2026, 3, 3, 23, 59, 0, 0)));
 
     // The next look still knows the date above, without its line among the new ones.
     appendFile(log, writtenAt(3) + "\r\n");
     tail.tick();
     ASSERT_EQ(decodes.size(), 3u);
-    EXPECT_EQ(*decodes[2].heard, (DateTime{2026, 3, 4, 0, 3, 0, 0}));
+    EXPECT_EQ(*decodes[2].heard, (utc(2026, 3, 4, 0, 3, 0, 0)));
 }
 
 TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {

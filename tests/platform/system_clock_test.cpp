@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/clock.h"
 
+#include "fake_clock.h"
 #include "scoped_env.h"
+#include "times.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,14 @@ namespace {
 
 /** One moment as the system's local time and as UTC, found without SystemClock. */
 struct SystemTimes {
-    DateTime local;
-    DateTime utc;
+    LocalTime local;
+    UtcTime utc;
 };
 
 #ifdef _WIN32
 
-DateTime fromSystemTime(const SYSTEMTIME& t) {
-    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+template <class C> auto fromSystemTime(const SYSTEMTIME& t) {
+    return test::at<C>(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
 }
 
 SystemTimes systemTimes() {
@@ -33,7 +35,8 @@ SystemTimes systemTimes() {
     SYSTEMTIME local;
     GetSystemTime(&utc);
     SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-    return {fromSystemTime(local), fromSystemTime(utc)};
+    return {fromSystemTime<std::chrono::local_t>(local),
+            fromSystemTime<std::chrono::system_clock>(utc)};
 }
 
 /** TZ set for one scope, as tools from the Unix world leave it, and read anew by the C runtime. */
@@ -56,14 +59,9 @@ private:
 
 #else
 
-DateTime fromTm(const std::tm& t, long nanoseconds) {
-    return {t.tm_year + 1900,
-            t.tm_mon + 1,
-            t.tm_mday,
-            t.tm_hour,
-            t.tm_min,
-            t.tm_sec,
-            static_cast<int>(nanoseconds / 1000000)};
+template <class C> auto fromTm(const std::tm& t, long nanoseconds) {
+    return test::at<C>(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                       static_cast<int>(nanoseconds / 1000000));
 }
 
 SystemTimes systemTimes() {
@@ -73,7 +71,8 @@ SystemTimes systemTimes() {
     std::tm utc{};
     localtime_r(&now.tv_sec, &local);
     gmtime_r(&now.tv_sec, &utc);
-    return {fromTm(local, now.tv_nsec), fromTm(utc, now.tv_nsec)};
+    return {fromTm<std::chrono::local_t>(local, now.tv_nsec),
+            fromTm<std::chrono::system_clock>(utc, now.tv_nsec)};
 }
 
 #endif
@@ -85,13 +84,33 @@ TEST(SystemClock, GivesTheSystemsLocalTimeAndUtcToTheMillisecond) {
     const ScopedTz tz("XYZ-5:17");
 #endif
     const SystemTimes before = systemTimes();
-    const DateTime local = SystemClock().now();
-    const DateTime utc = SystemClock().utcNow();
+    const LocalTime local = SystemClock().localNow();
+    const UtcTime utc = SystemClock().utcNow();
     const SystemTimes after = systemTimes();
-    EXPECT_LE(millisecondsSinceOrigin(before.local), millisecondsSinceOrigin(local));
-    EXPECT_LE(millisecondsSinceOrigin(local), millisecondsSinceOrigin(after.local));
-    EXPECT_LE(millisecondsSinceOrigin(before.utc), millisecondsSinceOrigin(utc));
-    EXPECT_LE(millisecondsSinceOrigin(utc), millisecondsSinceOrigin(after.utc));
+    EXPECT_LE(before.local, local);
+    EXPECT_LE(local, after.local);
+    EXPECT_LE(before.utc, utc);
+    EXPECT_LE(utc, after.utc);
+}
+
+TEST(Clock, ReadsAUtcMomentAtTheZonesOffsetNow) {
+    struct Case {
+        const char* name;
+        int offsetMinutes;
+        LocalTime reading;
+    };
+    const Case cases[] = {
+        {"Central European winter time", 60, test::local(2026, 3, 3, 10, 0, 0)},
+        {"India, half an hour off the hour", 330, test::local(2026, 3, 3, 14, 30, 0)},
+        {"west of Greenwich, across midnight", -600, test::local(2026, 3, 2, 23, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeClock clock;
+        clock.setUtcOffsetMinutes(c.offsetMinutes);
+        clock.setUtc(test::utc(2026, 3, 3, 12, 0, 0));
+        EXPECT_EQ(clock.localReading(test::utc(2026, 3, 3, 9, 0, 0)), c.reading);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include "full_disk.h"
+#include "times.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,8 @@
 
 namespace telvaro::test {
 namespace {
+
+using test::local;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -72,7 +75,7 @@ protected:
      * minute; every line differs, as the log's lines do.
      */
     std::string decodeLine(const std::string& message, std::optional<int> hhmm = std::nullopt) {
-        const DateTime utc = h.clock.utcNow();
+        const CalendarFields utc = calendarFields(h.clock.utcNow());
         Map65Decode decode;
         decode.message = message;
         decode.utc = hhmm.value_or(utc.hour * 100 + utc.minute);
@@ -657,7 +660,7 @@ TEST_F(FaultTest, ServiceAwayCostsOnlyTheReportsWhoseDecodesGrewOldMeanwhile) {
     appendLines({cq("W1AW", "FN31")});
     tick(); // heard at 10:03, reported at 10:03:45, joining the report that waits
     h.timers.advance(3 * 60000);
-    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 6, 45, 0}));
+    ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 10, 6, 45, 0)));
 
     EXPECT_THAT(
         linesStartingWith(trace(), "    ** Spot dropped"),
@@ -683,9 +686,9 @@ TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgai
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20")});
     tick(); // reported at 10:00:30
-    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 0, 30, 0}));
+    ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 10, 0, 30, 0)));
 
-    h.clock.set(fromMillisecondsSinceOrigin(millisecondsSinceOrigin(h.clock.now()) - 3600000));
+    h.clock.set(h.clock.localNow() - std::chrono::hours{1});
     appendLines({cq("K1JT", "FN20")});
     tick(); // 09:00:45
     EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
@@ -696,14 +699,14 @@ TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgai
     EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
     appendLines({cq("K1JT", "FN20")});
     tick(); // 10:16:00, 16 boundaries
-    ASSERT_EQ(h.clock.now(), (DateTime{2026, 3, 3, 10, 16, 0, 0}));
+    ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 10, 16, 0, 0)));
 
     const std::string since = " for Callsign=K1JT since 03/03/2026 10:00:30. Ind=0 >>>";
     EXPECT_THAT(linesStartingWith(trace(), "  >>> Time lapse="),
                 ElementsAre("  >>> Time lapse=-60" + since, "  >>> Time lapse=15" + since,
                             "  >>> Time lapse=16" + since));
     EXPECT_THAT(h.app().spotRegister().spotTimes(),
-                ElementsAre(DateTime{2026, 3, 3, 10, 16, 0, 0}));
+                ElementsAre(test::utc(2026, 3, 3, 10, 16, 0, 0)));
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20")));
     EXPECT_TRUE(monitoring());

@@ -12,6 +12,7 @@
 #include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
 #include "telvaro_harness.h"
+#include "times.h"
 #include "trace_lines.h"
 #include "udp_receiver.h"
 
@@ -40,10 +41,9 @@ constexpr int kNightMinutes = 12 * 60;
 constexpr int kStationCount = 350;
 constexpr std::int64_t kMinuteMs = 60000;
 // The night starts on the last evening of February, so it runs into March.
-constexpr DateTime kNightStart{2026, 2, 28, 19, 58, 41, 250};
-constexpr std::int64_t kNightStartMsOfDay =
-    ((kNightStart.hour * 60 + kNightStart.minute) * 60 + kNightStart.second) * 1000 +
-    kNightStart.millisecond;
+constexpr std::int64_t kNightStartMsOfDay = ((19 * 60 + 58) * 60 + 41) * 1000 + 250;
+const LocalTime kNightStart =
+    test::local(2026, 2, 28) + std::chrono::milliseconds{kNightStartMsOfDay};
 // The first whole minute of the clock, in virtual time.
 constexpr std::int64_t kFirstMinuteMs = kMinuteMs - (kNightStartMsOfDay % kMinuteMs);
 constexpr int kFirstMinuteOfDay = static_cast<int>(kNightStartMsOfDay / kMinuteMs) + 1;

@@ -4,6 +4,7 @@
 #include "manual_timer_driver.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_report.h"
+#include "times.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 namespace telvaro {
 namespace {
 
+using test::local;
+
 using Outcome = SpotDispatch::Outcome;
 using ::testing::ElementsAre;
 
@@ -22,7 +25,7 @@ using ::testing::ElementsAre;
 class DispatchOutcomesTest : public testing::Test, public test::CoreRig {
 protected:
     DispatchOutcomesTest() {
-        clock.set({2026, 3, 3, 9, 5, 7, 250});
+        clock.set(local(2026, 3, 3, 9, 5, 7, 250));
         form.TBCallsign.setText("DL1XYZ");
         form.TBLocator.setText("JO62QM");
         timers.attach(form.TimerSpots);
@@ -88,8 +91,7 @@ TEST_F(DispatchOutcomesTest, AFullQueueTellsEveryReportItDrops) {
 
 TEST_F(DispatchOutcomesTest, RestoredReportsAreQueuedOrDroppedByTheirAge) {
     const auto heard = [this](std::int64_t minutesAgo) {
-        return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(clock.utcNow()) -
-                                           minutesAgo * 60000);
+        return clock.utcNow() - std::chrono::minutes{minutesAgo};
     };
     dispatch.restore(
         {{"MAP65|DL1XYZ|JO62QM|144118000|OLD1|JO61|JT65|-21|-23|0.4|CQ|1.3.0", heard(6)},

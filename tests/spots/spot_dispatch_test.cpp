@@ -10,6 +10,7 @@
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"
+#include "times.h"
 #include "trace_lines.h"
 
 #include <gmock/gmock.h>
@@ -25,6 +26,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::local;
 
 using test::paneEntries;
 using test::traceTexts;
@@ -51,7 +54,7 @@ std::vector<std::string> callsOf(const std::vector<std::string>& reports) {
 class SpotDispatchTest : public testing::Test, public test::CoreRig {
 protected:
     SpotDispatchTest() {
-        clock.set({2026, 3, 3, 9, 5, 7, 250});
+        clock.set(local(2026, 3, 3, 9, 5, 7, 250));
         form.TBCallsign.setText("DL1XYZ");
         form.TBLocator.setText("JO62QM");
         form.CBTrace.setChecked(true);
@@ -105,8 +108,8 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
     EXPECT_TRUE(form.TimerSpots.enabled());
     EXPECT_EQ(form.TimerSpots.interval(), 26000);
     // Re-seeded from the clock before the draw.
-    EXPECT_EQ(random.seeds, std::vector<std::uint64_t>{
-                                static_cast<std::uint64_t>(millisecondsSinceOrigin(clock.now()))});
+    EXPECT_EQ(random.seeds, std::vector<std::uint64_t>{static_cast<std::uint64_t>(
+                                clock.localNow().time_since_epoch().count())});
     EXPECT_TRUE(sender.sent.empty());
     EXPECT_EQ(activity.reports().made, 1u);
     EXPECT_EQ(activity.reports().waiting, 1u);
@@ -310,7 +313,7 @@ TEST_F(SpotDispatchTest, ARefusalHeardAMinuteAfterTheSendFindsNoReport) {
     timers.advance(1000);
     const std::string sent = sender.sent.at(0);
     report("BB2B");
-    timers.advance(SpotDispatch::kRefusalHeardMs);
+    timers.advance(std::chrono::milliseconds{SpotDispatch::kRefusalHeard}.count());
     sender.refuse(sent);
     EXPECT_THAT(dispatch.spotQueue(), IsEmpty());
     EXPECT_EQ(activity.reports().sent, 2u);
@@ -318,11 +321,11 @@ TEST_F(SpotDispatchTest, ARefusalHeardAMinuteAfterTheSendFindsNoReport) {
 
 TEST_F(SpotDispatchTest, ReportWhoseDecodeIsMoreThanFiveMinutesOldIsDroppedWithOneTraceLine) {
     random.values = {0.98}; // a tick every 50 s, and 5 minutes is the 6th
-    const std::int64_t made = millisecondsSinceOrigin(clock.utcNow());
+    const UtcTime made = clock.utcNow();
     Decode older = call("AA1A");
-    older.heard = fromMillisecondsSinceOrigin(made - 1000); // heard a second before it was made
+    older.heard = made - std::chrono::seconds{1}; // heard a second before it was made
     Decode younger = call("BB2B");
-    younger.heard = fromMillisecondsSinceOrigin(made);
+    younger.heard = made;
     dispatch.sendSpot(older);
     dispatch.sendSpot(younger);
     EXPECT_EQ(dispatch.spotQueue()[0].heard, older.heard);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_queue.h"
+#include "times.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,13 +15,15 @@
 namespace telvaro {
 namespace {
 
+using test::utc;
+
 using Kind = SpotQueue::Step::Kind;
 
-const DateTime kStart{2026, 3, 3, 9, 5, 7, 250};
+const UtcTime kStart = utc(2026, 3, 3, 9, 5, 7, 250);
 
 /** kStart moved by seconds, on the queue's virtual time. */
-DateTime at(std::int64_t seconds) {
-    return fromMillisecondsSinceOrigin(millisecondsSinceOrigin(kStart) + seconds * 1000);
+UtcTime at(std::int64_t seconds) {
+    return kStart + std::chrono::seconds{seconds};
 }
 
 /** One step as told: what became of which report, and the counts after it. */
@@ -39,8 +42,7 @@ void PrintTo(const Told& t, std::ostream* os) {
 }
 
 /** One tick at now in which the sends of the reports named in failing fail. */
-std::vector<Told> tick(SpotQueue& queue, const DateTime& now,
-                       const std::set<std::string>& failing = {}) {
+std::vector<Told> tick(SpotQueue& queue, UtcTime now, const std::set<std::string>& failing = {}) {
     std::vector<Told> told;
     queue.sendDue(
         now, [&](const SpotQueue::Report& r) { return !failing.contains(r.report); },

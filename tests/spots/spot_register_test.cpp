@@ -7,6 +7,7 @@
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"
+#include "times.h"
 #include "trace_lines.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 
 namespace telvaro {
 namespace {
+
+using test::utc;
 
 using test::traceTexts;
 
@@ -27,8 +30,8 @@ class SpotRegisterTest : public testing::Test, public test::CoreRig {
 protected:
     SpotRegisterTest() { form.CBTrace.setChecked(true); }
 
-    SpotDecision hear(const Decode& d, const DateTime& at) {
-        clock.set(at);
+    SpotDecision hear(const Decode& d, UtcTime at) {
+        clock.setUtc(at);
         return reg.registerSpot(d);
     }
 
@@ -50,10 +53,10 @@ protected:
 
 TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
     EXPECT_EQ(reg.findCallsign("DL1ABC"), -1);
-    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 59, 800}), SpotDecision::Reported);
+    EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 59, 800)), SpotDecision::Reported);
     EXPECT_EQ(reg.findCallsign("DL1ABC"), 0);
     EXPECT_EQ(reportedCalls(), std::vector<std::string>{"DL1ABC"});
-    EXPECT_EQ(reg.spotTimes()[0], (DateTime{2026, 3, 3, 10, 0, 59, 0}));
+    EXPECT_EQ(reg.spotTimes()[0], (utc(2026, 3, 3, 10, 0, 59, 0)));
     EXPECT_EQ(traceTexts(folder.traceFile()),
               (std::vector<std::string>{
                   "report DL1ABC", "  >>> New Callsign DL1ABC to array. Ind=0, Loc=JO61 >>>"}));
@@ -61,17 +64,17 @@ TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
 
 TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
     struct Case {
-        DateTime first;
-        DateTime again;
+        UtcTime first;
+        UtcTime again;
         bool reported;
         std::string lapse;
     };
     const Case cases[] = {
-        {{2026, 3, 3, 10, 0, 59}, {2026, 3, 3, 10, 16, 0}, true, "16"},
-        {{2026, 3, 3, 10, 0, 0}, {2026, 3, 3, 10, 15, 59}, false, "15"},
-        {{2026, 3, 3, 10, 0, 30}, {2026, 3, 3, 10, 0, 31}, false, "0"},
-        {{2026, 12, 31, 23, 50, 0}, {2027, 1, 1, 0, 6, 0}, true, "16"},
-        {{2026, 3, 3, 10, 0, 0}, {2026, 3, 3, 9, 0, 0}, false, "-60"},
+        {utc(2026, 3, 3, 10, 0, 59), utc(2026, 3, 3, 10, 16, 0), true, "16"},
+        {utc(2026, 3, 3, 10, 0, 0), utc(2026, 3, 3, 10, 15, 59), false, "15"},
+        {utc(2026, 3, 3, 10, 0, 30), utc(2026, 3, 3, 10, 0, 31), false, "0"},
+        {utc(2026, 12, 31, 23, 50, 0), utc(2027, 1, 1, 0, 6, 0), true, "16"},
+        {utc(2026, 3, 3, 10, 0, 0), utc(2026, 3, 3, 9, 0, 0), false, "-60"},
     };
     for (const Case& c : cases) {
         test::TempDir caseDir;
@@ -81,53 +84,53 @@ TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
         Trace caseTrace(caseForm.CBTrace.asSwitch(), caseFolder, clock, formats);
         int reports = 0;
         SpotRegister r([&reports](const Decode&) { ++reports; }, caseTrace, clock, formats);
-        clock.set(c.first);
+        clock.setUtc(c.first);
         r.registerSpot(call("DL1ABC"));
-        clock.set(c.again);
+        clock.setUtc(c.again);
         const SpotDecision decision = r.registerSpot(call("DL1ABC"));
         EXPECT_EQ(reports, c.reported ? 2 : 1) << c.lapse;
         EXPECT_EQ(decision, c.reported ? SpotDecision::Reported : SpotDecision::Suppressed)
             << c.lapse;
         EXPECT_EQ(traceTexts(caseFolder.traceFile()).back(),
                   "  >>> Time lapse=" + c.lapse + " for Callsign=DL1ABC since " +
-                      generalDateTime(c.first, formats) + ". Ind=0 >>>");
+                      generalDateTime(clock.localReading(c.first), formats) + ". Ind=0 >>>");
         EXPECT_EQ(r.spotTimes()[0], c.reported ? c.again : c.first) << c.lapse;
     }
 }
 
 TEST_F(SpotRegisterTest, SuppressedRepeatsDoNotMoveTheStoredTime) {
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 0));
     for (int minute = 1; minute <= 15; ++minute) {
-        hear(call("DL1ABC"), {2026, 3, 3, 10, minute, 0});
+        hear(call("DL1ABC"), utc(2026, 3, 3, 10, minute, 0));
     }
-    hear(call("DL1ABC", "JO62"), {2026, 3, 3, 10, 16, 0});
+    hear(call("DL1ABC", "JO62"), utc(2026, 3, 3, 10, 16, 0));
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1].locator, "JO62"); // locators are not stored
-    EXPECT_EQ(reg.spotTimes()[0], (DateTime{2026, 3, 3, 10, 16, 0}));
+    EXPECT_EQ(reg.spotTimes()[0], (utc(2026, 3, 3, 10, 16, 0)));
 }
 
 TEST_F(SpotRegisterTest, SameCallTwiceInOneTickIsReportedOnce) {
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
-    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0}), SpotDecision::Suppressed);
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 0));
+    EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 0)), SpotDecision::Suppressed);
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_EQ(traceTexts(folder.traceFile()).back(),
               "  >>> Time lapse=0 for Callsign=DL1ABC since 03/03/2026 10:00:00. Ind=0 >>>");
 }
 
 TEST_F(SpotRegisterTest, CallsignsDifferingInCaseAreTwoStations) {
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
-    hear(call("DL1aBC"), {2026, 3, 3, 10, 0, 0});
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 0));
+    hear(call("DL1aBC"), utc(2026, 3, 3, 10, 0, 0));
     EXPECT_EQ(reportedCalls(), (std::vector<std::string>{"DL1ABC", "DL1aBC"}));
     EXPECT_EQ(reg.findCallsign("DL1aBC"), 1);
     EXPECT_EQ(reg.findCallsign("DL1ABC "), -1);
 }
 
 TEST_F(SpotRegisterTest, ClockSetBackSuppressesUntilItPassesTheStoredTime) {
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 0, 0});
-    hear(call("DL1ABC"), {2026, 3, 3, 9, 10, 0});  // -50
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 15, 0}); // 15
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 0));
+    hear(call("DL1ABC"), utc(2026, 3, 3, 9, 10, 0));  // -50
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 15, 0)); // 15
     EXPECT_EQ(reported.size(), 1u);
-    hear(call("DL1ABC"), {2026, 3, 3, 10, 16, 0});
+    hear(call("DL1ABC"), utc(2026, 3, 3, 10, 16, 0));
     EXPECT_EQ(reported.size(), 2u);
 }
 
@@ -156,21 +159,20 @@ TEST_F(SpotRegisterTest, ChangesOfSummerTimeChangeNothing) {
         rig.form.CBTrace.setChecked(true);
         int reports = 0;
         SpotRegister r([&reports](const Decode&) { ++reports; }, rig.trace, rig.clock, formats);
-        const DateTime reportedUtc{2026, 10, 25, 0, 59, 0};
+        const UtcTime reportedUtc = utc(2026, 10, 25, 0, 59, 0);
         rig.clock.setUtcOffsetMinutes(c.offsetBefore);
         rig.clock.setUtc(reportedUtc);
-        const DateTime reportedLocal = rig.clock.now();
+        const LocalTime reportedLocal = rig.clock.localNow();
         r.registerSpot(call("DL1ABC"));
         rig.clock.setUtcOffsetMinutes(c.offsetAfter);
-        rig.clock.setUtc(fromMillisecondsSinceOrigin(millisecondsSinceOrigin(reportedUtc) +
-                                                     c.minutesLater * 60000));
+        rig.clock.setUtc(reportedUtc + std::chrono::minutes{c.minutesLater});
         EXPECT_EQ(r.registerSpot(call("DL1ABC")),
                   c.reported ? SpotDecision::Reported : SpotDecision::Suppressed)
             << c.name;
         EXPECT_EQ(reports, c.reported ? 2 : 1) << c.name;
         // The trace shows the report's time as the local clock reads it now.
-        const DateTime since = fromMillisecondsSinceOrigin(
-            millisecondsSinceOrigin(reportedLocal) + (c.offsetAfter - c.offsetBefore) * 60000);
+        const LocalTime since =
+            reportedLocal + std::chrono::minutes{c.offsetAfter - c.offsetBefore};
         EXPECT_EQ(traceTexts(rig.folder.traceFile()).back(),
                   "  >>> Time lapse=" + c.lapse + " for Callsign=DL1ABC since " +
                       generalDateTime(since, formats) + ". Ind=0 >>>")
@@ -179,16 +181,16 @@ TEST_F(SpotRegisterTest, ChangesOfSummerTimeChangeNothing) {
 }
 
 TEST_F(SpotRegisterTest, RestoredEntriesHoldBackTheirStationsAsBefore) {
-    clock.set({2026, 3, 3, 10, 5, 0});
-    reg.restore({{"DL1ABC", {2026, 3, 3, 10, 0, 30}},
-                 {"W5UN", {2026, 3, 3, 9, 40, 0}},
-                 {"DL1ABC", {2026, 3, 3, 9, 0, 0}}}); // a second entry is ignored
+    clock.setUtc(utc(2026, 3, 3, 10, 5, 0));
+    reg.restore({{"DL1ABC", utc(2026, 3, 3, 10, 0, 30)},
+                 {"W5UN", utc(2026, 3, 3, 9, 40, 0)},
+                 {"DL1ABC", utc(2026, 3, 3, 9, 0, 0)}}); // a second entry is ignored
     EXPECT_EQ(reg.spotCalls(), (std::vector<std::string>{"DL1ABC", "W5UN"}));
     EXPECT_EQ(reg.findCallsign("W5UN"), 1);
-    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 5, 0}), SpotDecision::Suppressed);
-    EXPECT_EQ(hear(call("W5UN"), {2026, 3, 3, 10, 5, 0}), SpotDecision::Reported);
-    EXPECT_EQ(hear(call("DL1ABC"), {2026, 3, 3, 10, 16, 0}), SpotDecision::Reported);
-    hear(call("K1JT"), {2026, 3, 3, 10, 16, 0});
+    EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 5, 0)), SpotDecision::Suppressed);
+    EXPECT_EQ(hear(call("W5UN"), utc(2026, 3, 3, 10, 5, 0)), SpotDecision::Reported);
+    EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 16, 0)), SpotDecision::Reported);
+    hear(call("K1JT"), utc(2026, 3, 3, 10, 16, 0));
     EXPECT_EQ(reg.findCallsign("K1JT"), 2);
     EXPECT_EQ(reportedCalls(), (std::vector<std::string>{"W5UN", "DL1ABC", "K1JT"}));
 

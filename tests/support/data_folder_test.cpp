@@ -18,6 +18,8 @@
 namespace telvaro {
 namespace {
 
+using test::local;
+
 TEST(DataFolder, HoldsTheSettingsAndTheTraceFile) {
 #ifdef _WIN32
     const DataFolder folder("C:\\Users\\op\\AppData\\Roaming");
@@ -67,7 +69,7 @@ TEST(DataFolder, KeepsSettingsAndTraceUnderAUserNameOutsideAscii) {
 
     CheckBox traceBox;
     traceBox.setChecked(true);
-    const test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
+    const test::FakeClock clock{local(2026, 3, 3, 9, 5, 7, 7)};
     const LocaleFormats formats = LocaleFormats::fixed();
     const Trace trace(traceBox.asSwitch(), folder, clock, formats);
     trace.write("kept");

@@ -3,6 +3,7 @@
 #include "support/state_file.h"
 
 #include "temp_dir.h"
+#include "times.h"
 #include "unprivileged_user.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,22 @@
 namespace telvaro {
 namespace {
 
+using test::utc;
+
 using namespace std::string_literals;
 
 /** A state with every item, and texts that need escaping. */
 SavedState fullState() {
     SavedState state;
-    state.written = {2026, 3, 3, 10, 0, 1, 250};
+    state.written = utc(2026, 3, 3, 10, 0, 1, 250);
     state.logPath = "/home/op/MAP65 logs/map65_rx.log";
     state.place = SavedState::Place{
         8123, 77, "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\ tail  ", "2049:131077"};
-    state.stations = {{"DL1ABC", {2026, 3, 3, 9, 57, 12, 0}}, {"w5un", {2026, 3, 3, 9, 59, 59, 0}}};
+    state.stations = {{"DL1ABC", utc(2026, 3, 3, 9, 57, 12, 0)},
+                      {"w5un", utc(2026, 3, 3, 9, 59, 59, 0)}};
     state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
-                      {2026, 3, 3, 9, 57, 12, 1}},
-                     {"MAP65|a\nb\rc\\d|", {2026, 3, 3, 9, 59, 59, 999}}};
+                      utc(2026, 3, 3, 9, 57, 12, 1)},
+                     {"MAP65|a\nb\rc\\d|", utc(2026, 3, 3, 9, 59, 59, 999)}};
     state.window = SavedState::Window{-1200, 40, 700, 520, 3};
     return state;
 }
@@ -36,7 +40,7 @@ TEST(SavedState, ReadsBackWhatItWrote) {
         SavedState state;
     };
     SavedState empty;
-    empty.written = {2027, 12, 31, 23, 59, 59, 0};
+    empty.written = utc(2027, 12, 31, 23, 59, 59, 0);
     SavedState startOfLog;
     startOfLog.logPath = "C:\\WSJT\\MAP65\\map65_rx.log";
     startOfLog.place = SavedState::Place{0, 0, "", ""};
@@ -124,7 +128,7 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
 
 TEST(SavedState, HoldsNoMoreStationsThanTheRegister) {
     SavedState state;
-    state.stations.assign(SavedState::kMostEntries, {"K1JT", {2026, 3, 3, 9, 0, 0, 0}});
+    state.stations.assign(SavedState::kMostEntries, {"K1JT", utc(2026, 3, 3, 9, 0, 0, 0)});
     std::string text = formatState(state);
     EXPECT_TRUE(parseState(text).state);
     text.insert(text.size() - 4, "station K1JT 2026-03-03T09:00:00.000Z\n");

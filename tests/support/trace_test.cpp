@@ -19,11 +19,13 @@
 namespace telvaro {
 namespace {
 
+using test::local;
+
 class TraceTest : public testing::Test {
 protected:
     test::TempDir dir;
     CheckBox traceBox;
-    test::FakeClock clock{{2026, 3, 3, 9, 5, 7, 7}};
+    test::FakeClock clock{local(2026, 3, 3, 9, 5, 7, 7)};
     LocaleFormats formats = LocaleFormats::fixed();
     DataFolder folder{(dir.path() / "base").string()};
     Trace trace{traceBox.asSwitch(), folder, clock, formats};
@@ -37,9 +39,9 @@ TEST_F(TraceTest, WritesNothingWhileTheBoxIsUnticked) {
 TEST_F(TraceTest, AppendsTimestampedLinesEndedByCrLf) {
     traceBox.setChecked(true);
     trace.write("  first");
-    clock.set({2026, 12, 31, 23, 59, 58, 0});
+    clock.set(local(2026, 12, 31, 23, 59, 58, 0));
     trace.write("");
-    clock.set({2026, 1, 2, 0, 0, 0, 999});
+    clock.set(local(2026, 1, 2, 0, 0, 0, 999));
     formats.dateSeparator = ".";
     formats.timeSeparator = "-";
     trace.write("dotted");

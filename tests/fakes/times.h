@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/dates.h"
+
+#include <chrono>
+
+namespace telvaro::test {
+
+/** A moment named by its calendar reading on clock C. */
+template <class C>
+std::chrono::time_point<C, std::chrono::milliseconds> at(int year, int month, int day, int hour = 0,
+                                                         int minute = 0, int second = 0,
+                                                         int millisecond = 0) {
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    return atDate<C>(date, std::chrono::hours{hour} + std::chrono::minutes{minute} +
+                               std::chrono::seconds{second} +
+                               std::chrono::milliseconds{millisecond});
+}
+
+/** A UTC moment: utc(2026, 3, 3, 10, 0, 0). */
+inline UtcTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                   int millisecond = 0) {
+    return at<std::chrono::system_clock>(year, month, day, hour, minute, second, millisecond);
+}
+
+/** A wall-clock reading: local(2026, 3, 3, 11, 0, 0). */
+inline LocalTime local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                       int millisecond = 0) {
+    return at<std::chrono::local_t>(year, month, day, hour, minute, second, millisecond);
+}
+
+} // namespace telvaro::test
