@@ -66,7 +66,7 @@ public:
     /** A fresh reader, as after a program start: its next tick is a first look. */
     void restart() {
         tail.emplace(
-            form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
+            form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, trace, activity, clock,
             [this](const Decode& d) { return spotRegister.registerSpot(d); },
             [this](const std::string&) { failed = true; }, ScanLimits{},
             worker ? static_cast<Background&>(*worker) : inlineBackground());
@@ -98,9 +98,11 @@ private:
     Activity activity{clock};
     StdRandomSource random;
     NoSender sender;
-    SpotDispatch dispatch =
-        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
-                     activity, clock, formats, random, sender, "1.3.0");
+    SpotDispatch dispatch = SpotDispatch(
+        [] {
+            return SpotDispatch::OwnStation{"DL1XYZ", "JO62QM"};
+        },
+        form.TimerSpots, form.TBSpots, trace, activity, clock, formats, random, sender, "1.3.0");
     SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, clock,
                               formats};
     test::PostedEvents events;

@@ -118,7 +118,8 @@ struct Reader {
     explicit Reader(telvaro::ScanLimits scanLimits)
         : folder(scratch().base()), trace(form.CBTrace.asSwitch(), folder, clock, formats),
           activity(clock), tail(
-                               form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
+                               form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog,
+                               trace, activity, clock,
                                [this](const telvaro::Decode& d) {
                                    decodes.push_back(d);
                                    return telvaro::SpotDecision::Reported;

@@ -3,24 +3,21 @@
 
 #include "core/activity.h"
 #include "core/station_identity.h"
-#include "form/controls.h"
-#include "form/form.h"
-#include "form/panes.h"
-#include "form/timer.h"
 #include "platform/dialogs.h"
+#include "platform/line_sink.h"
+#include "platform/schedule.h"
 #include "support/trace.h"
 
 namespace telvaro {
 
-MonitoringControl::MonitoringControl(Button& startButton, TextBox& callsign, TextBox& locator,
-                                     const TextBox& logPath, Timer& lookTimer, Pane& spotsPane,
-                                     const Trace& trace, Dialogs& dialogs, Activity& activity)
-    : m_startButton(startButton), m_callsign(callsign), m_locator(locator), m_logPath(logPath),
-      m_lookTimer(lookTimer), m_spotsPane(spotsPane), m_trace(trace), m_dialogs(dialogs),
-      m_activity(activity) {}
+MonitoringControl::MonitoringControl(MonitoringPanel& panel, Schedule& lookSchedule,
+                                     LineSink& spotsPane, const Trace& trace, Dialogs& dialogs,
+                                     Activity& activity)
+    : m_panel(panel), m_lookSchedule(lookSchedule), m_spotsPane(spotsPane), m_trace(trace),
+      m_dialogs(dialogs), m_activity(activity) {}
 
 void MonitoringControl::startStop() {
-    if (m_startButton.caption() == kStartCaption) {
+    if (m_panel.offersStart()) {
         start();
     } else {
         stop();
@@ -36,34 +33,32 @@ void MonitoringControl::stopAfterError(const std::string& description) {
 
 void MonitoringControl::stop() {
     m_trace.write("Stop monitoring");
-    m_startButton.setCaption(kStartCaption);
-    m_callsign.setEnabled(true);
-    m_locator.setEnabled(true);
-    m_lookTimer.setEnabled(false);
+    m_panel.showRunning(false);
+    m_lookSchedule.setEnabled(false);
     m_activity.monitoringStopped();
 }
 
 void MonitoringControl::start() {
+    const std::string callsign = m_panel.callsign();
+    const std::string locator = m_panel.locator();
     // The rule a caller's callsign must pass, so that every report carries
     // twelve fields of plain capitals, digits and "/"; no callsign is shorter
     // than three characters.
-    if (m_callsign.text().size() < 3 || !isCallsign(m_callsign.text())) {
+    if (callsign.size() < 3 || !isCallsign(callsign)) {
         m_dialogs.showMessage(kBadCallsignMessage);
         return;
     }
-    if (!isGrid6(m_locator.text())) {
+    if (!isGrid6(locator)) {
         m_dialogs.showMessage(kBadLocatorMessage);
         return;
     }
-    m_trace.write("Start monitoring. Callsign=" + m_callsign.text() +
-                  " Locator=" + m_locator.text() + " RxLog=" + m_logPath.text());
-    appendPaneLine(m_spotsPane, kNoticeLine);
-    m_startButton.setCaption(kStopCaption);
-    m_callsign.setEnabled(false);
-    m_locator.setEnabled(false);
+    m_trace.write("Start monitoring. Callsign=" + callsign + " Locator=" + locator +
+                  " RxLog=" + m_panel.logPath());
+    m_spotsPane.appendLine(kNoticeLine);
+    m_panel.showRunning(true);
     m_trace.write("Monitoring started");
     // The first look at the log comes one interval from now.
-    m_lookTimer.setEnabled(true);
+    m_lookSchedule.setEnabled(true);
     m_activity.monitoringStarted();
 }
 

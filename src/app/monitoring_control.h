@@ -6,11 +6,9 @@
 namespace telvaro {
 
 class Activity;
-class Button;
 class Dialogs;
-class Pane;
-class TextBox;
-class Timer;
+class LineSink;
+class Schedule;
 class Trace;
 
 inline constexpr const char* kBadCallsignMessage = "You must enter a valid callsign";
@@ -20,22 +18,40 @@ inline constexpr const char* kNoticeLine =
     "Please notice that Telvaro only sends spots for CQ and QRZ messages.";
 
 /**
- * Switches monitoring on and off. The caption of CStart is the state; the
- * identity boxes are locked while monitoring runs, so every report of a run
- * carries the callsign and locator that passed the checks. Stopping resets
- * nothing: the marker, the register and the queue carry on.
+ * The window's part in monitoring: the start button, whose caption is the
+ * state, and the settings a start checks and traces.
+ */
+class MonitoringPanel {
+public:
+    /** Whether the start button offers to start monitoring. */
+    virtual bool offersStart() const = 0;
+    /**
+     * Shows monitoring running or not: the button's caption, and the identity
+     * boxes locked while it runs.
+     */
+    virtual void showRunning(bool running) = 0;
+    virtual std::string callsign() const = 0;
+    virtual std::string locator() const = 0;
+    virtual std::string logPath() const = 0;
+
+protected:
+    ~MonitoringPanel() = default;
+};
+
+/**
+ * Switches monitoring on and off. The identity boxes are locked while
+ * monitoring runs, so every report of a run carries the callsign and locator
+ * that passed the checks. Stopping resets nothing: the marker, the register
+ * and the queue carry on.
  */
 class MonitoringControl {
 public:
     /**
-     * startButton: CStart; callsign, locator: the identity boxes, checked at
-     * the start and locked while monitoring runs; logPath: TBRxLog, traced at
-     * the start; lookTimer: Timer1; spotsPane: TBSpots, which gets the notice.
-     * All references must outlive the control.
+     * lookSchedule: the reader's, on while monitoring runs; spotsPane: gets
+     * the notice at each start. All references must outlive the control.
      */
-    MonitoringControl(Button& startButton, TextBox& callsign, TextBox& locator,
-                      const TextBox& logPath, Timer& lookTimer, Pane& spotsPane, const Trace& trace,
-                      Dialogs& dialogs, Activity& activity);
+    MonitoringControl(MonitoringPanel& panel, Schedule& lookSchedule, LineSink& spotsPane,
+                      const Trace& trace, Dialogs& dialogs, Activity& activity);
 
     /** The Click reaction of CStart. */
     void startStop();
@@ -46,12 +62,9 @@ private:
     void start();
     void stop();
 
-    Button& m_startButton;
-    TextBox& m_callsign;
-    TextBox& m_locator;
-    const TextBox& m_logPath;
-    Timer& m_lookTimer;
-    Pane& m_spotsPane;
+    MonitoringPanel& m_panel;
+    Schedule& m_lookSchedule;
+    LineSink& m_spotsPane;
     const Trace& m_trace;
     Dialogs& m_dialogs;
     Activity& m_activity;

@@ -2,9 +2,9 @@
 #include "app/state_keeper.h"
 
 #include "core/activity.h"
-#include "form/panes.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
+#include "platform/line_sink.h"
 #include "platform/paths.h"
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
@@ -22,7 +22,7 @@ void StateKeeper::setAside(const std::string& why) {
         "Saved state set aside (" + why + ")" +
         (kept ? " - kept as " + m_file.asideName() : " - could not be moved: " + m_file.path());
     m_trace.write(what);
-    appendPaneLine(m_rawPane, what);
+    m_rawPane.appendLine(what);
 }
 
 void StateKeeper::restore() {

@@ -11,7 +11,7 @@ namespace telvaro {
 
 class Activity;
 class Clock;
-class Pane;
+class LineSink;
 class RxLogTail;
 class SpotDispatch;
 class SpotRegister;
@@ -33,7 +33,7 @@ public:
         SpotDispatch& dispatch;
     };
 
-    StateKeeper(std::string path, Parts parts, Pane& rawPane, const Trace& trace,
+    StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
                 Activity& activity, const Clock& clock)
         : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
           m_activity(activity), m_clock(clock) {}
@@ -64,7 +64,7 @@ private:
 
     StateFile m_file;
     Parts m_parts;
-    Pane& m_rawPane;
+    LineSink& m_rawPane;
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;

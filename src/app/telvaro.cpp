@@ -12,15 +12,19 @@ Telvaro::Telvaro(Environment environment)
       m_activity(m_env.clock), m_dataFolder(m_env.appDataBase),
       m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
       m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats),
-      m_spotDispatch(m_form.TBCallsign, m_form.TBLocator, m_form.TimerSpots, m_form.TBSpots,
-                     m_trace, m_activity, m_env.clock, m_env.formats, m_env.random, m_env.sender,
-                     m_appVersion),
+      m_spotDispatch(
+          [this] {
+              return SpotDispatch::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
+          },
+          m_form.TimerSpots, m_form.TBSpots, m_trace, m_activity, m_env.clock, m_env.formats,
+          m_env.random, m_env.sender, m_appVersion),
       m_spotRegister([this](const Decode& d) { m_spotDispatch.sendSpot(d); }, m_trace, m_env.clock,
                      m_env.formats),
-      m_monitoring(m_form.CStart, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
-                   m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs, m_activity),
+      m_monitoring(m_monitoringPanel, m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs,
+                   m_activity),
       m_rxLogTail(
-          m_form.Timer1, m_form.TBRxLog, m_form.TBLog, m_trace, m_activity, m_env.clock,
+          m_form.Timer1, [this] { return m_form.TBRxLog.text(); }, m_form.TBLog, m_trace,
+          m_activity, m_env.clock,
           [this](const Decode& d) {
               const SpotDecision decision = m_spotRegister.registerSpot(d);
               m_stations.decodeJudged(d, decision, m_env.clock.utcNow());
@@ -47,6 +51,16 @@ Telvaro::Telvaro(Environment environment)
           },
           [this] { m_monitoring.startStop(); }, m_appVersion) {
     connectReactions();
+}
+
+bool Telvaro::FormMonitoringPanel::offersStart() const {
+    return m_form.CStart.caption() == kStartCaption;
+}
+
+void Telvaro::FormMonitoringPanel::showRunning(bool running) {
+    m_form.CStart.setCaption(running ? kStopCaption : kStartCaption);
+    m_form.TBCallsign.setEnabled(!running);
+    m_form.TBLocator.setEnabled(!running);
 }
 
 void Telvaro::connectReactions() {

@@ -105,6 +105,20 @@ public:
     std::string spotsLabel() const;
 
 private:
+    /** The start button and the boxes beside it, as monitoring sees them. */
+    class FormMonitoringPanel final : public MonitoringPanel {
+    public:
+        explicit FormMonitoringPanel(Form& form) : m_form(form) {}
+        bool offersStart() const override;
+        void showRunning(bool running) override;
+        std::string callsign() const override { return m_form.TBCallsign.text(); }
+        std::string locator() const override { return m_form.TBLocator.text(); }
+        std::string logPath() const override { return m_form.TBRxLog.text(); }
+
+    private:
+        Form& m_form;
+    };
+
     void connectReactions();
     /** The stations follow what became of each report. */
     void followReport(const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome);
@@ -116,6 +130,7 @@ private:
     Environment m_env;
     const std::string m_appVersion;
     Form m_form;
+    FormMonitoringPanel m_monitoringPanel{m_form};
     Activity m_activity;
     Stations m_stations;
     DataFolder m_dataFolder;

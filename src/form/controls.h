@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/signal.h"
+#include "platform/line_sink.h"
 #include "platform/local_text.h"
 
 #include <cstddef>
@@ -102,8 +103,17 @@ private:
 };
 
 /** A read-only multi-line text pane; the user can only select and copy. */
-class Pane : public Control {
+class Pane final : public Control, public LineSink {
 public:
+    /**
+     * Adds an entry as a new line, CR LF in front of it, and scrolls to it.
+     * A pane already longer than kPaneLimit is emptied first, so a pane
+     * stays small however long the program runs.
+     */
+    void appendLine(std::string_view line) override;
+    /** Adds text to the end of the last line and scrolls to it. */
+    void appendToLastLine(std::string_view suffix) override;
+
     const std::string& text() const { return m_text; }
     void setText(std::string text);
     std::size_t caret() const { return m_caret; }

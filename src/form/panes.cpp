@@ -7,21 +7,21 @@
 
 namespace telvaro {
 
-void appendPaneLine(Pane& pane, std::string_view entry) {
-    std::string text = pane.text().size() > kPaneLimit ? std::string() : pane.text();
+void Pane::appendLine(std::string_view line) {
+    std::string text = m_text.size() > kPaneLimit ? std::string() : m_text;
     text += "\r\n";
-    text += entry;
+    text += line;
     const std::size_t end = text.size();
-    pane.setText(std::move(text));
-    pane.setCaret(end);
+    setText(std::move(text));
+    setCaret(end);
 }
 
-void appendToLastLine(Pane& pane, std::string_view suffix) {
-    std::string text = pane.text();
+void Pane::appendToLastLine(std::string_view suffix) {
+    std::string text = m_text;
     text += suffix;
     const std::size_t end = text.size();
-    pane.setText(std::move(text));
-    pane.setCaret(end);
+    setText(std::move(text));
+    setCaret(end);
 }
 
 } // namespace telvaro

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/signal.h"
+#include "platform/schedule.h"
 
 #include <cstdint>
 
@@ -14,19 +15,18 @@ namespace telvaro {
  * `changed`. The driver (QTimer in the window, virtual time in tests) calls
  * fire(); the tick runs to its end before the driver goes on.
  */
-class Timer {
+class Timer final : public Schedule {
 public:
     explicit Timer(std::int64_t intervalMs = 0) : m_intervalMs(intervalMs) {}
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    bool enabled() const { return m_enabled; }
+    bool enabled() const override { return m_enabled; }
     std::int64_t interval() const { return m_intervalMs; }
-    /** True when ticks are due: enabled with an interval above zero. */
-    bool running() const { return m_enabled && m_intervalMs > 0; }
+    bool running() const override { return m_enabled && m_intervalMs > 0; }
 
-    void setEnabled(bool enabled);
-    void setInterval(std::int64_t intervalMs);
+    void setEnabled(bool enabled) override;
+    void setInterval(std::int64_t intervalMs) override;
 
     void fire() { tick(); }
 

@@ -3,11 +3,10 @@
 
 #include "core/activity.h"
 #include "core/freshness.h"
-#include "form/controls.h"
-#include "form/panes.h"
-#include "form/timer.h"
 #include "monitor/parse_rx_line.h"
 #include "platform/errors.h"
+#include "platform/line_sink.h"
+#include "platform/schedule.h"
 #include "platform/shared_read_file.h"
 #include "platform/text.h"
 #include "support/trace.h"
@@ -48,11 +47,11 @@ struct RxLogTail::Look {
     bool missing = false;
 };
 
-RxLogTail::RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
+RxLogTail::RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane, const Trace& trace,
                      Activity& activity, const Clock& clock, RegisterSpot registerSpot,
                      Failed failed, ScanLimits limits, Background& background, OpenFile openLog)
-    : m_lookTimer(lookTimer), m_logPath(logPath), m_rawPane(rawPane), m_trace(trace),
-      m_activity(activity), m_clock(clock), m_registerSpot(std::move(registerSpot)),
+    : m_lookSchedule(lookSchedule), m_logPath(std::move(logPath)), m_rawPane(rawPane),
+      m_trace(trace), m_activity(activity), m_clock(clock), m_registerSpot(std::move(registerSpot)),
       m_failed(std::move(failed)), m_follower(limits), m_background(background),
       m_openLog(std::move(openLog)) {}
 
@@ -64,13 +63,13 @@ void RxLogTail::tick() {
         if (!m_holdUpSaid) {
             const std::string what = "MAP65 log not answering - " + m_looking->path;
             m_trace.write("Timer1: " + what);
-            appendPaneLine(m_rawPane, what);
+            m_rawPane.appendLine(what);
             m_holdUpSaid = true;
         }
         return;
     }
     auto look = std::make_shared<Look>();
-    look->path = m_logPath.text();
+    look->path = m_logPath();
     look->follower = m_follower;
     look->resume = m_resume;
     look->utcNow = m_clock.utcNow();
@@ -116,10 +115,10 @@ void RxLogTail::finish(Look& look) {
     if (m_holdUpSaid) {
         const std::string what = "MAP65 log answering again - " + look.path;
         m_trace.write("Timer1: " + what);
-        appendPaneLine(m_rawPane, what);
+        m_rawPane.appendLine(what);
         m_holdUpSaid = false;
     }
-    if (!m_lookTimer.enabled()) {
+    if (!m_lookSchedule.enabled()) {
         // Monitoring stopped while the look was held up. Its lines are not
         // lost: the place has not moved, and the next start takes them up.
         m_activity.lookSetAside();
@@ -128,7 +127,7 @@ void RxLogTail::finish(Look& look) {
     }
     // The next look comes a whole interval after this one came back, however
     // long the file system took.
-    m_lookTimer.setEnabled(true);
+    m_lookSchedule.setEnabled(true);
     const std::string& path = look.path;
     if (look.missing) {
         // Not there yet: MAP65 has not made it, or its share is reconnecting.
@@ -149,7 +148,7 @@ void RxLogTail::finish(Look& look) {
     if (m_missing) {
         const std::string found = "MAP65 log found - " + path;
         m_trace.write("Timer1: " + found);
-        appendPaneLine(m_rawPane, found);
+        m_rawPane.appendLine(found);
         m_missing.reset();
     }
     m_resume.reset();
@@ -178,7 +177,7 @@ void RxLogTail::finish(Look& look) {
 }
 
 void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
-    m_lookTimer.setEnabled(false);
+    m_lookSchedule.setEnabled(false);
     m_missing.reset();
     report(error, path);
     m_activity.logUnreadable(error.description);
@@ -189,7 +188,7 @@ void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
     const std::string what = "Error" + signedNumber(error.number) + "(" + error.description +
                              ") processing MAP65 log - " + path;
     m_trace.write("Timer1: " + what);
-    appendPaneLine(m_rawPane, what);
+    m_rawPane.appendLine(what);
 }
 
 void RxLogTail::resumeFrom(KeptPlace kept) {
@@ -210,10 +209,10 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
-        appendPaneLine(m_rawPane,
-                       escapeControlBytes(shown.substr(0, kShownLineLimit)) + cutMark(line.length));
+        m_rawPane.appendLine(escapeControlBytes(shown.substr(0, kShownLineLimit)) +
+                             cutMark(line.length));
     } else {
-        appendPaneLine(m_rawPane, escapeControlBytes(shown) + mark);
+        m_rawPane.appendLine(escapeControlBytes(shown) + mark);
     }
     if (line.cut()) {
         return; // far longer than any decode
@@ -221,7 +220,7 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     if (auto decode = parseRxLine(line.text)) {
         decode->heard = heard;
         if (m_registerSpot(*decode) == SpotDecision::Suppressed) {
-            appendToLastLine(m_rawPane, " (T<15)");
+            m_rawPane.appendToLastLine(" (T<15)");
         }
     }
 }

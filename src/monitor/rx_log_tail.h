@@ -20,15 +20,14 @@ namespace telvaro {
 
 class Activity;
 class Clock;
-class Pane;
-class TextBox;
-class Timer;
+class LineSink;
+class Schedule;
 class Trace;
 struct ErrorInfo;
 
 /**
  * Takes up the lines appended to MAP65's receive log since the last look,
- * newest first, on every tick of Timer1 (which lines those are, LogFollower
+ * newest first, on every tick of its look schedule (which lines those are, LogFollower
  * decides). Each line taken up is traced, shown in the raw pane and parsed;
  * a decode goes to the spot register, and a repeat it suppresses is marked
  * " (T<15)" behind its raw-pane line. A line longer than the reader keeps is
@@ -58,14 +57,17 @@ public:
     /** The most of one line the raw pane shows, so no line can hold up the window. */
     static constexpr std::size_t kShownLineLimit = 1024;
 
+    /** The log's path as the operator has set it now. */
+    using LogPath = std::function<std::string()>;
+
     /**
-     * lookTimer: Timer1, armed afresh when a look comes back, off after an error;
-     * logPath: TBRxLog, read afresh at every tick; rawPane: TBLog; clock:
-     * its UTC time tells which lines of a log swapped for another are old;
-     * background: where the log is read; openLog: how. The references must
-     * outlive the reader.
+     * lookSchedule: armed afresh when a look comes back, off after an error;
+     * logPath: asked afresh at every tick; rawPane: where each line taken up
+     * is shown; clock: its UTC time tells which lines of a log swapped for
+     * another are old; background: where the log is read; openLog: how. The
+     * references must outlive the reader.
      */
-    RxLogTail(Timer& lookTimer, const TextBox& logPath, Pane& rawPane, const Trace& trace,
+    RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane, const Trace& trace,
               Activity& activity, const Clock& clock, RegisterSpot registerSpot, Failed failed,
               ScanLimits limits = {}, Background& background = inlineBackground(),
               OpenFile openLog = SharedReadFile::open);
@@ -73,7 +75,7 @@ public:
     RxLogTail(const RxLogTail&) = delete;
     RxLogTail& operator=(const RxLogTail&) = delete;
 
-    /** The Timer reaction of Timer1. */
+    /** A tick of the look schedule. */
     void tick();
     /** Whether a look has not come back yet. */
     bool looking() const { return m_looking != nullptr; }
@@ -117,9 +119,9 @@ private:
     /** Writes the error lines of the trace and the raw pane. */
     void report(const ErrorInfo& error, const std::string& path);
 
-    Timer& m_lookTimer;
-    const TextBox& m_logPath;
-    Pane& m_rawPane;
+    Schedule& m_lookSchedule;
+    LogPath m_logPath;
+    LineSink& m_rawPane;
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;

@@ -47,8 +47,8 @@ CalendarFields calendarFields(std::chrono::time_point<C, std::chrono::millisecon
 
 /** The moment of clock C at which the date reads timeOfDay after its midnight. */
 template <class C>
-std::chrono::time_point<C, std::chrono::milliseconds>
-atDate(std::chrono::year_month_day date, std::chrono::milliseconds timeOfDay) {
+std::chrono::time_point<C, std::chrono::milliseconds> atDate(std::chrono::year_month_day date,
+                                                             std::chrono::milliseconds timeOfDay) {
     const std::chrono::sys_days day{date};
     return std::chrono::time_point<C, std::chrono::milliseconds>{day.time_since_epoch() +
                                                                  timeOfDay};

@@ -3,14 +3,13 @@
 
 #include "core/activity.h"
 #include "core/freshness.h"
-#include "form/controls.h"
-#include "form/panes.h"
-#include "form/timer.h"
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "platform/errors.h"
+#include "platform/line_sink.h"
 #include "platform/locale_formats.h"
 #include "platform/random_source.h"
+#include "platform/schedule.h"
 #include "spots/spot_report.h"
 #include "support/trace.h"
 
@@ -19,11 +18,11 @@
 
 namespace telvaro {
 
-SpotDispatch::SpotDispatch(const TextBox& ownCallsign, const TextBox& ownLocator,
-                           Timer& dispatchTimer, Pane& spotsPane, const Trace& trace,
-                           Activity& activity, const Clock& clock, const LocaleFormats& formats,
-                           RandomSource& random, DatagramSender& sender, std::string appVersion)
-    : m_ownCallsign(ownCallsign), m_ownLocator(ownLocator), m_dispatchTimer(dispatchTimer),
+SpotDispatch::SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule,
+                           LineSink& spotsPane, const Trace& trace, Activity& activity,
+                           const Clock& clock, const LocaleFormats& formats, RandomSource& random,
+                           DatagramSender& sender, std::string appVersion)
+    : m_ownStation(std::move(ownStation)), m_dispatchSchedule(dispatchSchedule),
       m_spotsPane(spotsPane), m_trace(trace), m_activity(activity), m_clock(clock),
       m_formats(formats), m_random(random), m_sender(sender), m_appVersion(std::move(appVersion)) {
     m_sender.onRefused([this](const std::string& report, const std::error_code& error) {
@@ -54,14 +53,14 @@ void SpotDispatch::tell(const QueuedReport& queued, Outcome outcome) const {
 void SpotDispatch::sendSpot(const Decode& d) {
     // A failure of the progress line goes to the caller; every later step is
     // tried even when the one before it failed.
-    m_trace.write("    Sending spot  to KESTRAN: OMID=" + m_ownCallsign.text() +
-                  ",OMLOC=" + m_ownLocator.text() + ",QRG=" + d.frequency + ",TXID=" + d.callsign +
-                  ",MODE=" + d.mode + ",SNR=" + d.snr + ",DF=" + d.df + ",CQ=" + d.kind +
-                  ",VER=" + m_appVersion);
+    const OwnStation own = m_ownStation();
+    m_trace.write("    Sending spot  to KESTRAN: OMID=" + own.callsign + ",OMLOC=" + own.locator +
+                  ",QRG=" + d.frequency + ",TXID=" + d.callsign + ",MODE=" + d.mode +
+                  ",SNR=" + d.snr + ",DF=" + d.df + ",CQ=" + d.kind + ",VER=" + m_appVersion);
 
     std::optional<std::string> report;
     try {
-        report = spotReport(m_ownCallsign.text(), m_ownLocator.text(), d, m_appVersion);
+        report = spotReport(own.callsign, own.locator, d, m_appVersion);
     } catch (...) {
         traceError("SendSpot");
     }
@@ -71,7 +70,7 @@ void SpotDispatch::sendSpot(const Decode& d) {
             // A queue that holds reports has a tick due: the newcomer leaves
             // with them, and the countdown they wait for runs on. Unless arming
             // failed before; then this report arms it.
-            arm = m_queue.empty() || !m_dispatchTimer.running();
+            arm = m_queue.empty() || !m_dispatchSchedule.running();
             const SpotQueue::Added added =
                 m_queue.add(std::move(*report), d.heard.value_or(m_clock.utcNow()));
             if (!added.dropped.empty()) {
@@ -90,9 +89,9 @@ void SpotDispatch::sendSpot(const Decode& d) {
         }
     }
     try {
-        appendPaneLine(m_spotsPane, spotDateTime(m_clock.localNow(), m_formats) + " - " +
-                                        d.callsign + " " + d.kind + " on " + d.frequency + " in " +
-                                        d.mode + " (SNR=" + d.snr + ", DF=" + d.df + ")");
+        m_spotsPane.appendLine(spotDateTime(m_clock.localNow(), m_formats) + " - " + d.callsign +
+                               " " + d.kind + " on " + d.frequency + " in " + d.mode +
+                               " (SNR=" + d.snr + ", DF=" + d.df + ")");
     } catch (...) {
         traceError("SendSpot");
     }
@@ -106,11 +105,11 @@ void SpotDispatch::sendSpot(const Decode& d) {
 }
 
 void SpotDispatch::armTimer() {
-    m_dispatchTimer.setEnabled(false);
+    m_dispatchSchedule.setEnabled(false);
     m_random.reseed(static_cast<std::uint64_t>(m_clock.localNow().time_since_epoch().count()));
     const double r = m_random.next();
-    m_dispatchTimer.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
-    m_dispatchTimer.setEnabled(true);
+    m_dispatchSchedule.setInterval(static_cast<std::int64_t>(std::floor(r * 50 + 1)) * 1000);
+    m_dispatchSchedule.setEnabled(true);
 }
 
 void SpotDispatch::traceDropped(const QueuedReport& queued) const {
@@ -178,7 +177,7 @@ void SpotDispatch::refused(const std::string& report, const std::error_code& err
                       error.message());
         m_activity.reportRefused(error.message(), {after->after.waiting, after->after.failing});
         tell(after->report, Outcome::Refused);
-        if (!m_dispatchTimer.running()) {
+        if (!m_dispatchSchedule.running()) {
             armTimer();
         }
     } catch (...) {

@@ -17,22 +17,21 @@ namespace telvaro {
 
 class Activity;
 class DatagramSender;
-class Pane;
+class LineSink;
 class RandomSource;
-class TextBox;
-class Timer;
+class Schedule;
 class Trace;
 struct LocaleFormats;
 
 /**
  * Turns a decode into a spot report (see spotReport), queues it (see
  * SpotQueue), and sends the queue as one UDP datagram per report when the
- * dispatch timer TimerSpots fires; traces, counts and shows what became of
+ * dispatch schedule ticks; traces, counts and shows what became of
  * each report.
  *
- * A report that joins an empty queue arms TimerSpots with a fresh delay of 1
+ * A report that joins an empty queue arms the schedule with a fresh delay of 1
  * to 50 seconds; reports made while others wait join that batch and leave
- * with it, so none waits longer than one delay. Once armed the timer keeps
+ * with it, so none waits longer than one delay. Once armed the schedule keeps
  * ticking at its last delay. A report whose send fails stays in the queue, in
  * order, and is tried again at the next tick while its decode is fresh; so
  * does one the network refuses after its send (within kRefusalHeard). An
@@ -49,24 +48,30 @@ public:
     enum class Outcome { Queued, Sent, Failed, Refused, Dropped };
     using OutcomeObserver = std::function<void(const QueuedReport&, Outcome)>;
 
+    /** The operator's own station as the window holds it now. */
+    struct OwnStation {
+        std::string callsign;
+        std::string locator;
+    };
+    using OwnStationNow = std::function<OwnStation()>;
+
     /**
-     * ownCallsign, ownLocator: TBCallsign and TBLocator, read for every
-     * report; dispatchTimer: TimerSpots; spotsPane: TBSpots. The references
-     * must outlive the dispatcher.
+     * ownStation: asked for every report; spotsPane: where each report made
+     * is shown. The references must outlive the dispatcher.
      */
-    SpotDispatch(const TextBox& ownCallsign, const TextBox& ownLocator, Timer& dispatchTimer,
-                 Pane& spotsPane, const Trace& trace, Activity& activity, const Clock& clock,
+    SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule, LineSink& spotsPane,
+                 const Trace& trace, Activity& activity, const Clock& clock,
                  const LocaleFormats& formats, RandomSource& random, DatagramSender& sender,
                  std::string appVersion);
     ~SpotDispatch();
     SpotDispatch(const SpotDispatch&) = delete;
     SpotDispatch& operator=(const SpotDispatch&) = delete;
 
-    /** Queues a report of the decode; arms TimerSpots when nothing else waits. */
+    /** Queues a report of the decode; arms the schedule when nothing else waits. */
     void sendSpot(const Decode& decode);
 
     /**
-     * The Timer reaction of TimerSpots: sends every waiting report, oldest
+     * A tick of the dispatch schedule: sends every waiting report, oldest
      * first, and keeps those that could not be sent.
      */
     void sendQueued();
@@ -91,10 +96,9 @@ private:
     /** The network refused a report sent before: it waits again, among the others by age. */
     void refused(const std::string& report, const std::error_code& error);
 
-    const TextBox& m_ownCallsign;
-    const TextBox& m_ownLocator;
-    Timer& m_dispatchTimer;
-    Pane& m_spotsPane;
+    OwnStationNow m_ownStation;
+    Schedule& m_dispatchSchedule;
+    LineSink& m_spotsPane;
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;

@@ -5,6 +5,7 @@
 #include "fake_clock.h"
 #include "form/form.h"
 #include "platform/locale_formats.h"
+#include "spots/spot_dispatch.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"
@@ -23,6 +24,11 @@ struct CoreRig {
     DataFolder folder{dir.path().string()};
     Trace trace{form.CBTrace.asSwitch(), folder, clock, formats};
     Activity activity{clock};
+
+    /** The identity boxes, as the dispatch asks for them. */
+    SpotDispatch::OwnStation ownStation() const {
+        return {form.TBCallsign.text(), form.TBLocator.text()};
+    }
 };
 
 } // namespace telvaro::test

@@ -12,9 +12,9 @@ namespace {
 
 TEST(Panes, EachEntryStartsANewLine) {
     Pane pane;
-    appendPaneLine(pane, "one");
-    appendPaneLine(pane, "two");
-    appendToLastLine(pane, " (T<15)");
+    pane.appendLine("one");
+    pane.appendLine("two");
+    pane.appendToLastLine(" (T<15)");
     EXPECT_EQ(pane.text(), "\r\none\r\ntwo (T<15)");
     EXPECT_EQ(pane.caret(), pane.text().size());
 }
@@ -28,7 +28,7 @@ TEST(Panes, PaneOverTheLimitStartsAfresh) {
          {Case{kPaneLimit - 1, false}, Case{kPaneLimit, false}, Case{kPaneLimit + 1, true}}) {
         Pane pane;
         pane.setText(std::string(c.length, 'x'));
-        appendPaneLine(pane, "new");
+        pane.appendLine("new");
         EXPECT_EQ(pane.text(), c.emptied ? "\r\nnew" : std::string(c.length, 'x') + "\r\nnew")
             << c.length;
     }
@@ -36,11 +36,11 @@ TEST(Panes, PaneOverTheLimitStartsAfresh) {
 
 TEST(Panes, SuffixOnAnEmptyPaneMayPassTheLimit) {
     Pane pane;
-    appendToLastLine(pane, " (T<15)");
+    pane.appendToLastLine(" (T<15)");
     EXPECT_EQ(pane.text(), " (T<15)");
-    appendToLastLine(pane, std::string(kPaneLimit, 'x'));
+    pane.appendToLastLine(std::string(kPaneLimit, 'x'));
     EXPECT_EQ(pane.text().size(), kPaneLimit + 7);
-    appendPaneLine(pane, "next");
+    pane.appendLine("next");
     EXPECT_EQ(pane.text(), "\r\nnext");
 }
 

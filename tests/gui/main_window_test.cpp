@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, ShowsEveryControlWhereTheFormPlacesIt) {
 
 TEST_F(MainWindowTest, PanesAndPathBoxTakeNoTyping) {
     open();
-    appendPaneLine(h.form().TBLog, "1296.070  -12  0.2  45 -21 0712  CQ DL1ABC JO61");
+    h.form().TBLog.appendLine("1296.070  -12  0.2  45 -21 0712  CQ DL1ABC JO61");
     for (const char* name : {"TBLog", "TBSpots"}) {
         SCOPED_TRACE(name);
         QPlainTextEdit* p = pane(name);
@@ -790,10 +790,10 @@ TEST_F(MainWindowTest, PanesShowEveryLineAndScrollToTheNewest) {
     for (int i = 0; i < 60; ++i) {
         const std::string line =
             "1296.070  -12  0.2  45 -21 0712  CQ DL1ABC JO61 " + std::to_string(i);
-        appendPaneLine(h.form().TBLog, line);
+        h.form().TBLog.appendLine(line);
         expected += "\n" + QString::fromStdString(line);
     }
-    appendToLastLine(h.form().TBLog, " (T<15)");
+    h.form().TBLog.appendToLastLine(" (T<15)");
     expected += " (T<15)";
 
     QPlainTextEdit* log = pane("TBLog");
@@ -804,8 +804,8 @@ TEST_F(MainWindowTest, PanesShowEveryLineAndScrollToTheNewest) {
     EXPECT_TRUE(log->viewport()->rect().contains(log->cursorRect()));
 
     // A pane that grew too long starts afresh with its newest entry.
-    appendPaneLine(h.form().TBLog, std::string(kPaneLimit, 'x'));
-    appendPaneLine(h.form().TBLog, "fresh");
+    h.form().TBLog.appendLine(std::string(kPaneLimit, 'x'));
+    h.form().TBLog.appendLine("fresh");
     EXPECT_EQ(log->toPlainText(), "\nfresh");
 }
 

@@ -53,7 +53,8 @@ struct TailRig : test::CoreRig {
     explicit TailRig(ScanLimits limits = {}, Background& background = inlineBackground(),
                      OpenFile openLog = SharedReadFile::open)
         : tail(
-              form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
+              form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, trace, activity,
+              clock,
               [this](const Decode& d) {
                   decodes.push_back(d);
                   return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
@@ -743,8 +744,8 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
         Form form;
         Activity activity(clock);
         RxLogTail tail(
-            form.Timer1, form.TBRxLog, form.TBLog, trace, activity, clock,
-            [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
+            form.Timer1, [&form] { return form.TBRxLog.text(); }, form.TBLog, trace, activity,
+            clock, [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
             limits);
         form.TBRxLog.setText(log);
         form.Timer1.setEnabled(true); // monitoring on

@@ -44,7 +44,7 @@ protected:
     test::ScriptedRandom random;
     test::RecordingSender sender;
     SpotDispatch dispatch =
-        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
+        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
                      activity, clock, formats, random, sender, "1.3.0");
     std::vector<std::string> seen;
 

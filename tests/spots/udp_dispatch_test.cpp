@@ -74,7 +74,7 @@ protected:
     QtUdpSender sender{GetParam().host, receiver.port()};
     test::ScriptedRandom random;
     SpotDispatch dispatch =
-        SpotDispatch(form.TBCallsign, form.TBLocator, form.TimerSpots, form.TBSpots, trace,
+        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
                      activity, clock, formats, random, sender, "1.3.0");
 };
 
