@@ -134,7 +134,7 @@ void RxLogTail::finish(Look& look) {
         // Not there yet: MAP65 has not made it, or its share is reconnecting.
         // Said once, then looked for at every tick.
         if (m_missing != path) {
-            report(*look.error, path);
+            writeErrorLines(*look.error, path);
             m_missing = path;
         }
         m_activity.logMissing(look.error->description);
@@ -180,12 +180,12 @@ void RxLogTail::finish(Look& look) {
 void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
     m_lookTimer.setEnabled(false);
     m_missing.reset();
-    report(error, path);
+    writeErrorLines(error, path);
     m_activity.logUnreadable(error.description);
     m_failed(error.description);
 }
 
-void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
+void RxLogTail::writeErrorLines(const ErrorInfo& error, const std::string& path) {
     const std::string what = "Error" + signedNumber(error.number) + "(" + error.description +
                              ") processing MAP65 log - " + path;
     m_trace.write("Timer1: " + what);
