@@ -206,7 +206,7 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
 
 void RxLogTail::handle(const LogLine& line, const std::optional<DateTime>& heard) {
     // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
-    const std::string mark = line.cut() ? cutMark(line.length) : std::string();
+    const std::string mark = line.textTruncated() ? cutMark(line.length) : std::string();
     m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
@@ -215,7 +215,7 @@ void RxLogTail::handle(const LogLine& line, const std::optional<DateTime>& heard
     } else {
         appendPaneLine(m_rawPane, escapeControlBytes(shown) + mark);
     }
-    if (line.cut()) {
+    if (line.textTruncated()) {
         return; // far longer than any decode
     }
     if (auto decode = parseRxLine(line.text)) {
