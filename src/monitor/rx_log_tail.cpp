@@ -186,8 +186,8 @@ void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
 }
 
 void RxLogTail::writeErrorLines(const ErrorInfo& error, const std::string& path) {
-    const std::string what = "Error" + signedNumber(error.number) + "(" + error.description +
-                             ") processing MAP65 log - " + path;
+    const std::string what = "Error" + numberWithSignOrBlank(error.number) + "(" +
+                             error.description + ") processing MAP65 log - " + path;
     m_trace.write("Timer1: " + what);
     appendPaneLine(m_rawPane, what);
 }
