@@ -69,7 +69,6 @@ const LineForm* lineFormOf(std::string_view line) {
     return nullptr;
 }
 
-/** Drops the digits text starts with; true when there was at least one. */
 bool skipDigits(std::string_view& text) {
     std::size_t digits = 0;
     while (digits < text.size() && isAsciiDigit(text[digits])) {
@@ -79,7 +78,6 @@ bool skipDigits(std::string_view& text) {
     return digits > 0;
 }
 
-/** Drops c when text starts with it; true when it did. */
 bool skipChar(std::string_view& text, char c) {
     const bool found = text.starts_with(c);
     if (found) {
