@@ -64,7 +64,8 @@ private:
         BackwardLineScanner scanner(m_log, begin, floor, m_limits);
         LogLine line;
         while (scanner.previousLine(line)) {
-            if (const auto date = line.cut() ? std::nullopt : map65HeaderDate(line.text)) {
+            if (const auto date =
+                    line.textTruncated() ? std::nullopt : map65HeaderDate(line.text)) {
                 m_from = line.begin + 1;
                 m_date = date;
                 return;
@@ -126,7 +127,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
     std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
-        const auto second = line.cut() ? std::nullopt : map65LineUtcSecond(line.text);
+        const auto second = line.textTruncated() ? std::nullopt : map65LineUtcSecond(line.text);
         std::optional<UtcTime> heard;
         if (second) {
             // A time of day more than the margin from now's is old on any
@@ -136,7 +137,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
             if (Freshness::isFresh(*heard, utcNow)) {
                 heard = Freshness::heardAt(*second, dates.above(line.begin), utcNow);
             }
-        } else if (!dates.asked() && !newestDate && !line.cut()) {
+        } else if (!dates.asked() && !newestDate && !line.textTruncated()) {
             newestDate = map65HeaderDate(line.text);
         }
         if (heard && !Freshness::isFresh(*heard, utcNow)) {

@@ -25,7 +25,8 @@ struct LogLine {
     std::uint64_t length = 0;
 
     std::uint64_t end() const { return begin + length; }
-    bool cut() const { return length > text.size(); }
+    /** Whether text holds only the first bytes of the line. */
+    bool textTruncated() const { return length > text.size(); }
 };
 
 } // namespace telvaro

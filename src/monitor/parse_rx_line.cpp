@@ -48,7 +48,7 @@ constexpr LineForm kLineForms[] = {
 constexpr std::size_t kSubmodeMarkColumn = 62;
 
 /** Up to length characters from the 1-based column; shorter where the text ends. */
-std::string_view cut(std::string_view text, std::size_t column, std::size_t length) {
+std::string_view fieldAt(std::string_view text, std::size_t column, std::size_t length) {
     if (column > text.size()) {
         return {};
     }
@@ -56,7 +56,7 @@ std::string_view cut(std::string_view text, std::size_t column, std::size_t leng
 }
 
 bool hasSubmodeMark(std::string_view line) {
-    const std::string_view mark = cut(line, kSubmodeMarkColumn, 3);
+    const std::string_view mark = fieldAt(line, kSubmodeMarkColumn, 3);
     return mark.size() == 3 && mark.substr(0, 2) == ": " && mark[2] >= 'A' && mark[2] <= 'E';
 }
 
@@ -69,7 +69,6 @@ const LineForm* lineFormOf(std::string_view line) {
     return nullptr;
 }
 
-/** Drops the digits text starts with; true when there was at least one. */
 bool skipDigits(std::string_view& text) {
     std::size_t digits = 0;
     while (digits < text.size() && isAsciiDigit(text[digits])) {
@@ -79,7 +78,6 @@ bool skipDigits(std::string_view& text) {
     return digits > 0;
 }
 
-/** Drops c when text starts with it; true when it did. */
 bool skipChar(std::string_view& text, char c) {
     const bool found = text.starts_with(c);
     if (found) {
@@ -125,7 +123,7 @@ std::optional<Decode> parseRxLine(std::string_view line) {
         return std::nullopt;
     }
     const Layout& layout = *form->layout;
-    const std::string_view message = cut(line, layout.messageColumn, kMessageLength);
+    const std::string_view message = fieldAt(line, layout.messageColumn, kMessageLength);
 
     std::size_t callsignColumn;
     const char* kind;
@@ -160,10 +158,10 @@ std::optional<Decode> parseRxLine(std::string_view line) {
         return std::nullopt;
     }
 
-    const std::string_view frequency = trimSpaces(cut(line, 1, 8));
-    const std::string_view df = trimSpaces(cut(line, 10, 4));
-    const std::string_view snr = trimSpaces(cut(line, layout.snrColumn, 3));
-    const std::string_view extra = trimSpaces(cut(line, layout.extraColumn, 4));
+    const std::string_view frequency = trimSpaces(fieldAt(line, 1, 8));
+    const std::string_view df = trimSpaces(fieldAt(line, 10, 4));
+    const std::string_view snr = trimSpaces(fieldAt(line, layout.snrColumn, 3));
+    const std::string_view extra = trimSpaces(fieldAt(line, layout.extraColumn, 4));
     if (!isFrequency(frequency) || !isWholeNumber(df) || !isWholeNumber(snr) ||
         !isOneDecimal(extra)) {
         return std::nullopt;
@@ -186,7 +184,7 @@ std::optional<int> map65LineUtcSecond(std::string_view line) {
     }
     // Fortran's i5.4 and i7.6 write a blank and then every digit, leading zeros too.
     const Layout& layout = *form->layout;
-    const std::string_view field = cut(line, layout.utcColumn, layout.utcDigits + 1);
+    const std::string_view field = fieldAt(line, layout.utcColumn, layout.utcDigits + 1);
     if (field.front() != ' ' || !std::all_of(field.begin() + 1, field.end(), isAsciiDigit)) {
         return std::nullopt;
     }

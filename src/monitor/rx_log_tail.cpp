@@ -133,7 +133,7 @@ void RxLogTail::finish(Look& look) {
         // Not there yet: MAP65 has not made it, or its share is reconnecting.
         // Said once, then looked for at every tick.
         if (m_missing != path) {
-            report(*look.error, path);
+            writeErrorLines(*look.error, path);
             m_missing = path;
         }
         m_activity.logMissing(look.error->description);
@@ -179,14 +179,14 @@ void RxLogTail::finish(Look& look) {
 void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
     m_lookSchedule.setEnabled(false);
     m_missing.reset();
-    report(error, path);
+    writeErrorLines(error, path);
     m_activity.logUnreadable(error.description);
     m_failed(error.description);
 }
 
-void RxLogTail::report(const ErrorInfo& error, const std::string& path) {
-    const std::string what = "Error" + signedNumber(error.number) + "(" + error.description +
-                             ") processing MAP65 log - " + path;
+void RxLogTail::writeErrorLines(const ErrorInfo& error, const std::string& path) {
+    const std::string what = "Error" + numberWithSignOrBlank(error.number) + "(" +
+                             error.description + ") processing MAP65 log - " + path;
     m_trace.write("Timer1: " + what);
     m_rawPane.appendLine(what);
 }
@@ -205,7 +205,7 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
 
 void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard) {
     // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
-    const std::string mark = line.cut() ? cutMark(line.length) : std::string();
+    const std::string mark = line.textTruncated() ? cutMark(line.length) : std::string();
     m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
@@ -214,7 +214,7 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     } else {
         m_rawPane.appendLine(escapeControlBytes(shown) + mark);
     }
-    if (line.cut()) {
+    if (line.textTruncated()) {
         return; // far longer than any decode
     }
     if (auto decode = parseRxLine(line.text)) {

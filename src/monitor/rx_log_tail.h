@@ -116,8 +116,8 @@ private:
     void handle(const LogLine& line, const std::optional<UtcTime>& heard);
     /** A look could not read the log (and it exists): monitoring stops. */
     void fail(const ErrorInfo& error, const std::string& path);
-    /** Writes the error lines of the trace and the raw pane. */
-    void report(const ErrorInfo& error, const std::string& path);
+    /** The error's line, in the trace and in the raw pane. */
+    void writeErrorLines(const ErrorInfo& error, const std::string& path);
 
     Schedule& m_lookSchedule;
     LogPath m_logPath;

@@ -8,17 +8,14 @@
 namespace telvaro {
 
 /**
- * The rules of this system's paths. Windows gets the rules the program was
- * first written for; elsewhere they follow the local conventions, and each
- * rule is a value so that both sets can be tested on every system.
+ * The rules of this system's paths and settings file. Windows gets the rules
+ * the program was first written for; elsewhere they follow the local
+ * conventions, and each rule is a value so that both sets can be tested on
+ * every system. paths_win32.cpp and paths_posix.cpp give the values.
  */
 
 /** The separator of this system's paths: "\" on Windows, "/" elsewhere. */
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+extern const char kPathSeparator;
 
 /**
  * A path held as text in the local 8-bit encoding, as fopen and the Win32
@@ -39,11 +36,13 @@ enum class PathLetterCase { Upper, AsChosen };
  * Windows file names ignore letter case, so the path is stored in capitals
  * there; elsewhere capitals would name another file.
  */
-#ifdef _WIN32
-inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::Upper;
-#else
-inline constexpr PathLetterCase kNativePathLetterCase = PathLetterCase::AsChosen;
-#endif
+extern const PathLetterCase kNativePathLetterCase;
+
+/**
+ * The line ending of the settings file's lines where the file has none yet
+ * to follow: CR LF on Windows, as its own programs write, LF elsewhere.
+ */
+extern const std::string_view kNativeLineEnding;
 
 /**
  * Everything before the last separator of a path; empty when there is no
@@ -60,5 +59,11 @@ std::string defaultRxLogPath();
  * $XDG_CONFIG_HOME or ~/.config elsewhere. Empty when it cannot be found.
  */
 std::string userAppDataBase();
+
+/**
+ * That folder as the system or the user's environment names it, perhaps
+ * with a trailing separator: userAppDataBase() without its last step.
+ */
+std::string systemAppDataBase();
 
 } // namespace telvaro

@@ -7,53 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace telvaro {
 
 namespace fs = std::filesystem;
 
-// The two steps that differ between systems: putting a file's bytes on the
-// disk, and moving one file over another.
-
 std::string temporaryFor(const std::string& target) {
-#ifdef _WIN32
-    const int pid = _getpid();
-#else
-    const long pid = static_cast<long>(::getpid());
-#endif
-    return target + "." + std::to_string(pid) + ".new";
-}
-
-namespace {
-
-/** Flushes the stream and has the system put its bytes on the disk. */
-bool syncToDisk(std::FILE* file) {
-    if (std::fflush(file) != 0) {
-        return false;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return ::fsync(fileno(file)) == 0;
-#endif
-}
-
-} // namespace
-
-bool moveIntoPlace(const std::string& temporary, const std::string& target) {
-#ifdef _WIN32
-    return MoveFileExA(temporary.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(temporary.c_str(), target.c_str()) == 0;
-#endif
+    return target + "." + std::to_string(currentProcessId()) + ".new";
 }
 
 std::string linkTarget(const std::string& path) {

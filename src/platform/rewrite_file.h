@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ std::string linkTarget(const std::string& path);
  * never write into one file or move each other's half-written one into place.
  */
 std::string temporaryFor(const std::string& target);
+
+// The steps that differ between systems, in rewrite_file_win32.cpp and
+// rewrite_file_posix.cpp.
+
+/** This process's id, which no other process running beside it has. */
+long long currentProcessId();
+
+/** Flushes the stream and has the system put its bytes on the disk; false when either failed. */
+bool syncToDisk(std::FILE* file);
 
 /**
  * The system's one-step replace: moves temporary over target, which may

@@ -70,12 +70,12 @@ public:
     /** Opens a SharedReadFile: the OpenFile of the real file system. */
     static std::unique_ptr<ReadableFile> open(const std::string& path);
 
+    /** The message of the std::runtime_error that refuses a path that is no regular file. */
+    static constexpr const char* kNotRegularFile = "not a regular file";
+
 private:
-#ifdef _WIN32
-    void* m_handle;
-#else
-    int m_fd;
-#endif
+    /** The system's own name of the open file: a Windows HANDLE, or a file descriptor. */
+    std::intptr_t m_file;
 };
 
 } // namespace telvaro

@@ -56,7 +56,7 @@ std::string escapeControlBytes(std::string_view text) {
     return out;
 }
 
-std::string signedNumber(long long number) {
+std::string numberWithSignOrBlank(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }
 

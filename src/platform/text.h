@@ -52,7 +52,11 @@ std::string zeroPadded(int value, std::size_t width);
  */
 std::string escapeControlBytes(std::string_view text);
 
-/** The error number as the program's messages show it: " 53", "-1". */
-std::string signedNumber(long long number);
+/**
+ * The number after its minus sign, or after a blank where it is not
+ * negative, as printf's "% lld" writes it: " 53", " 0", "-1". The program's
+ * messages show error numbers so.
+ */
+std::string numberWithSignOrBlank(long long number);
 
 } // namespace telvaro

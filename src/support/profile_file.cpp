@@ -120,11 +120,7 @@ Location locate(std::string_view content, const std::vector<Line>& lines, std::s
 std::string_view lineEndingOf(std::string_view content) {
     const std::size_t lf = content.find('\n');
     if (lf == std::string_view::npos) {
-#ifdef _WIN32
-        return "\r\n";
-#else
-        return "\n";
-#endif
+        return kNativeLineEnding;
     }
     return lf > 0 && content[lf - 1] == '\r' ? "\r\n" : "\n";
 }

@@ -25,7 +25,10 @@ inline constexpr std::size_t kMaxValueLength = 1023;
 std::string readValue(std::string_view content, std::string_view section, std::string_view key,
                       std::string_view defaultValue);
 
-/** The file's content after the write. New lines take the file's own line ending. */
+/**
+ * The file's content after the write. New lines take the file's own line
+ * ending, or the system's (kNativeLineEnding) in a file that has none yet.
+ */
 std::string writeValue(std::string_view content, std::string_view section, std::string_view key,
                        std::string_view value);
 

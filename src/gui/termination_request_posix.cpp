@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/termination_request.h"
 
-#include <QWidget>
-
-#ifndef _WIN32
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 namespace telvaro {
-
-#ifdef _WIN32
-
-void closeOnTerminationRequest(QWidget&) {}
-
-#else
 
 namespace {
 
@@ -51,7 +42,5 @@ void closeOnTerminationRequest(QWidget& window) {
         ::sigaction(signal, &action, nullptr);
     }
 }
-
-#endif
 
 } // namespace telvaro
