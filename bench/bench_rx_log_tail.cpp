@@ -4,7 +4,7 @@
 // must keep up with the page cache; and a damaged log with a line of 1 GiB
 // must cost linear time and little memory.
 
-#include "core/activity.h"
+#include "base/locale_formats.h"
 #include "fake_clock.h"
 #include "form/form.h"
 #include "held_file_system.h"
@@ -13,13 +13,13 @@
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
-#include "platform/locale_formats.h"
 #include "platform/random_source.h"
 #include "platform/shared_read_file.h"
 #include "platform/worker_thread.h"
 #include "process_status.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
+#include "status/activity.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 

@@ -3,9 +3,9 @@
 // decode it returns must be one the rest of the program can trust, and a time
 // read from a line must be the one written in its time columns.
 
+#include "base/text.h"
 #include "core/station_identity.h"
 #include "monitor/parse_rx_line.h"
-#include "platform/text.h"
 #include "spots/spot_report.h"
 
 #include <algorithm>

@@ -8,14 +8,14 @@
 // that block edges fall inside lines, between CR and LF, and on the start of the file, and keeps as
 // few as one byte of a line, so that long lines are cut.
 
-#include "core/activity.h"
+#include "base/locale_formats.h"
 #include "fake_clock.h"
 #include "form/form.h"
 #include "monitor/parse_rx_line.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
-#include "platform/locale_formats.h"
 #include "reference_tail.h"
+#include "status/activity.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 

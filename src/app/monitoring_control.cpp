@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/monitoring_control.h"
 
-#include "core/activity.h"
 #include "core/station_identity.h"
 #include "platform/dialogs.h"
 #include "platform/line_sink.h"
 #include "platform/schedule.h"
+#include "status/activity.h"
 #include "support/trace.h"
 
 namespace telvaro {

@@ -2,8 +2,8 @@
 #include "app/start_up.h"
 
 #include "app/build_config.h"
+#include "base/text.h"
 #include "form/controls.h"
-#include "platform/text.h"
 #include "support/data_folder.h"
 #include "support/settings.h"
 #include "support/trace.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/state_keeper.h"
 
-#include "core/activity.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/line_sink.h"
@@ -9,6 +8,7 @@
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
+#include "status/activity.h"
 #include "support/trace.h"
 
 #include <chrono>

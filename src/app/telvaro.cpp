@@ -2,7 +2,7 @@
 #include "app/telvaro.h"
 
 #include "app/stations_export.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "spots/spot_report.h"
 
 namespace telvaro {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/station_identity.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include <string>
 

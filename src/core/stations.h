@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/dates.h"
+#include "base/signal.h"
 #include "core/decode.h"
 #include "core/geodesy.h"
-#include "core/signal.h"
-#include "platform/dates.h"
 
 #include <cstddef>
 #include <cstdint>

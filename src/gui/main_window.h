@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/signal.h"
-#include "core/status_line.h"
+#include "base/signal.h"
+#include "status/status_line.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/signal.h"
+#include "base/signal.h"
 
 #include <QObject>
 

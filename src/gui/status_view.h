@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/status_line.h"
+#include "status/status_line.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_follower.h"
 
+#include "base/text.h"
 #include "monitor/parse_rx_line.h"
-#include "platform/text.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/dates.h"
 #include "core/freshness.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_line.h"
 #include "monitor/log_place.h"
-#include "platform/dates.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/parse_rx_line.h"
 
+#include "base/text.h"
 #include "core/station_identity.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <string>

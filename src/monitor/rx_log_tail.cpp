@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/rx_log_tail.h"
 
-#include "core/activity.h"
+#include "base/text.h"
 #include "core/freshness.h"
 #include "monitor/parse_rx_line.h"
 #include "platform/errors.h"
 #include "platform/line_sink.h"
 #include "platform/schedule.h"
 #include "platform/shared_read_file.h"
-#include "platform/text.h"
+#include "status/activity.h"
 #include "support/trace.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/signal.h"
 #include "core/decode.h"
-#include "core/signal.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
 #include "platform/background.h"

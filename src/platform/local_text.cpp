@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/local_text.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace telvaro {
 

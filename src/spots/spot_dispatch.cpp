@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_dispatch.h"
 
-#include "core/activity.h"
+#include "base/locale_formats.h"
 #include "core/freshness.h"
 #include "platform/clock.h"
 #include "platform/datagram_sender.h"
 #include "platform/errors.h"
 #include "platform/line_sink.h"
-#include "platform/locale_formats.h"
 #include "platform/random_source.h"
 #include "platform/schedule.h"
 #include "spots/spot_report.h"
+#include "status/activity.h"
 #include "support/trace.h"
 
 #include <cmath>

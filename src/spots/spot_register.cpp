@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_register.h"
 
-#include "platform/locale_formats.h"
+#include "base/locale_formats.h"
 #include "support/trace.h"
 
 namespace telvaro {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/profile_file.h"
 
+#include "base/text.h"
 #include "platform/paths.h"
 #include "platform/rewrite_file.h"
 #include "platform/stdio_file.h"
-#include "platform/text.h"
 
 #include <cstdio>
 #include <filesystem>

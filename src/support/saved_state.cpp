@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/saved_state.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/dates.h"
+#include "base/dates.h"
 
 #include <cstdint>
 #include <optional>

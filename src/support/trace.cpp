@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/trace.h"
 
+#include "base/locale_formats.h"
+#include "base/text.h"
 #include "platform/clock.h"
-#include "platform/locale_formats.h"
 #include "platform/paths.h"
 #include "platform/rewrite_file.h"
 #include "platform/stdio_file.h"
-#include "platform/text.h"
 #include "support/data_folder.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telvaro.h"
 
+#include "base/text.h"
 #include "map65_lines.h"
-#include "platform/text.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 

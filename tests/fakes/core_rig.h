@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/activity.h"
+#include "base/locale_formats.h"
 #include "fake_clock.h"
 #include "form/form.h"
-#include "platform/locale_formats.h"
 #include "spots/spot_dispatch.h"
+#include "status/activity.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"

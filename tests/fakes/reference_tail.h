@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/dates.h"
 #include "monitor/parse_rx_line.h"
-#include "platform/dates.h"
 
 #include <chrono>
 #include <cstddef>

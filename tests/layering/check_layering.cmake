@@ -8,15 +8,18 @@
 
 cmake_minimum_required(VERSION 3.20)
 
-set(may_include_platform "")
-set(may_include_core platform)
-set(may_include_form core platform)
-set(may_include_support platform)
-# The reader and the dispatch meet only in app/, through callbacks.
-set(may_include_monitor support form core platform)
-set(may_include_spots support form core platform)
-set(may_include_app monitor spots support form core platform)
-set(may_include_gui app monitor spots support form core platform)
+set(may_include_base "")
+set(may_include_platform base)
+set(may_include_core platform base)
+set(may_include_status platform base)
+set(may_include_form platform base)
+set(may_include_support platform base)
+# The reader and the dispatch meet only in app/, through callbacks; neither
+# knows the window's model, only the small interfaces of platform/.
+set(may_include_monitor status support core platform base)
+set(may_include_spots status support core platform base)
+set(may_include_app monitor spots status support form core platform base)
+set(may_include_gui app monitor spots status support form core platform base)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(checked 0)

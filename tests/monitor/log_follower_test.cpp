@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_follower.h"
 
+#include "base/text.h"
 #include "map65_lines.h"
 #include "memory_log.h"
-#include "platform/text.h"
 #include "times.h"
 
 #include <gtest/gtest.h>

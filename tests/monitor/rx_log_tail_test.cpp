@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/rx_log_tail.h"
 
+#include "base/locale_formats.h"
+#include "base/text.h"
 #include "core_rig.h"
 #include "form/form.h"
 #include "held_file_system.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
-#include "platform/locale_formats.h"
 #include "platform/shared_read_file.h"
-#include "platform/text.h"
 #include "platform/worker_thread.h"
 #include "reference_tail.h"
 #include "support/data_folder.h"

@@ -5,11 +5,11 @@
 // a while, and a clock set back. Each test checks that monitoring, the
 // settings and the reports carry on as they should afterwards.
 
+#include "base/text.h"
 #include "form/form.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
 #include "platform/clock.h"
-#include "platform/text.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 #include "unprivileged_user.h"

@@ -2,11 +2,11 @@
 #include "spots/spot_dispatch.h"
 
 #include "allocation_limit.h"
+#include "base/locale_formats.h"
 #include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
 #include "manual_timer_driver.h"
-#include "platform/locale_formats.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_register.h"
 
+#include "base/locale_formats.h"
 #include "core_rig.h"
 #include "form/form.h"
-#include "platform/locale_formats.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"

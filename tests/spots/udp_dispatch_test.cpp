@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_dispatch.h"
 
+#include "base/locale_formats.h"
 #include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
 #include "gui/qt_udp_sender.h"
-#include "platform/locale_formats.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/data_folder.h"
 
+#include "base/locale_formats.h"
 #include "fake_clock.h"
 #include "form/controls.h"
-#include "platform/locale_formats.h"
 #include "platform/paths.h"
 #include "platform/stdio_file.h"
 #include "support/settings.h"

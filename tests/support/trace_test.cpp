@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/trace.h"
 
+#include "base/locale_formats.h"
 #include "fake_clock.h"
 #include "form/controls.h"
-#include "platform/locale_formats.h"
 #include "support/data_folder.h"
 #include "temp_dir.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/locale_formats.h"
+#include "base/locale_formats.h"
 #include "times.h"
 
 #include <gtest/gtest.h>

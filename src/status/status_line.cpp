@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/status_line.h"
+#include "status/status_line.h"
 
-#include "core/activity.h"
-#include "platform/text.h"
+#include "base/text.h"
+#include "status/activity.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/activity.h"
+#include "status/activity.h"
 
 #include "fake_clock.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/locale_formats.h"
+#include "base/locale_formats.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include <optional>
 
