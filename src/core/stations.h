@@ -56,11 +56,10 @@ public:
         std::optional<int> bestSnr;
         /** Decodes heard in this run. */
         std::size_t decodes = 0;
-        /** UTC. */
         UtcTime firstHeard;
         UtcTime lastHeard;
         ReportState report = ReportState::Waiting;
-        /** When a report of it last went out, UTC. */
+        /** When a report of it last went out. */
         std::optional<UtcTime> sentAt;
         std::size_t reportsSent = 0;
         /** From the operator's locator, short path; nothing without both locators. */
@@ -88,7 +87,7 @@ public:
     /** The network refused a report sent before; it waits again. */
     void reportRefused(std::string_view callsign);
     void reportDropped(std::string_view callsign);
-    /** A station an earlier run reported at lastReported (UTC) and still holds back. */
+    /** A station an earlier run reported at lastReported and still holds back. */
     void reportedEarlier(std::string_view callsign, UtcTime lastReported);
 
     const std::vector<Station>& stations() const { return m_stations; }

@@ -31,7 +31,8 @@ public:
         : m_on(std::move(on)), m_folder(folder), m_clock(clock), m_formats(formats) {}
 
     /**
-     * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators). Never
+     * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators), on
+     * the wall clock, as the operator reads the time beside the trace. Never
      * fails towards the caller: a line that cannot be written is dropped,
      * and one only partly written (a full disk) is ended before the next.
      */
