@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core_rig.h"
-#include "fake_ports.h"
-#include "manual_timer_driver.h"
+#include "dispatch_rig.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_report.h"
-#include "times.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,20 +13,13 @@
 namespace telvaro {
 namespace {
 
-using test::local;
-
 using Outcome = SpotDispatch::Outcome;
 using ::testing::ElementsAre;
 
 /** The dispatch with an observer that writes down each outcome as "CALL outcome". */
-class DispatchOutcomesTest : public testing::Test, public test::CoreRig {
+class DispatchOutcomesTest : public testing::Test, public test::DispatchRig {
 protected:
     DispatchOutcomesTest() {
-        clock.set(local(2026, 3, 3, 9, 5, 7, 250));
-        form.TBCallsign.setText("DL1XYZ");
-        form.TBLocator.setText("JO62QM");
-        timers.attach(form.TimerSpots);
-        m_dispatching = form.TimerSpots.tick.connect([this] { dispatch.sendQueued(); });
         dispatch.observeOutcomes([this](const SpotDispatch::QueuedReport& queued, Outcome o) {
             static const char* const names[] = {"queued", "sent", "failed", "refused", "dropped"};
             seen.push_back(reportedDecode(queued.report)->callsign + " " +
@@ -40,16 +30,7 @@ protected:
         dispatch.sendSpot({callsign, "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"});
     }
 
-    test::ManualTimerDriver timers{&clock};
-    test::ScriptedRandom random;
-    test::RecordingSender sender;
-    SpotDispatch dispatch =
-        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
-                     activity, clock, formats, random, sender, "1.3.0");
     std::vector<std::string> seen;
-
-private:
-    Connection m_dispatching;
 };
 
 TEST_F(DispatchOutcomesTest, EachReportsFateIsToldAsItHappens) {

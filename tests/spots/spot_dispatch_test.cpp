@@ -3,14 +3,11 @@
 
 #include "allocation_limit.h"
 #include "base/locale_formats.h"
-#include "core_rig.h"
-#include "fake_ports.h"
+#include "dispatch_rig.h"
 #include "form/form.h"
-#include "manual_timer_driver.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"
-#include "times.h"
 #include "trace_lines.h"
 
 #include <gmock/gmock.h>
@@ -26,8 +23,6 @@
 
 namespace telvaro {
 namespace {
-
-using test::local;
 
 using test::paneEntries;
 using test::traceTexts;
@@ -51,16 +46,9 @@ std::vector<std::string> callsOf(const std::vector<std::string>& reports) {
     return calls;
 }
 
-class SpotDispatchTest : public testing::Test, public test::CoreRig {
+class SpotDispatchTest : public testing::Test, public test::DispatchRig {
 protected:
-    SpotDispatchTest() {
-        clock.set(local(2026, 3, 3, 9, 5, 7, 250));
-        form.TBCallsign.setText("DL1XYZ");
-        form.TBLocator.setText("JO62QM");
-        form.CBTrace.setChecked(true);
-        timers.attach(form.TimerSpots);
-        m_dispatching = form.TimerSpots.tick.connect([this] { dispatch.sendQueued(); });
-    }
+    SpotDispatchTest() { form.CBTrace.setChecked(true); }
 
     Decode call(const std::string& callsign) {
         Decode d = kCall;
@@ -79,16 +67,6 @@ protected:
     std::vector<std::string> errorLines() const {
         return test::linesStartingWith(test::traceTexts(folder.traceFile()), "    ** ");
     }
-
-    test::ManualTimerDriver timers{&clock};
-    test::ScriptedRandom random;
-    test::RecordingSender sender;
-    SpotDispatch dispatch =
-        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
-                     activity, clock, formats, random, sender, "1.3.0");
-
-private:
-    Connection m_dispatching;
 };
 
 TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
