@@ -242,6 +242,22 @@ std::string historyLine(std::size_t lines, const std::string& log) {
            log;
 }
 
+/**
+ * A first look at a log of one line, then the log swapped, as an editor or
+ * MAP65 swaps it, for one of lines written at these times, and a second look.
+ */
+void swapLogAfterAFirstLook(TailRig& rig, const std::vector<int>& written) {
+    writeFile(rig.log, "marker\r\n");
+    rig.tail.tick();
+    std::string swapped;
+    for (const int hhmm : written) {
+        swapped += writtenAt(hhmm) + "\r\n";
+    }
+    writeFile(rig.log + ".new", swapped);
+    std::filesystem::rename(rig.log + ".new", rig.log);
+    rig.tail.tick();
+}
+
 TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
     struct Case {
         const char* name;
@@ -291,15 +307,7 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
         TailRig rig;
         rig.clock.setUtcOffsetMinutes(60);
         rig.clock.setUtc(c.utcNow);
-        writeFile(rig.log, "marker\r\n");
-        rig.tail.tick();
-        std::string swapped;
-        for (const int hhmm : c.written) {
-            swapped += writtenAt(hhmm) + "\r\n";
-        }
-        writeFile(rig.log + ".new", swapped);
-        std::filesystem::rename(rig.log + ".new", rig.log);
-        rig.tail.tick();
+        swapLogAfterAFirstLook(rig, c.written);
 
         std::vector<std::string> expected;
         for (const int hhmm : c.handled) {
@@ -329,15 +337,7 @@ TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook)
         SCOPED_TRACE(c.name);
         TailRig rig;
         rig.clock.setUtc(c.utcNow);
-        writeFile(rig.log, "marker\r\n");
-        rig.tail.tick();
-        std::string swapped;
-        for (const int hhmm : c.written) {
-            swapped += writtenAt(hhmm) + "\r\n";
-        }
-        writeFile(rig.log + ".new", swapped);
-        std::filesystem::rename(rig.log + ".new", rig.log);
-        rig.tail.tick();
+        swapLogAfterAFirstLook(rig, c.written);
         EXPECT_EQ(rig.raw(), std::vector<std::string>{});
         EXPECT_EQ(rig.tail.lastLine(), writtenAt(c.written.back()));
         EXPECT_EQ(traceTexts(rig.folder.traceFile()),
