@@ -165,14 +165,13 @@ void RxLogTail::finish(Look& look) {
     m_follower = std::move(look.follower);
     m_lookedAt = path;
     m_identity = look.status.identity;
-    m_lastLogTime = look.status.modifiedMs;
+    m_lastLogTime = look.status.modified;
     if (look.counts.leftAsHistory > 0) {
         m_trace.write("Timer1: " + std::to_string(look.counts.leftAsHistory) +
                       " lines older than " + std::to_string(Freshness::kLimit.count()) +
                       " minutes left as history - " + path);
     }
-    m_activity.logRead(look.status.size, UtcTime{std::chrono::milliseconds{look.status.modifiedMs}},
-                       look.counts.handled);
+    m_activity.logRead(look.status.size, look.status.modified, look.counts.handled);
     looked();
 }
 

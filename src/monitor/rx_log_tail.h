@@ -104,7 +104,7 @@ public:
     std::optional<KeptPlace> keptPlace() const;
 
     /** The log's last-modified time at the last look; nothing before the first. */
-    const std::optional<std::int64_t>& lastLogTime() const { return m_lastLogTime; }
+    const std::optional<UtcTime>& lastLogTime() const { return m_lastLogTime; }
     const std::string& lastLine() const { return m_follower.lastLine(); }
 
 private:
@@ -128,7 +128,7 @@ private:
     RegisterSpot m_registerSpot;
     Failed m_failed;
     LogFollower m_follower;
-    std::optional<std::int64_t> m_lastLogTime;
+    std::optional<UtcTime> m_lastLogTime;
     /** The path of a log found missing and said so, until it is found. */
     std::optional<std::string> m_missing;
     /** An earlier run's place, until the first look that reads a log. */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/dates.h"
 #include "platform/byte_source.h"
 
 #include <cstddef>
@@ -14,8 +15,7 @@ namespace telvaro {
 
 /** Last-modified time and size of a file. */
 struct FileStatus {
-    /** Milliseconds since 1970-01-01 00:00 UTC. */
-    std::int64_t modifiedMs = 0;
+    UtcTime modified{};
     std::uint64_t size = 0;
     /**
      * What tells this file from another that later takes its name (device and

@@ -67,8 +67,8 @@ FileStatus SharedReadFile::status() const {
         throwError(errno);
     }
     FileStatus status;
-    status.modifiedMs =
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    status.modified = UtcTime{std::chrono::seconds{st.st_mtim.tv_sec} +
+                              std::chrono::milliseconds{st.st_mtim.tv_nsec / 1000000}};
     status.size = static_cast<std::uint64_t>(st.st_size);
     status.identity = std::to_string(static_cast<std::uint64_t>(st.st_dev)) + ":" +
                       std::to_string(static_cast<std::uint64_t>(st.st_ino));

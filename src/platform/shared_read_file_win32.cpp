@@ -67,7 +67,7 @@ FileStatus SharedReadFile::status() const {
     const std::int64_t ticks =
         (static_cast<std::int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
         info.ftLastWriteTime.dwLowDateTime;
-    status.modifiedMs = (ticks - 116444736000000000) / 10000;
+    status.modified = UtcTime{std::chrono::milliseconds{(ticks - 116444736000000000) / 10000}};
     status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     status.identity = std::to_string(info.dwVolumeSerialNumber) + ":" +
                       std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
