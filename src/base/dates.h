@@ -45,6 +45,18 @@ CalendarFields calendarFields(std::chrono::time_point<C, std::chrono::millisecon
             static_cast<int>(time.subseconds().count())};
 }
 
+/** A year, month and day as a date; ok() tells whether there is one (no 31 April). */
+inline std::chrono::year_month_day calendarDate(int year, int month, int day) {
+    return {std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+            std::chrono::day{static_cast<unsigned>(day)}};
+}
+
+/** The time since midnight that a clock reading names. */
+inline std::chrono::milliseconds sinceMidnight(int hour, int minute, int second, int millisecond) {
+    return std::chrono::hours{hour} + std::chrono::minutes{minute} + std::chrono::seconds{second} +
+           std::chrono::milliseconds{millisecond};
+}
+
 /** The moment of clock C at which the date reads timeOfDay after its midnight. */
 template <class C>
 std::chrono::time_point<C, std::chrono::milliseconds> atDate(std::chrono::year_month_day date,

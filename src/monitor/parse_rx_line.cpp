@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/parse_rx_line.h"
 
+#include "base/dates.h"
 #include "base/text.h"
 #include "core/station_identity.h"
 
@@ -262,9 +263,7 @@ std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line
         return std::nullopt;
     }
     // No 31st of April: the day must be one of its month.
-    const std::chrono::year_month_day date{std::chrono::year{*year},
-                                           std::chrono::month{static_cast<unsigned>(*month)},
-                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    const std::chrono::year_month_day date = calendarDate(*year, *month, *day);
     if (!date.ok()) {
         return std::nullopt;
     }

@@ -11,11 +11,9 @@ namespace telvaro {
 LocalTime SystemClock::localNow() const {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const std::chrono::year_month_day date{
-        std::chrono::year{now.wYear}, std::chrono::month{now.wMonth}, std::chrono::day{now.wDay}};
     return atDate<std::chrono::local_t>(
-        date, std::chrono::hours{now.wHour} + std::chrono::minutes{now.wMinute} +
-                  std::chrono::seconds{now.wSecond} + std::chrono::milliseconds{now.wMilliseconds});
+        calendarDate(now.wYear, now.wMonth, now.wDay),
+        sinceMidnight(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds));
 }
 
 } // namespace telvaro

@@ -102,15 +102,11 @@ std::optional<UtcTime> utcTime(std::string_view text) {
     if (!year || !month || !day || !hour || !minute || !second || !ms) {
         return std::nullopt;
     }
-    const std::chrono::year_month_day date{std::chrono::year{*year},
-                                           std::chrono::month{static_cast<unsigned>(*month)},
-                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    const std::chrono::year_month_day date = calendarDate(*year, *month, *day);
     if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
-    return atDate<std::chrono::system_clock>(
-        date, std::chrono::hours{*hour} + std::chrono::minutes{*minute} +
-                  std::chrono::seconds{*second} + std::chrono::milliseconds{*ms});
+    return atDate<std::chrono::system_clock>(date, sinceMidnight(*hour, *minute, *second, *ms));
 }
 
 /** Splits off the first word of text, up to a blank. */

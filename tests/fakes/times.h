@@ -12,12 +12,8 @@ template <class C>
 std::chrono::time_point<C, std::chrono::milliseconds> at(int year, int month, int day, int hour = 0,
                                                          int minute = 0, int second = 0,
                                                          int millisecond = 0) {
-    const std::chrono::year_month_day date{std::chrono::year{year},
-                                           std::chrono::month{static_cast<unsigned>(month)},
-                                           std::chrono::day{static_cast<unsigned>(day)}};
-    return atDate<C>(date, std::chrono::hours{hour} + std::chrono::minutes{minute} +
-                               std::chrono::seconds{second} +
-                               std::chrono::milliseconds{millisecond});
+    return atDate<C>(calendarDate(year, month, day),
+                     sinceMidnight(hour, minute, second, millisecond));
 }
 
 /** A UTC moment: utc(2026, 3, 3, 10, 0, 0). */
