@@ -29,10 +29,21 @@ TELVARO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine64
 )
 
+# What scripts/windows-qt needs to build Qt for Windows: the cross compilers,
+# the host tools of the same Qt version, and dpkg-dev for unpacking a Debian
+# source package.
+TELVARO_QT_BUILD_PACKAGES=(
+    cmake ninja-build perl dpkg-dev
+    g++-mingw-w64-x86-64-posix
+    qt6-base-dev qt6-base-dev-tools
+)
+
 # What the whole Windows program, its packages and their tests under Wine need
-# as well: NSIS for the installer, and a virtual X display for the window.
+# as well: Qt for Windows, NSIS for the installer, and a virtual X display for
+# the window.
 TELVARO_WINDOWS_APP_PACKAGES=(
     "${TELVARO_WINDOWS_PACKAGES[@]}"
+    "${TELVARO_QT_BUILD_PACKAGES[@]}"
     nsis xvfb x11-utils xdotool
 )
 
