@@ -4,11 +4,11 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "core/station_identity.h"
+#include "monitor/month_names.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace telvaro {
 
@@ -203,71 +203,79 @@ std::optional<int> map65LineUtcSecond(std::string_view line) {
 
 namespace {
 
-/** A month by its number or its English three-letter name, in any letter case. */
-std::optional<int> monthOf(std::string_view text) {
-    static constexpr std::string_view kNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (text.size() == 3 && !isAsciiDigit(text[0])) {
-        const std::string lower = toLowerAscii(text);
-        for (int i = 0; i < 12; ++i) {
-            if (kNames[i] == lower) {
-                return i + 1;
-            }
-        }
+/**
+ * 2 digits from at, ending the text or followed by a blank; their value. One
+ * digit is a day cut short by MAP65's field ("2027-Sep-1" of the 14th).
+ */
+std::optional<int> dayAt(std::string_view text, std::size_t at) {
+    const std::string_view digits = text.substr(std::min(at, text.size()), 2);
+    if (digits.size() != 2 || !std::all_of(digits.begin(), digits.end(), isAsciiDigit) ||
+        (at + 2 < text.size() && text[at + 2] != ' ')) {
         return std::nullopt;
     }
-    std::string_view digits = text;
-    if (text.size() > 2 || !skipDigits(digits) || !digits.empty()) {
-        return std::nullopt;
-    }
-    return std::stoi(std::string(text));
+    return std::stoi(std::string(digits));
 }
 
-std::optional<int> numberOf(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-    std::string_view rest = text;
-    if (text.size() < minDigits || text.size() > maxDigits || !skipDigits(rest) || !rest.empty()) {
+/** 4 digits from at, ending the text or followed by a blank; their value. */
+std::optional<int> yearAt(std::string_view text, std::size_t at) {
+    const std::string_view digits = text.substr(std::min(at, text.size()), 4);
+    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), isAsciiDigit) ||
+        (at + 4 < text.size() && text[at + 4] != ' ')) {
         return std::nullopt;
     }
-    return std::stoi(std::string(text));
+    return std::stoi(std::string(digits));
+}
+
+/** The dates of a year, the months named and a day; none that is no date (31 April). */
+LogDates datesOf(int year, std::uint16_t months, int day) {
+    LogDates dates;
+    for (int month = 1; month <= 12; ++month) {
+        if ((months & (1u << (month - 1))) != 0) {
+            if (const auto date = calendarDate(year, month, day); date.ok()) {
+                dates.push_back(date);
+            }
+        }
+    }
+    return dates;
+}
+
+/**
+ * "2026-Mar-03 10:00" (MAP65 3.0's "yyyy-MMM-dd hh:mm", cut at 17 bytes, so
+ * the time may be cut anywhere or gone), "2026 Mar 03", "2026-03-03" and
+ * "03-Mar-2026". A month's name may hold a blank or a hyphen of its own
+ * (Catalan "de gen."), so it reaches to the separator before the day, or
+ * before the year.
+ */
+LogDates datesOf(std::string_view text) {
+    const std::optional<int> leadingYear = yearAt(text.substr(0, 4), 0);
+    const bool yearFirst = leadingYear && text.size() > 5 && (text[4] == '-' || text[4] == ' ');
+    const char separator = yearFirst ? text[4] : '-';
+    const std::size_t monthBegin =
+        yearFirst ? 5 : std::min(text.find_first_not_of("0123456789"), text.size()) + 1;
+    if (!yearFirst && (monthBegin < 2 || monthBegin > 3 || text[monthBegin - 1] != '-')) {
+        return {};
+    }
+    for (std::size_t at = text.find(separator, monthBegin + 1); at != std::string_view::npos;
+         at = text.find(separator, at + 1)) {
+        const std::uint16_t months = monthsNamed(text.substr(monthBegin, at - monthBegin));
+        const auto year = yearFirst ? leadingYear : yearAt(text, at + 1);
+        const auto day = yearFirst ? dayAt(text, at + 1) : dayAt(text.substr(0, monthBegin - 1), 0);
+        if (months != 0 && year && day) {
+            return datesOf(*year, months, *day);
+        }
+    }
+    return {};
 }
 
 } // namespace
 
-std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line) {
+std::optional<LogDates> map65DateLine(std::string_view line) {
     constexpr std::string_view kHeader = "UTC Date:";
     line = trimSpaces(line);
     if (!line.starts_with(kHeader)) {
         return std::nullopt;
     }
-    line.remove_prefix(kHeader.size());
-    std::vector<std::string_view> parts;
-    while (parts.size() < 3) {
-        const std::size_t begin = line.find_first_not_of(" -");
-        if (begin == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(begin);
-        const std::size_t end = std::min(line.find_first_of(" -"), line.size());
-        parts.push_back(line.substr(0, end));
-        line.remove_prefix(end);
-    }
-    if (parts.size() < 3) {
-        return std::nullopt;
-    }
-    // The year first ("2026 Mar 03", "2026-03-03") or last ("03-Mar-2026").
-    const bool yearFirst = parts[0].size() == 4;
-    const auto year = numberOf(parts[yearFirst ? 0 : 2], 4, 4);
-    const auto month = monthOf(parts[1]);
-    const auto day = numberOf(parts[yearFirst ? 2 : 0], 1, 2);
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    // No 31st of April: the day must be one of its month.
-    const std::chrono::year_month_day date = calendarDate(*year, *month, *day);
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return date;
+    return datesOf(trimSpaces(line.substr(kHeader.size())));
 }
 
 } // namespace telvaro

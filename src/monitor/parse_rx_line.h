@@ -4,7 +4,6 @@
 #include "core/decode.h"
 #include "core/freshness.h"
 
-#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -39,10 +38,13 @@ std::optional<Decode> parseRxLine(std::string_view line);
 std::optional<int> map65LineUtcSecond(std::string_view line);
 
 /**
- * The date of a "UTC Date:" line, which MAP65 writes above the decodes of a
- * day: "UTC Date: 2026 Mar 03", and the forms "03-Mar-2026" and "2026-03-03"
- * of the same date. Nothing for any other line or a date that is no date.
+ * The dates a "UTC Date:" line may mean, the line MAP65 writes above the
+ * decodes of a day: "UTC Date: 2026-Mar-03 10:00" in MAP65 3.0 (the month
+ * in the language of its system: "2027-ene-03", "2027-Sept-14", cut at 17
+ * bytes: "2027-janv.-03 04:"), and the forms "2026 Mar 03", "03-Mar-2026"
+ * and "2026-03-03". No dates (an empty list) for a date line that cannot be
+ * read; nothing for a line that is no date line.
  */
-std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line);
+std::optional<LogDates> map65DateLine(std::string_view line);
 
 } // namespace telvaro

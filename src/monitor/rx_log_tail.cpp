@@ -166,6 +166,10 @@ void RxLogTail::finish(Look& look) {
     m_lookedAt = path;
     m_identity = look.status.identity;
     m_lastLogTime = look.status.modified;
+    for (const std::string& dateLine : look.counts.unreadableDates) {
+        m_trace.write("Timer1: Date line not read, its decodes dated by the day nearest now: *" +
+                      dateLine + "*");
+    }
     if (look.counts.leftAsHistory > 0) {
         m_trace.write("Timer1: " + std::to_string(look.counts.leftAsHistory) +
                       " lines older than " + std::to_string(Freshness::kLimit.count()) +

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -279,32 +280,117 @@ TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
-TEST(ParseRxLine, ReadsTheDateOfAUtcDateLine) {
+/** The given day of each month named, in 2027. */
+LogDates on(unsigned day, std::initializer_list<unsigned> months) {
+    LogDates dates;
+    for (const unsigned month : months) {
+        dates.push_back(std::chrono::year{2027} / month / day);
+    }
+    return dates;
+}
+
+TEST(ParseRxLine, ReadsTheDatesOfAUtcDateLine) {
     struct Case {
         std::string line;
-        std::optional<std::chrono::year_month_day> date;
+        std::optional<LogDates> dates; // nothing: no date line; no dates: one not read
     };
     const Case cases[] = {
-        {"UTC Date: 2026 Mar 03", std::chrono::year{2026} / 3 / 3},
-        {"UTC Date: 03-Mar-2026", std::chrono::year{2026} / 3 / 3},
-        {"UTC Date: 2026-12-15", std::chrono::year{2026} / 12 / 15},
-        {"UTC Date: 01-Mar-2026 00:00", std::chrono::year{2026} / 3 / 1},
-        {"  UTC Date: 2024 feb 29  ", std::chrono::year{2024} / 2 / 29},
-        {"UTC Date: 2026 Dec 31", std::chrono::year{2026} / 12 / 31},
-        {"UTC Date: 2026 Feb 29", std::nullopt},
-        {"UTC Date: 2026 Apr 31", std::nullopt},
-        {"UTC Date: 2026 Mar 00", std::nullopt},
-        {"UTC Date: 2026 Foo 03", std::nullopt},
-        {"UTC Date: 2026-13-01", std::nullopt},
-        {"UTC Date: 26 Mar 03", std::nullopt},
-        {"UTC Date: 2026 Mar", std::nullopt},
-        {"UTC Date:", std::nullopt},
-        {"utc date: 2026 Mar 03", std::nullopt},
-        {"Date: 2026 Mar 03", std::nullopt},
-        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A  ", std::nullopt},
+        // MAP65 3.0 writes "yyyy-MMM-dd hh:mm" in its system's language, in
+        // Latin-1 with "?" for other characters, cut at 17 bytes.
+        {"UTC Date: 2027-Sep-14 04:10", on(14, {9})},   // en_US
+        {"UTC Date: 2027-Sept-14 04:1", on(14, {9})},   // en_GB, en_AU
+        {"UTC Date: 2027-June-03 04:1", on(3, {6})},    // en_AU
+        {"UTC Date: 2027-July-03 04:1", on(3, {7})},    // en_AU
+        {"UTC Date: 2027-ene-03 04:10", on(3, {1})},    // es_ES
+        {"UTC Date: 2027-abr-03 04:10", on(3, {4})},    // es_ES
+        {"UTC Date: 2027-ago-03 04:10", on(3, {8})},    // es_ES, it_IT
+        {"UTC Date: 2027-sept-14 04:1", on(14, {9})},   // es_ES
+        {"UTC Date: 2027-dic-03 04:10", on(3, {12})},   // es_ES, it_IT
+        {"UTC Date: 2027-gen-03 04:10", on(3, {1})},    // it_IT
+        {"UTC Date: 2027-mag-03 04:10", on(3, {5})},    // it_IT
+        {"UTC Date: 2027-giu-03 04:10", on(3, {6})},    // it_IT
+        {"UTC Date: 2027-lug-03 04:10", on(3, {7})},    // it_IT
+        {"UTC Date: 2027-set-14 04:10", on(14, {9})},   // it_IT
+        {"UTC Date: 2027-ott-03 04:10", on(3, {10})},   // it_IT
+        {"UTC Date: 2027-sty-03 04:10", on(3, {1})},    // pl_PL
+        {"UTC Date: 2027-kwi-03 04:10", on(3, {4})},    // pl_PL
+        {"UTC Date: 2027-wrz-14 04:10", on(14, {9})},   // pl_PL
+        {"UTC Date: 2027-pa?-03 04:10", on(3, {10})},   // pl_PL "paź"
+        {"UTC Date: 2027-gru-03 04:10", on(3, {12})},   // pl_PL
+        {"UTC Date: 2027-janv.-03 04:", on(3, {1})},    // fr_FR
+        {"UTC Date: 2027-f\xe9vr.-03 04:", on(3, {2})}, // fr_FR, "é" in Latin-1
+        {"UTC Date: 2027-juil.-03 04:", on(3, {7})},    // fr_FR
+        {"UTC Date: 2027-M\xe4rz-03 04:1", on(3, {3})}, // de_DE
+        {"UTC Date: 2027-Okt.-03 04:1", on(3, {10})},   // de_AT
+        {"UTC Date: 2027-de set.-14 0", on(14, {9})},   // ca_ES: a blank in the name
+        {"UTC Date: 2027-9?-14 04:10", on(14, {9})},    // zh_CN, ja_JP: "9月"
+        {"UTC Date: 2027-12?-03 04:10", on(3, {12})},   // ko_KR: "12월"
+        {"UTC Date: 2027-januar-03 04", on(3, {1})},    // a long name
+        {"UTC Date: 2027-September-14", on(14, {9})},   // long, the time cut off
+        {"UTC Date: 2027-JANV.-03 04:", on(3, {1})},    // letter case does not matter
+        {"UTC Date: 2027-F\xc9VR.-03 04:", on(3, {2})}, // in Latin-1 too
+        {"UTC Date: 2027-Sept.-14 04:", on(14, {9})},   // with the dot or without
+        {"UTC Date: 2027-Sep.-14 04:1", on(14, {9})},
+        // A name of several months in several languages: each.
+        {"UTC Date: 2027-Mar-03 10:00", on(3, {3, 5})},   // May in Teso
+        {"UTC Date: 2027-lis-03 04:10", on(3, {10, 11})}, // hr_HR October, pl_PL November
+        {"UTC Date: 2027-?\?\?-14 04:10", on(14, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})}, // el_GR
+        // Date lines that cannot be read.
+        {"UTC Date: ?\?\?\?-?\?\?\?\?\?-?\? ?\?", LogDates{}}, // ar_EG: its digits are not ASCII
+        {"UTC Date: 2027-Foo-03 04:10", LogDates{}},
+        {"UTC Date: 2027-Sept", LogDates{}},
+        {"UTC Date: 2027-Sept-1", LogDates{}}, // the day cut short
+        {"UTC Date: 2027-Sept-", LogDates{}},
+        {"UTC Date: 2027-Sept-14x", LogDates{}},
+        {"UTC Date: 2027-Sept-140", LogDates{}},
+        {"UTC Date: 2027-Feb-29 04:10", LogDates{}}, // no such day
+        {"UTC Date: 2027-Sept-31 04:1", LogDates{}},
+        {"UTC Date: 27-Sep-14 04:10", LogDates{}},
+        {"UTC Date:", LogDates{}},
+        {"UTC Date: ", LogDates{}},
+        // The forms of earlier versions.
+        {"UTC Date: 2026 Mar 03",
+         LogDates{std::chrono::year{2026} / 3 / 3, std::chrono::year{2026} / 5 / 3}},
+        {"UTC Date: 03-Sep-2026", LogDates{std::chrono::year{2026} / 9 / 3}},
+        {"UTC Date: 2026-12-15", LogDates{std::chrono::year{2026} / 12 / 15}},
+        {"UTC Date: 01-Sep-2026 00:00", LogDates{std::chrono::year{2026} / 9 / 1}},
+        {"  UTC Date: 2024 feb 29  ", LogDates{std::chrono::year{2024} / 2 / 29}},
+        {"UTC Date: 2026 Dec 31", LogDates{std::chrono::year{2026} / 12 / 31}},
+        {"UTC Date: 2026-13-01", LogDates{}},
+        {"UTC Date: 2026 Jun 00", LogDates{}},
+        // No date lines at all.
+        {"utc date: 2026 Sep 03", std::nullopt},
+        {"Date: 2026 Sep 03", std::nullopt},
+        {"Subprocess m65 terminated normally at UTC 2027-Sep-14 04:1", std::nullopt},
+        {std::string(78, '-'), std::nullopt},
+        {"", std::nullopt},
+        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          H   # A", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(map65HeaderDate(c.line), c.date) << c.line;
+        EXPECT_EQ(map65DateLine(c.line), c.dates) << c.line;
+    }
+}
+
+/** The 17 bytes of MAP65's date field cut anywhere: read while the day is whole. */
+TEST(ParseRxLine, ReadsADateLineCutAnywhereAfterItsDay) {
+    struct Case {
+        std::string field; // 17 bytes
+        LogDates dates;
+    };
+    const Case cases[] = {
+        {"2027-Sep-14 04:10", on(14, {9})},
+        {"2027-janv.-03 04:", on(3, {1})},
+        {"2027-de set.-14 0", on(14, {9})},
+        {"2027-Septemb-14 0", LogDates{}}, // no such name
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.field.size(), 17u);
+        const std::size_t dayEnd = c.field.find(' ', c.field.rfind('-'));
+        for (std::size_t length = 0; length <= c.field.size(); ++length) {
+            const std::string line = "UTC Date: " + c.field.substr(0, length);
+            const LogDates expected = length >= dayEnd ? c.dates : LogDates{};
+            EXPECT_EQ(map65DateLine(line), expected) << line;
+        }
     }
 }
 
