@@ -28,21 +28,26 @@ constexpr Layout kWideLayout{24, 36, 48, 39, 6};
 constexpr Layout kNarrowLayout{15, 24, 34, 27, 4};
 constexpr std::size_t kMessageLength = 27;
 
+// JT65's deep search puts "?" as the last of the message's 22 characters
+// when the decode's quality is low; Q65 writes no such mark.
+constexpr std::size_t kDoubtfulMarkOffset = 21;
+
 /** One kind of line MAP65 writes, told by its length and, for Q65, the submode mark. */
 struct LineForm {
     std::size_t length;
     const Layout* layout;
     std::string_view mode;
     bool submodeMark;
+    bool doubtfulMark;
 };
 
 constexpr LineForm kLineForms[] = {
-    {77, &kWideLayout, "JT65", false},   // MAP65 2.4 to 2.6
-    {76, &kWideLayout, "JT65", false},   // the same, its trailing blank stripped
-    {65, &kNarrowLayout, "JT65", false}, // MAP65 2.7 to 3.0
-    {64, &kNarrowLayout, "JT65", false}, // the same, its trailing blank stripped
-    {70, &kNarrowLayout, "JT65", false}, // MAP65 3.1 and later
-    {69, &kNarrowLayout, "Q65", true},   // MAP65 3.0 and later, Q65 decodes
+    {77, &kWideLayout, "JT65", false, true},   // MAP65 2.4 to 2.6
+    {76, &kWideLayout, "JT65", false, true},   // the same, its trailing blank stripped
+    {65, &kNarrowLayout, "JT65", false, true}, // MAP65 2.7 to 3.0
+    {64, &kNarrowLayout, "JT65", false, true}, // the same, its trailing blank stripped
+    {70, &kNarrowLayout, "JT65", false, true}, // MAP65 3.1 and later
+    {69, &kNarrowLayout, "Q65", true, false},  // MAP65 3.0 and later, Q65 decodes
 };
 
 // After the 28 characters of a Q65 message: ": " and the submode, A to E.
@@ -109,10 +114,10 @@ bool isOneDecimal(std::string_view text) {
     return skipChar(text, '.') && text.size() == 1 && isAsciiDigit(text.front());
 }
 
-/** The word between "CQ" and the callsign of a directed CQ: "DX", "NA", "EU", "JA", "123"... */
+/** The word between "CQ" and the callsign of a directed CQ: "E", "DX", "NA", "TEST", "123"... */
 bool isDirectedWord(std::string_view word) {
     const bool letters =
-        word.size() >= 2 && word.size() <= 4 && std::all_of(word.begin(), word.end(), isAsciiUpper);
+        word.size() >= 1 && word.size() <= 4 && std::all_of(word.begin(), word.end(), isAsciiUpper);
     return letters || (word.size() == 3 && std::all_of(word.begin(), word.end(), isAsciiDigit));
 }
 
@@ -144,8 +149,9 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     }
     std::string_view callsign = message.substr(callsignColumn - 1, space - (callsignColumn - 1));
     // "CQ DX W5LUA EM13": a CQ aimed at an area, a continent or a frequency
-    // ("CQ 123": calling on 144.123) is still the station's CQ. Letters alone
-    // are never a callsign, and no station's call is three digits alone.
+    // ("CQ 123": calling on 144.123) is still the station's CQ; Q65 allows
+    // one to four letters ("CQ E DK5XYZ JO31"). Letters alone are never a
+    // callsign, and no station's call is three digits alone.
     if (message.starts_with("CQ") && isDirectedWord(callsign)) {
         const std::size_t wordEnd = space;
         space = message.find(' ', wordEnd + 1);
@@ -173,9 +179,12 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     std::string square = toUpperAscii(locator);
     std::erase(hertz, '.');
     hertz += "000";
-    return Decode{
+    Decode decode{
         std::string(callsign), std::move(square), std::move(hertz),   std::string(form->mode),
         std::string(snr),      std::string(df),   std::string(extra), kind};
+    decode.doubtful = form->doubtfulMark && message.size() > kDoubtfulMarkOffset &&
+                      message[kDoubtfulMarkOffset] == '?';
+    return decode;
 }
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {

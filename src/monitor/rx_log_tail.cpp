@@ -21,6 +21,23 @@ namespace {
 std::string cutMark(std::uint64_t length) {
     return " [... line of " + std::to_string(length) + " bytes, cut]";
 }
+
+/** What the raw pane adds behind a decode that was not reported. */
+std::string_view markOf(SpotDecision decision) {
+    switch (decision) {
+    case SpotDecision::Reported:
+        return {};
+    case SpotDecision::Suppressed:
+        return " (T<15)";
+    case SpotDecision::OwnStation:
+        return " (own station)";
+    case SpotDecision::Doubtful:
+        return " (doubtful)";
+    case SpotDecision::RegisterFull:
+        return " (register full)";
+    }
+    return {};
+}
 } // namespace
 
 /** One look, shared by the caller's thread and the background. */
@@ -222,8 +239,8 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     }
     if (auto decode = parseRxLine(line.text)) {
         decode->heard = heard;
-        if (m_registerSpot(*decode) == SpotDecision::Suppressed) {
-            m_rawPane.appendToLastLine(" (T<15)");
+        if (const std::string_view mark = markOf(m_registerSpot(*decode)); !mark.empty()) {
+            m_rawPane.appendToLastLine(std::string(mark));
         }
     }
 }

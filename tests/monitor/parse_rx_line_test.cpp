@@ -23,6 +23,7 @@ struct Columns {
     std::size_t utc;       // the blank before the time's digits
     std::size_t utcDigits; // hhmm or hhmmss
     std::string mode;
+    std::size_t doubtful; // JT65's "?" after the message; 0: no such mark
 };
 
 constexpr std::size_t kSubmodeMark = 62;
@@ -110,11 +111,34 @@ TEST_P(ColumnsTest, TimeFieldStartsWithABlank) {
     EXPECT_FALSE(map65LineUtcSecond(line));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ColumnsTest,
-    testing::Values(Columns{77, 24, 36, 48, 39, 6, "JT65"}, Columns{76, 24, 36, 48, 39, 6, "JT65"},
-                    Columns{65, 15, 24, 34, 27, 4, "JT65"}, Columns{64, 15, 24, 34, 27, 4, "JT65"},
-                    Columns{70, 15, 24, 34, 27, 4, "JT65"}, Columns{69, 15, 24, 34, 27, 4, "Q65"}));
+TEST_P(ColumnsTest, OnlyAQuestionMarkAtItsColumnMakesTheDecodeDoubtful) {
+    const Columns& c = GetParam();
+    const std::string plain = fencedLine(c, "CQ DL1ABC JO61");
+    ASSERT_TRUE(parseRxLine(plain));
+    EXPECT_FALSE(parseRxLine(plain)->doubtful);
+    // Q65 writes no such mark: its column there is part of the message.
+    const std::size_t mark = c.doubtful != 0 ? c.doubtful : 55;
+    for (const std::size_t column : {mark - 1, mark, mark + 1}) {
+        std::string line = plain;
+        line[column - 1] = '?';
+        const auto decode = parseRxLine(line);
+        ASSERT_TRUE(decode) << "\"?\" at column " << column;
+        EXPECT_EQ(decode->doubtful, c.doubtful != 0 && column == c.doubtful)
+            << "\"?\" at column " << column;
+        // Otherwise the decode is what it is without the mark.
+        Decode unmarked = *decode;
+        unmarked.doubtful = false;
+        EXPECT_EQ(unmarked, *parseRxLine(plain)) << "\"?\" at column " << column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColumnsTest,
+                         testing::Values(Columns{77, 24, 36, 48, 39, 6, "JT65", 69},
+                                         Columns{76, 24, 36, 48, 39, 6, "JT65", 69},
+                                         Columns{65, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{64, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{70, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{69, 15, 24, 34, 27, 4, "Q65", 0}));
 
 TEST(ParseRxLine, ReadsEachMap65Format) {
     Map65Decode d;
@@ -131,6 +155,47 @@ TEST(ParseRxLine, ReadsEachMap65Format) {
     Decode q65 = expected;
     q65.mode = "Q65";
     EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), q65);
+}
+
+/**
+ * Lines as MAP65 3.0.1 writes them: JT65 (f8.3,i5,f5.1,2i4,i5.4,2x,a22,2x,
+ * a1,3x,a1,1x,a1) with the Tx polarisation letter (H, V or blank) and "#"
+ * and the submode; the deep search's "?" as the message's last character;
+ * Q65 (f8.3,i5,f5.1,2i4,i5.4,2x,a28,': A',2x,a3), ": A" for every submode
+ * and the decoder's "q" mark with a blank after it.
+ */
+TEST(ParseRxLine, ReadsTheLinesMap65Version301Writes) {
+    struct Case {
+        std::string line;
+        std::optional<Decode> decode;
+        bool doubtful;
+    };
+    const Decode dl1abc{"DL1ABC", "JO61", "144118000", "JT65", "-27", "-23", "0.4", "CQ"};
+    const Decode w1abc{"W1ABC", "FN42", "144118000", "Q65", "-22", "34", "2.4", "CQ"};
+    const Case cases[] = {
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          H   # A", dl1abc, false},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?  H   # A", dl1abc, true},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?      # B", dl1abc, true},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          V   # C", dl1abc, false},
+        {"1296.080 -123 -2.5 135 -29 1000  QRZ K1JT FN20               # C",
+         Decode{"K1JT", "FN20", "1296080000", "JT65", "-29", "-123", "-2.5", "QRZ"}, false},
+        {" 144.118  -23  0.4  45 -27 1000  K1JT DL1ABC JO61     ?  H   # A", std::nullopt, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q0 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q1 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q3 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q5 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42       ?       : A  q0 ", w1abc, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.line.size(), c.decode && c.decode->mode == "Q65" ? 69u : 64u) << c.line;
+        const auto decode = parseRxLine(c.line);
+        ASSERT_EQ(decode.has_value(), c.decode.has_value()) << c.line;
+        if (decode) {
+            Decode expected = *c.decode;
+            expected.doubtful = c.doubtful;
+            EXPECT_EQ(*decode, expected) << c.line;
+        }
+    }
 }
 
 TEST(ParseRxLine, ReadsMap65Q65Lines) {
@@ -233,12 +298,15 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ 123 DL12AB JO61", "DL12AB", "JO61", "CQ"}, // not "123" in "DL12"
         {"CQ/DX W5LUA EM13", "W5LUA", "EM13", "CQ"},
         {"CQ DX OH2/DL1ABC KP20HN", "OH2/DL1ABC", "KP20", "CQ"},
-        {"CQ D W5LUA EM13", "", "", ""},     // one letter is no directed word
-        {"CQ TESTS W5LUA EM13", "", "", ""}, // nor five
+        {"CQ E DK5XYZ JO31", "DK5XYZ", "JO31", "CQ"}, // Q65 allows one to four letters
+        {"CQ D W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ TESTS W5LUA EM13", "", "", ""}, // but not five
         {"CQ 12 W5LUA EM13", "", "", ""},    // nor two digits
         {"CQ 1234 W5LUA EM13", "", "", ""},  // nor four
         {"CQ D1 W5LUA EM13", "", "", ""},    // nor a mix
         {"CQ dx W5LUA EM13", "", "", ""},
+        {"CQ e DK5XYZ JO31", "", "", ""},
+        {"CQ E E DK5XYZ JO31", "", "", ""},
         {"CQ DX DX W5LUA EM13", "", "", ""}, // only one directed word
         {"CQ DX W5LUA", "", "", ""},
         {"CQ DX  W5LUA EM13", "", "", ""},
@@ -273,7 +341,7 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
 }
 
 TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
-    const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65"};
+    const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65", 55};
     // 27 characters without a blank fill the whole message field.
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "QRZ1ABCDEFGHIJKLMNOPQRSTUVW")));
