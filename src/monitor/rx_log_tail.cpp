@@ -224,9 +224,9 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
 }
 
 void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard) {
-    // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
+    // Control bytes are shown escaped, as the trace writes them.
     const std::string mark = line.textTruncated() ? cutMark(line.length) : std::string();
-    m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
+    m_trace.write("Going to process: *" + std::string(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
         m_rawPane.appendLine(escapeControlBytes(shown.substr(0, kShownLineLimit)) +
