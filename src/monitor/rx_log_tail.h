@@ -29,8 +29,9 @@ struct ErrorInfo;
  * Takes up the lines appended to MAP65's receive log since the last look,
  * newest first, on every tick of its look schedule (which lines those are, LogFollower
  * decides). Each line taken up is traced, shown in the raw pane and parsed;
- * a decode goes to the spot register, and a repeat it suppresses is marked
- * " (T<15)" behind its raw-pane line. A line longer than the reader keeps is
+ * a decode goes to the spot register, and one it does not report is marked
+ * behind its raw-pane line: " (T<15)" for a repeat, " (own station)",
+ * " (doubtful)", " (register full)". A line longer than the reader keeps is
  * traced and shown cut, with a mark, and never parsed. Control bytes of a
  * line are traced and shown as escapes ("\x1b").
  *

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,6 +64,23 @@ TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
                                                  startLine, "Monitoring started"}));
     EXPECT_EQ(paneEntries(h.form().TBSpots.text())[0], kNoticeLine);
     EXPECT_EQ(paneEntries(h.form().TBSpots.text())[2], kNoticeLine);
+}
+
+TEST_F(MonitoringTest, ControlBytesOfTheLogsPathAreTracedAsEscapes) {
+    const std::string path = h.dir.file("map65\x1b[2J\trx.log");
+    h.form().TBRxLog.setText(path);
+    press();
+    h.timers.advance(15000);
+    const std::string escaped = h.dir.file("map65\\x1b[2J\\x09rx.log");
+    const std::vector<std::string> lines = trace();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + escaped),
+              lines.end());
+    // Nothing of the path reaches the file raw, in any line.
+    const std::string file = test::readFile(h.traceFile());
+    EXPECT_EQ(file.find('\x1b'), std::string::npos);
+    EXPECT_EQ(file.find('\t'), std::string::npos);
+    EXPECT_NE(file.find(escaped), file.rfind(escaped)); // the start line and the log's error
 }
 
 TEST_F(MonitoringTest, FirstLookComesOneIntervalAfterStart) {

@@ -31,8 +31,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,8 +57,8 @@ struct TailRig : test::CoreRig {
               clock,
               [this](const Decode& d) {
                   decodes.push_back(d);
-                  return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
-                                                         : SpotDecision::Reported;
+                  const auto found = judged.find(d.callsign);
+                  return found == judged.end() ? SpotDecision::Reported : found->second;
               },
               [this](const std::string&) { ++failures; }, limits, background, std::move(openLog)) {
         form.TBRxLog.setText(log);
@@ -70,8 +70,8 @@ struct TailRig : test::CoreRig {
 
     std::string log = dir.file("map65_rx.log");
     std::vector<Decode> decodes;
-    /** Callsigns the register is to find reported too recently. */
-    std::set<std::string> suppressed;
+    /** What the register is to make of a callsign's decode, when not to report it. */
+    std::map<std::string, SpotDecision> judged;
     int failures = 0;
     RxLogTail tail;
 };
@@ -432,19 +432,29 @@ TEST_F(RxLogTailTest, PassesDecodesOnNewestFirst) {
     EXPECT_EQ(raw().size(), 3u);
 }
 
-TEST_F(RxLogTailTest, RepeatTheRegisterSuppressesIsMarkedBehindItsOwnLine) {
+TEST_F(RxLogTailTest, DecodeTheRegisterDoesNotReportIsMarkedBehindItsOwnLine) {
     writeFile(log, "marker\r\n");
     tail.tick();
-    test::Map65Decode repeat, fresh;
-    repeat.message = "CQ DL1ABC JO61";
-    fresh.message = "CQ K1JT FN20";
-    suppressed = {"DL1ABC"};
-    appendFile(log, test::map65Line30(repeat) + "\r\n" + test::map65Line30(fresh) + "\r\n");
+    judged = {{"DL1ABC", SpotDecision::Suppressed},
+              {"DL1XYZ", SpotDecision::OwnStation},
+              {"W5UN", SpotDecision::Doubtful},
+              {"G4ABC", SpotDecision::RegisterFull}};
+    std::string appended;
+    std::vector<std::string> expected;
+    for (const auto& [message, mark] :
+         std::vector<std::pair<std::string, std::string>>{{"CQ DL1ABC JO61", " (T<15)"},
+                                                          {"CQ K1JT FN20", ""},
+                                                          {"CQ DL1XYZ JO62", " (own station)"},
+                                                          {"CQ W5UN EM13", " (doubtful)"},
+                                                          {"CQ G4ABC IO91", " (register full)"}}) {
+        test::Map65Decode d;
+        d.message = message;
+        appended += test::map65Line30(d) + "\r\n";
+        expected.insert(expected.begin(), std::string(trimSpaces(test::map65Line30(d))) + mark);
+    }
+    appendFile(log, appended);
     tail.tick();
-    const auto shown = [](const test::Map65Decode& d) {
-        return std::string(trimSpaces(test::map65Line30(d)));
-    };
-    EXPECT_EQ(raw(), (std::vector<std::string>{shown(fresh), shown(repeat) + " (T<15)"}));
+    EXPECT_EQ(raw(), expected);
 }
 
 TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
