@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -81,6 +82,26 @@ TEST(WorkerThreadTest, GoingAwayDoesNotWaitForHeldUpWorkAndDropsItsResult) {
     workGone.get_future().wait();
     EXPECT_FALSE(events.pending());
     EXPECT_FALSE(doneRan);
+}
+
+TEST(WorkerThreadTest, GoingAwayWaitsForAResultBeingHandedBack) {
+    // The window's event queue goes with the owner: a result handed back
+    // while the owner goes would land in what is gone.
+    HeldCall handingBack;
+    auto worker = std::make_unique<WorkerThread>(
+        [&handingBack](const std::function<void()>&) { handingBack.wait(); });
+    worker->run([] {}, [] {});
+    handingBack.waitUntilHeld();
+    std::atomic<bool> gone = false;
+    std::thread owner([&worker, &gone] {
+        worker.reset();
+        gone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(gone) << "the owner went while its result was being handed back";
+    handingBack.release();
+    owner.join();
+    EXPECT_TRUE(gone);
 }
 
 TEST(WorkerThreadTest, AnAnswerWithinItsTimeIsGivenAndOneHeldUpIsNot) {
