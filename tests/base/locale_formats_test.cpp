@@ -49,6 +49,8 @@ TEST(LocaleFormats, TimeZonesGoWithTheirBracketsAndNoonTextsComeFromTheLocale) {
         {"t HH:mm:ss", evening, LocaleFormats::fixed(), "21:05:07"},
         {"HH:mm (s)", evening, LocaleFormats::fixed(), "21:05 (7)"},
         {"h:mm ap", evening, LocaleFormats::fixed(), "9:05 pm"},
+        {"HH:mm AP", evening, LocaleFormats::fixed(), "21:05 PM"}, // H counts 24 hours beside AP
+        {"h''mm AP", evening, LocaleFormats::fixed(), "9'05 PM"},  // '' stands for one quote
         {"AP h시 m분 s초 t", evening, ko, "오후 9시 5분 7초"},
         {"AP h시", morning, ko, "오전 9시"},
     };
