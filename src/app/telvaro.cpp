@@ -41,7 +41,7 @@ Telvaro::Telvaro(Environment environment)
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
       m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
-                    m_form.TBLog, m_trace, m_activity, m_env.clock),
+                    m_form.TBLog, m_trace, m_activity, m_env.clock, m_env.openLog),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},

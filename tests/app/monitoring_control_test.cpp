@@ -119,6 +119,22 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
     }
 }
 
+TEST_F(MonitoringTest, ACallsignStartsFromThreeCharacters) {
+    for (const auto& [callsign, starts] : {std::pair{"K1", false}, std::pair{"K1J", true},
+                                           std::pair{"4X", false}, std::pair{"4X1", true}}) {
+        h.dialogs.messages.clear();
+        h.form().TBCallsign.setText(callsign);
+        press();
+        EXPECT_EQ(h.form().Timer1.enabled(), starts) << callsign;
+        EXPECT_EQ(h.dialogs.messages, starts ? std::vector<std::string>{}
+                                             : std::vector<std::string>{kBadCallsignMessage})
+            << callsign;
+        if (starts) {
+            press(); // Stop, for the next
+        }
+    }
+}
+
 TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     std::filesystem::remove(h.logFile());
     std::filesystem::create_directory(h.logFile());

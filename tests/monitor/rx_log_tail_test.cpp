@@ -6,6 +6,7 @@
 #include "core_rig.h"
 #include "form/form.h"
 #include "held_file_system.h"
+#include "manual_timer_driver.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
 #include "platform/shared_read_file.h"
@@ -642,6 +643,44 @@ TEST_F(RxLogTailTest, ControlBytesAreTracedAndShownAsEscapes) {
     }
 }
 
+TEST(RxLogTailResume, AnEarlierRunsPlaceIsTakenUpOnlyInTheSameLogAndFile) {
+    enum class Identity { Same, NoneKept, Another };
+    struct Case {
+        const char* name;
+        bool sameLog;
+        Identity identity;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"the same log", true, Identity::Same, true},
+        {"the same log, kept where the system gave no identity", true, Identity::NoneKept, true},
+        {"another log", false, Identity::Same, false},
+        {"another file in the log's place", true, Identity::Another, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        writeFile(rig.log, "first\r\nsecond\r\n");
+        const std::string identity = SharedReadFile::open(rig.log)->status().identity;
+        RxLogTail::KeptPlace kept{c.sameLog ? rig.log : rig.dir.file("other.log"),
+                                  LogPlace("first", 0, 5),
+                                  c.identity == Identity::Same      ? identity
+                                  : c.identity == Identity::Another ? identity + "0"
+                                                                    : std::string()};
+        rig.tail.resumeFrom(kept);
+        // Kept again as it came, should the program end before its first look.
+        ASSERT_TRUE(rig.tail.keptPlace());
+        EXPECT_EQ(rig.tail.keptPlace()->path, kept.path);
+        EXPECT_EQ(rig.tail.keptPlace()->place.end(), 5u);
+
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(),
+                  c.resumed ? std::vector<std::string>{"second"} : std::vector<std::string>{});
+        EXPECT_EQ(rig.tail.lastLine(), "second");
+        EXPECT_EQ(rig.tail.keptPlace()->path, rig.log);
+    }
+}
+
 TEST_F(RxLogTailTest, NeverLeavesTheLogOpen) {
     auto logIsOpen = [this] {
 #ifdef _WIN32
@@ -832,12 +871,40 @@ TEST_F(HeldLogTailTest, ALookThatComesBackAfterStopIsSetAsideAndTakenUpAtTheNext
     EXPECT_EQ(rig.raw(), std::vector<std::string>{});
     EXPECT_EQ(rig.tail.lastLine(), "old");
     EXPECT_FALSE(rig.activity.looks().runningSince);
+    EXPECT_FALSE(rig.form.Timer1.enabled()) << "the look that came back started monitoring again";
 
     rig.form.Timer1.setEnabled(true); // Start
     rig.tail.tick();
     ASSERT_TRUE(events.runNext());
     EXPECT_EQ(rig.raw(), (std::vector<std::string>{"second", "first"}));
     EXPECT_EQ(rig.tail.lastLine(), "second");
+}
+
+TEST_F(HeldLogTailTest, ALookThatComesBackLateHasTheNextAWholeIntervalAfterIt) {
+    test::ManualTimerDriver timers(&rig.clock);
+    timers.attach(rig.form.Timer1);
+    const Connection looks = rig.form.Timer1.tick.connect([this] { rig.tail.tick(); });
+    writeFile(rig.log, "old\r\n");
+    timers.advance(15000);
+    ASSERT_TRUE(events.runNext());
+
+    fs.hold();
+    timers.advance(15000); // 30 s: the look is held up
+    ASSERT_TRUE(fs.waitForHeldCall());
+    timers.advance(20000); // the tick at 45 s finds it still held up
+    appendFile(rig.log, "new\r\n");
+    fs.release();
+    ASSERT_TRUE(events.runNext()); // back at 50 s, off the beat of the ticks
+    EXPECT_EQ(rig.raw(),
+              (std::vector<std::string>{"MAP65 log not answering - " + rig.log,
+                                        "MAP65 log answering again - " + rig.log, "new"}));
+
+    timers.advance(14999);
+    EXPECT_FALSE(rig.tail.looking()) << "the next look came before a whole interval";
+    timers.advance(1);
+    EXPECT_TRUE(rig.tail.looking()) << "the next look did not come a whole interval after";
+    ASSERT_TRUE(events.runNext());
+    EXPECT_EQ(fs.opens(), 3u);
 }
 
 } // namespace
