@@ -123,6 +123,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
     // The newest date line met before any line that needed a date.
     std::optional<std::chrono::year_month_day> newestDate;
     Look look;
+    look.replaced = !inPlace;
     std::optional<LogPlace> newest;
     std::string newestText;
     LogLine line;

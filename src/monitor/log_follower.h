@@ -50,6 +50,8 @@ public:
     struct Look {
         std::size_t handled = 0;
         std::size_t leftAsHistory = 0;
+        /** The log no longer held the place: MAP65 erased it, or another file took its name. */
+        bool replaced = false;
     };
 
     explicit LogFollower(ScanLimits limits = {}) : m_limits(limits) {}

@@ -65,6 +65,8 @@ public:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     RecordingSender sender;
+    /** Where the decodes are shared, once the settings turn that on. */
+    RecordingChannel channel;
     ScriptedRandom random;
     /** The spot service's host the program is built for; set it before start(). */
     std::string spotHost = "spots.example.org";
