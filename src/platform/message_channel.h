@@ -44,6 +44,16 @@ public:
     virtual void close() = 0;
     /** One datagram to the server. Raises std::system_error when the system refuses it. */
     virtual void send(const std::string& datagram) = 0;
+    /**
+     * The datagrams to the server, in their order, each one datagram.
+     * Raises std::system_error at the first the system refuses; those after
+     * it are not sent.
+     */
+    virtual void sendAll(const std::vector<std::string>& datagrams) {
+        for (const std::string& datagram : datagrams) {
+            send(datagram);
+        }
+    }
 
     using Received = std::function<void(const std::string& datagram)>;
     /** Told the error's description when the server's host said no one listens. */

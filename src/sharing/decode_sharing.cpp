@@ -115,19 +115,29 @@ void DecodeSharing::decodeTaken(const DecodeLine& decode) {
 }
 
 void DecodeSharing::lookEnded() {
+    if (m_taken.empty()) {
+        return;
+    }
+    std::vector<std::string> datagrams;
+    datagrams.reserve(m_taken.size() + 1);
     for (auto decode = m_taken.rbegin(); decode != m_taken.rend(); ++decode) {
         const Band band{dialOf(*decode), decode->mode, decode->submode};
         if (band != m_band) {
             m_band = band;
-            sendStatus();
+            datagrams.push_back(statusMessage());
         }
-        sendDecode(*decode, true);
+        datagrams.push_back(decodeMessage(*decode, true));
         if (m_shared.size() == kReplayLimit) {
             m_shared.pop_front();
         }
         m_shared.push_back(std::move(*decode));
     }
     m_taken.clear();
+    try {
+        m_channel.sendAll(datagrams);
+    } catch (const std::system_error& error) {
+        troubled(error.code().message());
+    }
 }
 
 void DecodeSharing::logReplaced() {
@@ -159,6 +169,10 @@ void DecodeSharing::send(const std::string& datagram) {
 }
 
 void DecodeSharing::sendStatus() {
+    send(statusMessage());
+}
+
+std::string DecodeSharing::statusMessage() const {
     const OwnStation own = m_own();
     wsjtx::Status status;
     status.dialHz = m_band.dialHz;
@@ -168,10 +182,10 @@ void DecodeSharing::sendStatus() {
     status.deCall = own.callsign;
     status.deGrid = own.locator;
     status.trPeriodSeconds = kPeriodSeconds;
-    send(wsjtx::encode(kId, m_schema, status));
+    return wsjtx::encode(kId, m_schema, status);
 }
 
-void DecodeSharing::sendDecode(const DecodeLine& decode, bool isNew) {
+std::string DecodeSharing::decodeMessage(const DecodeLine& decode, bool isNew) const {
     wsjtx::Decode message;
     message.isNew = isNew;
     message.msSinceMidnight = msSinceMidnight(*decode.heard);
@@ -182,7 +196,7 @@ void DecodeSharing::sendDecode(const DecodeLine& decode, bool isNew) {
     message.mode = decode.mode == "Q65" ? ":" : "#";
     message.message = decode.message;
     message.lowConfidence = decode.doubtful;
-    send(wsjtx::encode(kId, m_schema, message));
+    return wsjtx::encode(kId, m_schema, message);
 }
 
 void DecodeSharing::receive(const std::string& datagram) {
@@ -208,7 +222,7 @@ void DecodeSharing::receive(const std::string& datagram) {
                 std::size_t replayed = 0;
                 for (const DecodeLine& decode : m_shared) {
                     if (*decode.heard >= since) {
-                        sendDecode(decode, false);
+                        send(decodeMessage(decode, false));
                         ++replayed;
                     }
                 }

@@ -104,7 +104,8 @@ private:
     void shut();
     void send(const std::string& datagram);
     void sendStatus();
-    void sendDecode(const DecodeLine& decode, bool isNew);
+    std::string statusMessage() const;
+    std::string decodeMessage(const DecodeLine& decode, bool isNew) const;
     void receive(const std::string& datagram);
     void troubled(const std::string& description);
     void answering();
