@@ -11,6 +11,7 @@
 #include "program_process.h"
 #include "temp_dir.h"
 #include "trace_lines.h"
+#include "udp_daemon.h"
 #include "wsjtx_datagrams.h"
 
 #include <QProcess>
@@ -56,22 +57,6 @@ bool contains(const std::string& file, const std::string& text) {
     return std::filesystem::exists(file) && test::readFile(file).find(text) != std::string::npos;
 }
 
-/** Whether some socket of this network is bound to the UDP port, over IPv4 or IPv6. */
-bool udpPortBound(std::uint16_t port) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, ":%04X ", port);
-    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
-        std::ifstream in(table);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.find(hex) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 /** Joins the IPv4 multicast group on loopback beside udp_daemon, and keeps what it hears. */
 class GroupListener {
 public:
@@ -114,48 +99,6 @@ private:
     std::vector<std::string> m_heard;
 };
 
-/** udp_daemon, its output (its report lines and its debug lines) read as it comes. */
-class UdpDaemon {
-public:
-    explicit UdpDaemon(const QStringList& arguments) {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(TELVARO_UDP_DAEMON, arguments);
-    }
-    ~UdpDaemon() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    const std::string& output() {
-        m_process.waitForReadyRead(100);
-        m_output += m_process.readAll().toStdString();
-        return m_output;
-    }
-    /** Waits up to timeout for the output to hold text count times. */
-    bool waitFor(const std::string& text, std::chrono::milliseconds timeout, int count = 1) {
-        const auto until = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < until) {
-            if (occurrences(text) >= count) {
-                return true;
-            }
-        }
-        return occurrences(text) >= count;
-    }
-    int occurrences(const std::string& text) {
-        const std::string& all = output();
-        int found = 0;
-        for (std::size_t at = all.find(text); at != std::string::npos;
-             at = all.find(text, at + 1)) {
-            ++found;
-        }
-        return found;
-    }
-
-private:
-    QProcess m_process;
-    std::string m_output;
-};
-
 /** "10:04" as MAP65 writes the time now, and the line udp_daemon writes of a decode. */
 struct Now {
     int hhmm;
@@ -169,8 +112,7 @@ Now utcNow() {
 }
 
 std::string decodeDebugLine(const Now& now, int snr, const char* dt, int df, const char* mode) {
-    return "new: true t: " + now.qtime + " snr: " + std::to_string(snr) + " Dt: " + dt +
-           " Df: " + std::to_string(df) + " mode: \"" + mode + "\" Confidence: high On air: true";
+    return test::UdpDaemon::decodeLine(now.qtime, snr, dt, df, mode);
 }
 
 /**
@@ -178,7 +120,7 @@ std::string decodeDebugLine(const Now& now, int snr, const char* dt, int df, con
  * writes three decodes (two JT65, one Q65), erases its log and writes one
  * more, and Telvaro is asked to end. Returns the program's trace.
  */
-std::vector<std::string> runNight(UdpDaemon& daemon, const std::string& server,
+std::vector<std::string> runNight(test::UdpDaemon& daemon, const std::string& server,
                                   const std::function<void()>& afterEach = {}) {
     test::TempDir home;
     const std::string configHome = home.file("config");
@@ -258,12 +200,12 @@ TEST(SharingTest, UdpDaemonOnLoopbackSeesEveryDecodeAndTheClose) {
     } catch (const std::system_error& error) {
         GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
     }
-    UdpDaemon daemon({"-p", "2237"});
+    test::UdpDaemon daemon(TELVARO_UDP_DAEMON, {"-p", "2237"});
     ASSERT_TRUE(daemon.started());
-    for (int i = 0; i < 100 && !udpPortBound(kPort); ++i) {
+    for (int i = 0; i < 100 && !test::udpPortBound(kPort); ++i) {
         std::this_thread::sleep_for(50ms);
     }
-    ASSERT_TRUE(udpPortBound(kPort));
+    ASSERT_TRUE(test::udpPortBound(kPort));
     const std::vector<std::string> trace = runNight(daemon, "127.0.0.1");
     // udp_daemon says nothing of a Clear; the trace says where it went. The
     // Replay is the one udp_daemon sends a client it discovers.
@@ -282,12 +224,12 @@ TEST(SharingTest, UdpDaemonInAMulticastGroupSeesTheSameAndTheGroupHearsTheClear)
     } catch (const std::system_error& error) {
         GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
     }
-    UdpDaemon daemon({"-g", "239.255.0.1", "-p", "2237"});
+    test::UdpDaemon daemon(TELVARO_UDP_DAEMON, {"-g", "239.255.0.1", "-p", "2237"});
     ASSERT_TRUE(daemon.started());
-    for (int i = 0; i < 100 && !udpPortBound(kPort); ++i) {
+    for (int i = 0; i < 100 && !test::udpPortBound(kPort); ++i) {
         std::this_thread::sleep_for(50ms);
     }
-    ASSERT_TRUE(udpPortBound(kPort));
+    ASSERT_TRUE(test::udpPortBound(kPort));
     // Whoever else joined the group hears every message, as it was sent.
     GroupListener group("239.255.0.1");
     runNight(daemon, "239.255.0.1", [&group] { group.drain(); });
