@@ -55,7 +55,8 @@ std::string DecodeSharing::serverText(const MessageChannel::Server& server) {
 }
 
 void DecodeSharing::configure(const Options& options) {
-    if (options == m_options) {
+    // The same options again retry a socket that could not be had.
+    if (options == m_options && (m_open || !options.on)) {
         return;
     }
     shut();
@@ -133,11 +134,7 @@ void DecodeSharing::lookEnded() {
         m_shared.push_back(std::move(*decode));
     }
     m_taken.clear();
-    try {
-        m_channel.sendAll(datagrams);
-    } catch (const std::system_error& error) {
-        troubled(error.code().message());
-    }
+    sendAll(datagrams);
 }
 
 void DecodeSharing::logReplaced() {
@@ -163,6 +160,14 @@ void DecodeSharing::heartbeatTick() {
 void DecodeSharing::send(const std::string& datagram) {
     try {
         m_channel.send(datagram);
+    } catch (const std::system_error& error) {
+        troubled(error.code().message());
+    }
+}
+
+void DecodeSharing::sendAll(const std::vector<std::string>& datagrams) {
+    try {
+        m_channel.sendAll(datagrams);
     } catch (const std::system_error& error) {
         troubled(error.code().message());
     }
@@ -219,15 +224,16 @@ void DecodeSharing::receive(const std::string& datagram) {
                 m_schema = std::clamp(body.maxSchema, wsjtx::kFirstSchema, wsjtx::kMaxSchema);
             } else if constexpr (std::is_same_v<Body, wsjtx::Replay>) {
                 const UtcTime since = m_clock.utcNow() - kReplayWindow;
-                std::size_t replayed = 0;
+                std::vector<std::string> datagrams;
                 for (const DecodeLine& decode : m_shared) {
                     if (*decode.heard >= since) {
-                        send(decodeMessage(decode, false));
-                        ++replayed;
+                        datagrams.push_back(decodeMessage(decode, false));
                     }
                 }
-                m_trace.write("Sharing decodes: " + std::to_string(replayed) + " decodes replayed");
-                sendStatus();
+                m_trace.write("Sharing decodes: " + std::to_string(datagrams.size()) +
+                              " decodes replayed");
+                datagrams.push_back(statusMessage());
+                sendAll(datagrams);
             } else if constexpr (std::is_same_v<Body, wsjtx::HighlightCallsign>) {
                 if (body.background.valid && body.foreground.valid) {
                     m_highlights.set(body.callsign, {rgba(body.background), rgba(body.foreground)});

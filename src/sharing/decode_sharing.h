@@ -103,6 +103,8 @@ private:
     void open();
     void shut();
     void send(const std::string& datagram);
+    /** The datagrams in one go; the first the system refuses ends them. */
+    void sendAll(const std::vector<std::string>& datagrams);
     void sendStatus();
     std::string statusMessage() const;
     std::string decodeMessage(const DecodeLine& decode, bool isNew) const;

@@ -335,6 +335,11 @@ TEST_F(SharingFlowTest, ASocketThatCannotBeHadSaysNotAnsweringAndSendsNothing) {
     EXPECT_EQ(sharingField()->text, "Decodes shared with 127.0.0.1:2237 not answering");
     look(lines({decode("CQ DL1ABC JO61")}));
     EXPECT_TRUE(h.channel.sent.empty());
+    // The same options again, from the window: another try.
+    h.channel.failOpen = false;
+    h.app().setSharingOptions(h.app().sharingOptions());
+    EXPECT_TRUE(h.channel.opened);
+    EXPECT_EQ(sentSummary(), (V{"Heartbeat", "Status 0 JT65"}));
 }
 
 TEST_F(SharingFlowTest, AMulticastGroupWithItsTtlAndInterfacesComesFromTheSettings) {
