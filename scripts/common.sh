@@ -20,6 +20,7 @@ TELVARO_TEST_PACKAGES=(
     clang-format
     desktop-file-utils
     libfuse3-dev fuse3 # a file system whose calls hang, as a share whose server went away
+    wsjtx # udp_daemon and message_aggregator, the peers of the shared decodes
 )
 
 # What the Windows build of the core and its tests needs as well: the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telvaro.h"
 
+#include "app/sharing_settings.h"
 #include "app/stations_export.h"
 #include "base/text.h"
 #include "spots/spot_report.h"
@@ -12,6 +13,12 @@ Telvaro::Telvaro(Environment environment)
       m_activity(m_env.clock), m_dataFolder(m_env.appDataBase),
       m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
       m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats),
+      m_sharing(
+          *m_env.shareChannel, m_form.TimerShare, m_trace, m_activity, m_env.clock, m_highlights,
+          m_appVersion,
+          [this] {
+              return DecodeSharing::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
+          }),
       m_spotDispatch(
           [this] {
               return SpotDispatch::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
@@ -54,6 +61,22 @@ Telvaro::Telvaro(Environment environment)
     connectReactions();
 }
 
+void Telvaro::load() {
+    m_startUp.run();
+    // After the callsign and locator are in the window: the first Status names them.
+    m_sharing.configure(readSharingOptions(m_settings));
+}
+
+void Telvaro::windowClosing(const SavedState::Window& window) {
+    m_stateKeeper.save(window);
+    m_sharing.closing();
+}
+
+void Telvaro::setSharingOptions(const DecodeSharing::Options& options) {
+    storeSharingOptions(m_settings, options);
+    m_sharing.configure(options);
+}
+
 bool Telvaro::FormMonitoringPanel::offersStart() const {
     return m_form.CStart.caption() == kStartCaption;
 }
@@ -88,6 +111,12 @@ void Telvaro::connectReactions() {
     on(m_rxLogTail.looked, [this] { m_stateKeeper.save(); });
     on(m_form.TimerSpots.tick, [this] { m_stateKeeper.save(); });
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
+
+    on(m_form.TimerShare.tick, [this] { m_sharing.heartbeatTick(); });
+    m_connections.push_back(m_rxLogTail.logReplaced.connect([this] { m_sharing.logReplaced(); }));
+    m_connections.push_back(m_rxLogTail.decodeTaken.connect(
+        [this](const DecodeLine& decode) { m_sharing.decodeTaken(decode); }));
+    on(m_rxLogTail.looked, [this] { m_sharing.lookEnded(); });
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
     followTimer(m_form.TimerSpots, &Activity::nextSendIn);

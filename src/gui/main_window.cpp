@@ -5,6 +5,7 @@
 #include "gui/caption_fit.h"
 #include "gui/form_binding.h"
 #include "gui/local_text.h"
+#include "gui/sharing_dialog.h"
 #include "gui/station_map.h"
 #include "gui/stations_view.h"
 #include "gui/status_view.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
@@ -114,6 +116,7 @@ MainWindow::MainWindow(Telvaro& telvaro)
         telvaro.stations(),
         [this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); }, this);
     m_stationsView->setObjectName(QStringLiteral("stationsView"));
+    m_stationsView->showHighlights(telvaro.highlights());
     m_stationsView->hide();
     m_map = new StationMap(
         telvaro.stations(), [&telvaro] { return telvaro.utcNow(); }, this);
@@ -143,6 +146,15 @@ MainWindow::MainWindow(Telvaro& telvaro)
     connect(&m_mapAgeing, &QTimer::timeout, m_map, qOverload<>(&QWidget::update));
     m_mapAgeing.start(kMapAgeingMs);
 
+    // Beside the other options, built here so the form's own controls stay
+    // where it draws them; Alt+H reaches it, outside the form's tab order.
+    m_sharing = new QPushButton(QStringLiteral("S&haring..."), m_ui->Frame1);
+    m_sharing->setObjectName(QStringLiteral("CBSharing"));
+    m_sharing->setToolTip(QStringLiteral(
+        "Share the decodes with GridTracker, JTAlert or a logger (WSJT-X's UDP protocol)"));
+    m_sharing->setFocusPolicy(Qt::ClickFocus);
+    connect(m_sharing, &QPushButton::clicked, this, &MainWindow::editSharing);
+
     m_status = new StatusView(this);
     m_status->setObjectName(QStringLiteral("statusLine"));
     showStatus();
@@ -166,6 +178,7 @@ void MainWindow::focusFirstControl() {
 
 void MainWindow::setCaptionFont(const QFont& font) {
     fitCaptions(*this, font);
+    placeSharingButton();
     updateMinimumSize();
     // Opens at the form's own size; it may shrink from there.
     if (!m_sized) {
@@ -255,6 +268,30 @@ void MainWindow::showStatus() {
     const StatusLine line = m_telvaro.statusLine();
     m_status->display(line);
     markStartButton(line.state.severity);
+    if (line.details.size() != m_statusFields) {
+        // The status line grew or shrank by a field: the panes make room.
+        m_statusFields = line.details.size();
+        updateMinimumSize();
+        resize(size().expandedTo(minimumSize()));
+        placeGrowingParts();
+    }
+}
+
+void MainWindow::placeSharingButton() {
+    constexpr int kGap = 8;
+    const QRect trace = m_ui->CBTrace->geometry();
+    const QSize size = m_sharing->sizeHint().boundedTo({trace.left(), trace.height() + 4});
+    m_sharing->setGeometry(trace.left() - kGap - size.width(),
+                           trace.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+void MainWindow::editSharing() {
+    auto* dialog = new SharingDialog(m_telvaro.sharingOptions(), this);
+    dialog->setObjectName(QStringLiteral("sharingDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m_telvaro.setSharingOptions(dialog->options()); });
+    dialog->open();
 }
 
 void MainWindow::markStartButton(Severity severity) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPushButton;
 class QTabBar;
 
 #include <memory>
@@ -93,6 +94,10 @@ private:
     void placeGrowingParts();
     /** Brings the table and the map up to the stations. */
     void showStations();
+    /** The options of sharing the decodes, in a dialog of their own. */
+    void editSharing();
+    /** Puts the sharing button in the options' frame, left of "Write tracefile". */
+    void placeSharingButton();
 
     Telvaro& m_telvaro;
     std::unique_ptr<Ui::MainWindow> m_ui;
@@ -101,6 +106,9 @@ private:
     QTabBar* m_views = nullptr;
     StationsView* m_stationsView = nullptr;
     StationMap* m_map = nullptr;
+    QPushButton* m_sharing = nullptr;
+    /** How many fields the status line shows: one more while the decodes are shared. */
+    std::size_t m_statusFields = 0;
     QTimer m_countdown;
     /** Runs once the event that changed the stations has ended. */
     QTimer m_stationsChanged;

@@ -19,6 +19,10 @@
 
 namespace telvaro {
 
+void StationsView::showHighlights(const CallHighlights& highlights) {
+    m_model->showHighlights(highlights);
+}
+
 StationsView::StationsView(const Stations& stations, Export exportRows, QWidget* parent)
     : QWidget(parent), m_model(new StationsTableModel(stations, this)),
       m_filter(new StationsFilter(this)), m_filterBox(new QLineEdit(this)),

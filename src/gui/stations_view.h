@@ -13,6 +13,7 @@ class QTableView;
 
 namespace telvaro {
 
+class CallHighlights;
 class Stations;
 class StationsFilter;
 class StationsTableModel;
@@ -32,6 +33,8 @@ public:
     /** The stations must outlive the view. */
     StationsView(const Stations& stations, Export exportRows, QWidget* parent = nullptr);
 
+    /** Draws the rows in the colours asked for their callsigns; they must outlive the view. */
+    void showHighlights(const CallHighlights& highlights);
     /** Brings the table up to the stations, keeping sort, selection and the rows in sight. */
     void refresh();
     /** Selects the station and shows its row, clearing the filter if it hides it. */

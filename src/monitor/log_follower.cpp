@@ -140,6 +140,7 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
     DateLookup dates(log, m_knownDate, m_limits, unreadable);
     // The dates of the newest date line met before any line that needed a date.
     std::optional<LogDates> newestDates;
+    look.replaced = !inPlace;
     std::optional<LogPlace> newest;
     std::string newestText;
     LogLine line;

@@ -53,6 +53,8 @@ public:
         std::size_t leftAsHistory = 0;
         /** The "UTC Date:" lines met that give no date, each once, newest first. */
         std::vector<std::string> unreadableDates;
+        /** The log no longer held the place: MAP65 erased it, or another file took its name. */
+        bool replaced = false;
     };
 
     explicit LogFollower(ScanLimits limits = {}) : m_limits(limits) {}

@@ -7,6 +7,7 @@
 #include "monitor/month_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -285,6 +286,90 @@ std::optional<LogDates> map65DateLine(std::string_view line) {
         return std::nullopt;
     }
     return datesOf(trimSpaces(line.substr(kHeader.size())));
+}
+
+namespace {
+
+constexpr std::size_t kJt65MessageLength = 22;
+constexpr std::size_t kQ65MessageLength = 28;
+
+std::size_t messageLengthOf(const LineForm& form) {
+    return form.submodeMark ? kQ65MessageLength : kJt65MessageLength;
+}
+
+/** JT65's submode: the letter after the "#" that MAP65 writes behind the message. */
+std::string jt65Submode(std::string_view afterMessage) {
+    const std::size_t mark = afterMessage.find('#');
+    if (mark == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = trimSpaces(afterMessage.substr(mark + 1));
+    if (rest.empty() || rest.front() < 'A' || rest.front() > 'E') {
+        return {};
+    }
+    return std::string(1, rest.front());
+}
+
+template <typename Number> std::optional<Number> numberIn(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+bool isDoubtfulDecode(std::string_view line) {
+    const LineForm* form = lineFormOf(line);
+    if (form == nullptr || form->submodeMark) {
+        return false;
+    }
+    const std::string_view message = fieldAt(line, form->layout->messageColumn, kJt65MessageLength);
+    return message.size() == kJt65MessageLength && message.back() == '?';
+}
+
+std::optional<DecodeLine> readDecodeLine(std::string_view line) {
+    const LineForm* form = lineFormOf(line);
+    const std::optional<int> utcSecond = map65LineUtcSecond(line);
+    if (form == nullptr || !utcSecond) {
+        return std::nullopt;
+    }
+    const Layout& layout = *form->layout;
+    const std::string_view frequency = trimSpaces(fieldAt(line, 1, 8));
+    const std::string_view df = trimSpaces(fieldAt(line, 10, 4));
+    const std::string_view snr = trimSpaces(fieldAt(line, layout.snrColumn, 3));
+    const std::string_view dt = trimSpaces(fieldAt(line, layout.extraColumn, 4));
+    if (!isFrequency(frequency) || !isWholeNumber(df) || !isWholeNumber(snr) || !isOneDecimal(dt)) {
+        return std::nullopt;
+    }
+    const std::size_t messageLength = messageLengthOf(*form);
+    std::string_view message = fieldAt(line, layout.messageColumn, messageLength);
+    const bool doubtful = isDoubtfulDecode(line);
+    if (doubtful) {
+        message.remove_suffix(1);
+    }
+    message = trimSpaces(message);
+    if (message.empty()) {
+        return std::nullopt;
+    }
+    std::string hertz(frequency);
+    std::erase(hertz, '.');
+    DecodeLine decode;
+    decode.frequencyHz = *numberIn<std::int64_t>(hertz) * 1000;
+    decode.df = *numberIn<int>(df);
+    decode.snr = *numberIn<int>(snr);
+    // Fortran may write ".4" for 0.4 and "-.4" for -0.4; from_chars reads both.
+    decode.dt = *numberIn<double>(dt);
+    decode.utcSecond = *utcSecond;
+    decode.mode = form->mode;
+    decode.submode = form->submodeMark
+                         ? std::string(1, line[kSubmodeMarkColumn + 1])
+                         : jt65Submode(line.substr(layout.messageColumn - 1 + messageLength));
+    decode.message = std::string(message);
+    decode.doubtful = doubtful;
+    return decode;
 }
 
 } // namespace telvaro

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/decode.h"
+#include "core/decode_line.h"
 #include "core/freshness.h"
 
 #include <optional>
@@ -55,5 +56,22 @@ std::optional<int> map65LineUtcSecond(std::string_view line);
  * read; nothing for a line that is no date line.
  */
 std::optional<LogDates> map65DateLine(std::string_view line);
+
+/**
+ * Any decode line of the layouts above, whatever its message, with its
+ * numbers as MAP65 writes them and a time; nothing for any other line. The
+ * JT65 message is the field's first 22 characters, the Q65 one its 28.
+ * heard is left empty: only the log around the line tells its date.
+ */
+std::optional<DecodeLine> readDecodeLine(std::string_view line);
+
+/**
+ * Whether MAP65 marked the decode as doubtful: a JT65 decode of its deep
+ * search whose quality was low, marked by a "?" in the last (22nd)
+ * character of the message field. Q65 has no such mark: the "q" and digit
+ * after its ": A" name the decoder's stage (AP, averaging) that found the
+ * decode, and a decode of any stage has passed Q65's CRC.
+ */
+bool isDoubtfulDecode(std::string_view line);
 
 } // namespace telvaro

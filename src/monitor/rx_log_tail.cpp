@@ -169,6 +169,9 @@ void RxLogTail::finish(Look& look) {
         m_missing.reset();
     }
     m_resume.reset();
+    if (look.counts.replaced) {
+        logReplaced();
+    }
     try {
         for (const Look::Line& line : look.lines) {
             handle({line.text, line.begin, line.length}, line.heard);
@@ -236,6 +239,10 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     }
     if (line.textTruncated()) {
         return; // far longer than any decode
+    }
+    if (auto decodeLine = readDecodeLine(line.text)) {
+        decodeLine->heard = heard;
+        decodeTaken(*decodeLine);
     }
     if (auto decode = parseRxLine(line.text)) {
         decode->heard = heard;

@@ -3,6 +3,7 @@
 
 #include "base/signal.h"
 #include "core/decode.h"
+#include "core/decode_line.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
 #include "platform/background.h"
@@ -85,6 +86,14 @@ public:
      * lines handled, or the log found missing or unreadable.
      */
     Signal<> looked;
+    /** Raised for each decode line a look takes up, whatever its message, with when it was heard.
+     */
+    Signal<const DecodeLine&> decodeTaken;
+    /**
+     * Raised when a look finds the log no longer holds its place (MAP65
+     * erased it, or another file took its name), before its lines are handled.
+     */
+    Signal<> logReplaced;
 
     /** The reader's place as an earlier or later run can take it up. */
     struct KeptPlace {

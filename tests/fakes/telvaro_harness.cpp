@@ -41,9 +41,11 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     env.pathCase = pathCase;
     env.background = background;
     env.openLog = openLog;
+    env.shareChannel = otherChannel != nullptr ? otherChannel : &channel;
     m_app = std::make_unique<Telvaro>(std::move(env));
     timers.attach(m_app->form().Timer1);
     timers.attach(m_app->form().TimerSpots);
+    timers.attach(m_app->form().TimerShare);
     m_app->load();
     return *m_app;
 }

@@ -65,6 +65,10 @@ public:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     RecordingSender sender;
+    /** Where the decodes are shared, once the settings turn that on. */
+    RecordingChannel channel;
+    /** Another channel to share them through (a real socket), set before start(). */
+    MessageChannel* otherChannel = nullptr;
     ScriptedRandom random;
     /** The spot service's host the program is built for; set it before start(). */
     std::string spotHost = "spots.example.org";

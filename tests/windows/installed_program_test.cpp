@@ -10,8 +10,10 @@
 // leaves it. The installer comes from scripts/package-windows --localtest,
 // named by TELVARO_WINDOWS_SETUP.
 
+#include "map65_lines.h"
 #include "private_network.h"
 #include "temp_dir.h"
+#include "udp_daemon.h"
 #include "udp_receiver.h"
 
 #include "platform/datagram_sender.h"
@@ -446,6 +448,63 @@ TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
         run->program.waitForFinished();
         run->prefix->waitIdle();
     }
+}
+
+TEST_F(InstalledProgramTest, SharesItsDecodesWithUdpDaemonAsTheLinuxProgramDoes) {
+    ASSERT_TRUE(fs::exists(installedProgram()));
+    // WSJT-X's reference server, on this machine's side of the test's network.
+    test::UdpDaemon daemon(TELVARO_UDP_DAEMON, {"-p", "2237"});
+    ASSERT_TRUE(daemon.started());
+    ASSERT_TRUE(waitFor([] { return test::udpPortBound(2237); }, 5s));
+
+    const fs::path dir = fs::path(TELVARO_WINE_WORK) / "sharing";
+    fs::remove_all(dir);
+    fs::copy(s_machine->dir(), dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    WinePrefix prefix(dir);
+    const fs::path log = prefix.driveC() / "map65" / "map65_rx.log";
+    fs::create_directories(log.parent_path());
+    test::writeFile(log.string(),
+                    test::map65Line30({144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}) + "\r\n");
+    const fs::path data = prefix.appData() / "Telvaro";
+    fs::create_directories(data);
+    test::writeFile((data / "config.ini").string(),
+                    "[OPTIONS]\r\nMonitorOnStarup=1\r\nTrace=1\r\nMyStationId=DL1XYZ\r\n"
+                    "MyLocator=JO62QM\r\nRxLog=C:\\MAP65\\MAP65_RX.LOG\r\nShareDecodes=1\r\n"
+                    "ShareServer=127.0.0.1\r\nSharePort=2237\r\n");
+    QProcess program;
+    prefix.start(program, {QString::fromStdString("C:\\Program Files\\Telvaro\\telvaro.exe")});
+    const auto trace = [&] { return test::readFile((data / "Trace.txt").string()); };
+    ASSERT_TRUE(
+        waitFor([&] { return trace().find("Monitoring started") != std::string::npos; }, 120s));
+    const auto started = Clock::now();
+    EXPECT_TRUE(daemon.waitFor("Discovered WSJT-X instance: Telvaro(", 30s)) << daemon.output();
+    EXPECT_NE(daemon.output().find(") v" TELVARO_VERSION), std::string::npos) << daemon.output();
+
+    // Halfway between the first look, which finds the place, and the next.
+    std::this_thread::sleep_until(started + 22500ms);
+    const int minute = utcMinuteOfDay();
+    char qtime[32];
+    std::snprintf(qtime, sizeof qtime, "QTime(\"%02d:%02d:00.000\")", minute / 60 % 24,
+                  minute % 60);
+    test::Map65Decode jt65{144.118,         -23, 0.4, 45, -21, minute / 60 * 100 + minute % 60,
+                           "CQ DL1ABC JO61"};
+    test::Map65Decode q65{144.150, -5, 0.7, 0, -19, jt65.utc, "DL1ABC SM5XYZ JP80 R-19"};
+    test::appendFile(log.string(),
+                     test::map65Line30(jt65) + "\r\n" + test::map65LineQ65(q65) + "\r\n");
+    EXPECT_TRUE(daemon.waitFor("Decoded DL1ABC SM5XYZ JP80 R-19", 45s)) << daemon.output();
+    const std::string out = daemon.output();
+    const std::size_t first = out.find(test::UdpDaemon::decodeLine(qtime, -21, "0.4", 118000, "#"));
+    EXPECT_NE(first, std::string::npos) << out;
+    const std::size_t second =
+        out.find(test::UdpDaemon::decodeLine(qtime, -19, "0.7", 150000, ":"), first);
+    EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("Decoded CQ DL1ABC JO61"), std::string::npos) << out;
+    EXPECT_NE(out.find("Mode changed to Q65A"), std::string::npos) << out;
+    EXPECT_EQ(daemon.occurrences("Decoded "), 2) << out;
+
+    program.kill();
+    program.waitForFinished();
+    prefix.waitIdle();
 }
 
 TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
