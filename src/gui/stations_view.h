@@ -32,7 +32,10 @@ public:
     /** The stations must outlive the view. */
     StationsView(const Stations& stations, Export exportRows, QWidget* parent = nullptr);
 
-    /** Brings the table up to the stations, keeping sort, selection and the rows in sight. */
+    /**
+     * Brings the table up to the stations, keeping sort, selection and the
+     * rows in sight, and sizes its columns to what they show now.
+     */
     void refresh();
     /** Selects the station and shows its row, clearing the filter if it hides it. */
     void selectStation(std::size_t index);
@@ -43,6 +46,8 @@ public:
 
 private:
     void copySelection() const;
+    /** Sizes the columns to what they show now. */
+    void fitColumns();
 
     StationsTableModel* m_model;
     StationsFilter* m_filter;

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -134,6 +135,52 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
     EXPECT_FALSE(pane("TBSpots")->isVisible());
+}
+
+/** Whether the table shows the cell's text whole, with the margins its items keep. */
+bool showsWhole(QTableView* table, int row, int column) {
+    const QString text = table->model()->index(row, column).data().toString();
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+TEST_F(StationsViewTest, ColumnsFitTheirTextWheneverRowsChangeRestoredRowsIncluded) {
+    hearThreeStations();
+    h.timers.advance(60000); // all three reported
+    window.reset();
+    h.kill();
+
+    // A restart brings the stations back with their callsigns and report
+    // times only; then they are heard again, in two modes, from afar.
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->show();
+    showTab(1);
+    QApplication::processEvents();
+    ASSERT_EQ(table()->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 5), "");
+    test::Map65Decode q65;
+    q65.message = "CQ W5UN EM13";
+    q65.utc = 1004;
+    q65.frequencyMHz = 1296.118;
+    hear(map65LogLine("CQ DL1ABC JO61", 1004, -23) + test::map65LineQ65(q65) + "\r\n" +
+         map65LogLine("CQ W5UN EM13", 1004, -18) + map65LogLine("CQ VK2ABC QF56", 1004, -9));
+    ASSERT_EQ(table()->model()->rowCount(), 4);
+    ASSERT_EQ(cell(1, 6), "JT65 Q65") << cell(1, 1).toStdString();
+    const int report = table()->model()->columnCount() - 1;
+    for (int row = 0; row < table()->model()->rowCount(); ++row) {
+        for (int column = 0; column < report; ++column) {
+            EXPECT_TRUE(showsWhole(table(), row, column))
+                << cell(row, 1).toStdString() << ": " << cell(row, column).toStdString();
+        }
+        // The report takes the room left; its whole text shows on hovering.
+        const QModelIndex last = table()->model()->index(row, report);
+        EXPECT_EQ(last.data(Qt::ToolTipRole).toString(), last.data().toString());
+    }
+    const QHeaderView* header = table()->horizontalHeader();
+    EXPECT_EQ(header->sectionViewportPosition(report) + header->sectionSize(report),
+              header->viewport()->width());
 }
 
 TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
