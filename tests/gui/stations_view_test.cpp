@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "full_disk.h"
+#include "gui/station_map.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 
@@ -372,6 +373,63 @@ TEST_F(StationsViewTest, AFileThatCannotBeWrittenIsSaidSoAndLeftWhole) {
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
     EXPECT_EQ(h.dialogs.messages.size(), 1u);
     EXPECT_EQ(test::readFile(path), "kept\n");
+}
+
+/** A palette as dark desktops set it (Fusion's own colours, as qt6ct's darker scheme). */
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    return dark;
+}
+
+/** How far apart two colours are to the eye, roughly: their lightness. */
+int lightnessApart(const QColor& a, const QColor& b) {
+    return std::abs(a.lightness() - b.lightness());
+}
+
+TEST_F(StationsViewTest, TheMapFollowsThePaletteDarkOnADarkDesktop) {
+    window->resize(window->size() + QSize(500, 400));
+    showTab(2);
+    hearThreeStations();
+    auto* map = get<StationMap>("stationsMap");
+    const QPalette before = QApplication::palette();
+    const auto drawn = [map](double lon, double lat) {
+        const QImage image = map->grab().toImage();
+        const QPointF at = StationMap::place({lat, lon}, QRectF(map->rect()));
+        return image.pixelColor((at * image.devicePixelRatio()).toPoint());
+    };
+    // The Pacific at 2 N, 125 W; the Sahara at 22 N, 15 E; W5UN's dot in EM13.
+    const auto sea = [&] { return drawn(-125, 2); };
+    const auto land = [&] { return drawn(15, 22); };
+    const auto dot = [&] { return drawn(-97, 33.5); };
+
+    EXPECT_GT(sea().lightness(), 190) << sea().name().toStdString();
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    EXPECT_LT(sea().lightness(), 60) << sea().name().toStdString();
+    EXPECT_LT(land().lightness(), 90) << land().name().toStdString();
+    // Land tells from sea, a dot from both, and the names and lines from the sea.
+    EXPECT_GE(lightnessApart(land(), sea()), 15);
+    EXPECT_GT(dot().red(), 200) << dot().name().toStdString();
+    const MapColours& colours = map->colours();
+    const auto onSea = [&](const QColor& c) {
+        const double a = c.alphaF();
+        return QColor::fromRgbF(c.redF() * a + colours.sea.redF() * (1 - a),
+                                c.greenF() * a + colours.sea.greenF() * (1 - a),
+                                c.blueF() * a + colours.sea.blueF() * (1 - a));
+    };
+    EXPECT_GE(lightnessApart(onSea(colours.fieldName), colours.sea), 90);
+    EXPECT_GE(lightnessApart(onSea(colours.grid), colours.sea), 25);
+
+    // And back to a light map with the desktop's palette.
+    QApplication::setPalette(before);
+    QApplication::processEvents();
+    EXPECT_GT(sea().lightness(), 190) << sea().name().toStdString();
 }
 
 TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
