@@ -889,7 +889,7 @@ TEST_F(MainWindowTest, FileChooserConfirmedStoresThePathAndCancelledChangesNothi
     h.dialogs.chosenFile = h.logFile();
     click(button("CBFicWsjtX"));
     ASSERT_EQ(h.dialogs.fileRequests.size(), 1u);
-    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.homeFolder());
+    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.documentsFolder());
     EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
     EXPECT_EQ(box("TBRxLog")->text(), QString::fromStdString(h.logFile()));
     EXPECT_EQ(h.stored(Setting::RxLog), h.logFile());

@@ -334,6 +334,8 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     EXPECT_EQ(h.dialogs.saveRequests[0].suggestedName, "stations-2026-03-03.csv");
     EXPECT_EQ(h.dialogs.saveRequests[0].filterDescription, "CSV files (*.csv)");
     EXPECT_EQ(h.dialogs.saveRequests[0].defaultSuffix, "csv");
+    // Documents first, as Windows programs suggest.
+    EXPECT_EQ(h.dialogs.saveRequests[0].initialFolder, h.documentsFolder());
     EXPECT_TRUE(h.dialogs.messages.empty());
     EXPECT_EQ(test::readFile(path),
               "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,decodes,"
@@ -348,6 +350,9 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     // The filter narrows what is written to what the table shows.
     QTest::keyClicks(get<QLineEdit>("stationsFilter"), "W5");
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    // Then the folder used last.
+    ASSERT_EQ(h.dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(h.dialogs.saveRequests[1].initialFolder, h.dir.path().string());
     EXPECT_EQ(test::readFile(path).substr(test::readFile(path).find("\r\n") + 2),
               "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
               "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
