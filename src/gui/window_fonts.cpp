@@ -26,6 +26,18 @@ QStringList classicFamilies(const QFont& systemFont) {
             systemFont.family()};
 }
 
+/**
+ * Windows' own user interface fonts after the system's, and Arial's clone,
+ * so that a system font that is only a name (Wine's "MS Shell Dlg" without
+ * Wine's own fonts, say) never falls back to a serif face.
+ */
+QStringList windowsFamilies(const QFont& systemFont) {
+    QStringList families{systemFont.family(), QStringLiteral("Segoe UI"), QStringLiteral("Tahoma"),
+                         QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+    families.removeDuplicates();
+    return families;
+}
+
 QFont sized(const QFont& systemFont, const QStringList& families) {
     QFont font = systemFont;
     font.setFamilies(families);
@@ -36,15 +48,15 @@ QFont sized(const QFont& systemFont, const QStringList& families) {
 } // namespace
 
 QFont windowFont(FontRules rules, const QFont& systemFont) {
-    return sized(systemFont, rules == FontRules::Windows ? QStringList{systemFont.family()}
+    return sized(systemFont, rules == FontRules::Windows ? windowsFamilies(systemFont)
                                                          : classicFamilies(systemFont));
 }
 
 QFont msSansSerifFont(FontRules rules, const QFont& systemFont) {
-    return sized(systemFont,
-                 rules == FontRules::Windows
-                     ? QStringList{QStringLiteral("Microsoft Sans Serif"), systemFont.family()}
-                     : classicFamilies(systemFont));
+    return sized(systemFont, rules == FontRules::Windows
+                                 ? QStringList{QStringLiteral("Microsoft Sans Serif")} +
+                                       windowsFamilies(systemFont)
+                                 : classicFamilies(systemFont));
 }
 
 } // namespace telvaro

@@ -16,14 +16,24 @@ QFont segoeUi() {
 
 TEST(WindowFonts, WindowsGetsItsMessageFontAndTheScalableTwinOfMsSansSerif) {
     const QFont window = windowFont(FontRules::Windows, segoeUi());
-    EXPECT_EQ(window.families(), QStringList{"Segoe UI"});
+    EXPECT_EQ(window.families(), (QStringList{"Segoe UI", "Tahoma", "Arial", "Liberation Sans"}));
     EXPECT_DOUBLE_EQ(window.pointSizeF(), 8.25);
 
     // "MS Sans Serif" is a bitmap font on Windows, without a bold of its own:
     // never asked for there.
     const QFont named = msSansSerifFont(FontRules::Windows, segoeUi());
-    EXPECT_EQ(named.families(), (QStringList{"Microsoft Sans Serif", "Segoe UI"}));
+    EXPECT_EQ(named.families(), (QStringList{"Microsoft Sans Serif", "Segoe UI", "Tahoma", "Arial",
+                                             "Liberation Sans"}));
     EXPECT_DOUBLE_EQ(named.pointSizeF(), 8.25);
+
+    // Where the system's font is another (Wine's Tahoma), it comes first,
+    // and Windows' own sans-serif faces stand behind it.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    EXPECT_EQ(windowFont(FontRules::Windows, tahoma).families(),
+              (QStringList{"Tahoma", "Segoe UI", "Arial", "Liberation Sans"}));
+    EXPECT_EQ(
+        msSansSerifFont(FontRules::Windows, tahoma).families(),
+        (QStringList{"Microsoft Sans Serif", "Tahoma", "Segoe UI", "Arial", "Liberation Sans"}));
 }
 
 TEST(WindowFonts, ElsewhereTheClassicFaceOrOneOfItsMetricsThenTheDesktopsFont) {
