@@ -46,6 +46,7 @@ TELVARO_WINDOWS_APP_PACKAGES=(
     "${TELVARO_WINDOWS_PACKAGES[@]}"
     "${TELVARO_QT_BUILD_PACKAGES[@]}"
     nsis xvfb x11-utils xdotool
+    git # the sources of an older build, whose installer the upgrade test installs first
 )
 
 # Installs the given Debian packages when any is missing. As root it runs

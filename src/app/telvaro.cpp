@@ -46,7 +46,8 @@ Telvaro::Telvaro(Environment environment)
           m_settings, m_trace, m_env.localText, [this] { return m_startUp.loading(); },
           m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
-                      m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
+                      m_env.programFolder, m_env.documentsFolder, m_env.defaultRxLog,
+                      m_env.spotHost, m_env.pathSeparator),
       m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
                     m_form.TBLog, m_trace, m_activity, m_env.clock, m_env.openLog),
       m_startUp(
@@ -176,8 +177,12 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
 }
 
 void Telvaro::exportStations(const std::vector<std::size_t>& rows) {
-    ::telvaro::exportStations(m_env.dialogs, m_stations, rows, m_env.homeFolder,
-                              m_env.clock.utcNow());
+    const auto written = ::telvaro::exportStations(
+        m_env.dialogs, m_stations, rows,
+        m_exportFolder.empty() ? m_env.documentsFolder : m_exportFolder, m_env.clock.utcNow());
+    if (written) {
+        m_exportFolder = folderOfPath(*written, m_env.pathSeparator);
+    }
 }
 
 std::string Telvaro::spotsLabel() const {

@@ -51,8 +51,11 @@ struct Environment {
     std::string appDataBase = userAppDataBase();
     /** The folder that holds the program: the current folder after a file choice. */
     std::string programFolder{};
-    /** The user's home folder: where the file chooser starts without a log. */
-    std::string homeFolder{};
+    /**
+     * The user's documents folder: where the file chooser starts without a
+     * log's folder to start in, and where Export... first suggests.
+     */
+    std::string documentsFolder{};
     std::string spotHost{};
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;
@@ -157,6 +160,8 @@ private:
     RxLogTail m_rxLogTail;
     SettingsReactions m_settingsReactions;
     WindowActions m_windowActions;
+    /** The folder Export... wrote to last in this run; empty before. */
+    std::string m_exportFolder;
     StateKeeper m_stateKeeper;
     StartUp m_startUp;
     // Last, so that every connection ends before the parts it joins.

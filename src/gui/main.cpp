@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <csignal>
 
@@ -49,7 +50,11 @@ int main(int argc, char* argv[]) {
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
         telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
-    environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
+    // Documents, as Windows programs start their file dialogs; the home
+    // folder where a desktop has no documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = telvaro::toLocal8Bit(
+        QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
     environment.background = &logReader;
     environment.shareChannel = &shareChannel;

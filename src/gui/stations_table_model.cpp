@@ -157,6 +157,9 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
         return display(s, index.column());
     case kSortRole:
         return sortKey(s, index.column());
+    case Qt::ToolTipRole:
+        // The report's column takes the room the others leave, so it may be cut.
+        return index.column() == Report ? QVariant(reportText(s)) : QVariant();
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case Km:

@@ -35,9 +35,9 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     Environment env{clock, dialogs, shell, *m_sender, random, *localText};
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
-    env.homeFolder = homeFolder();
+    env.documentsFolder = documentsFolder();
     env.spotHost = spotHost;
-    env.defaultRxLog = "/opt/MAP65/map65_rx.log";
+    env.defaultRxLog = defaultRxLog;
     env.pathCase = pathCase;
     env.background = background;
     env.openLog = openLog;

@@ -8,7 +8,8 @@
 // Everything runs in a network namespace of the test's own, so the spot
 // service's port is free whatever holds it on this machine, and nothing
 // leaves it. The installer comes from scripts/package-windows --localtest,
-// named by TELVARO_WINDOWS_SETUP.
+// named by TELVARO_WINDOWS_SETUP; the older build's installer it upgrades by
+// TELVARO_WINDOWS_OLDER_SETUP.
 
 #include "map65_lines.h"
 #include "private_network.h"
@@ -25,7 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -92,6 +95,73 @@ template <typename Done> bool waitFor(Done done, std::chrono::milliseconds timeo
         std::this_thread::sleep_for(100ms);
     }
     return true;
+}
+
+/**
+ * The manifest that Windows reads from a program as it starts it: resource 1
+ * of type RT_MANIFEST (24) in the resource section of its PE file. Empty
+ * when there is none.
+ */
+std::string programManifest(const std::string& exe) {
+    const auto read = [&exe](std::size_t at, std::size_t size) -> std::uint64_t {
+        std::uint64_t value = 0;
+        if (at + size <= exe.size()) {
+            std::memcpy(&value, exe.data() + at, size); // PE files are little-endian, as x86
+        }
+        return value;
+    };
+    const std::size_t pe = read(0x3c, 4);
+    if (exe.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
+        return {};
+    }
+    const std::size_t sections = read(pe + 6, 2);
+    const std::size_t optional = pe + 24;
+    const std::size_t optionalSize = read(pe + 20, 2);
+    // The data directories: the resource table is the third.
+    const std::size_t directories = optional + (read(optional, 2) == 0x20b ? 112 : 96);
+    const std::uint64_t resources = read(directories + 16, 4);
+    const auto fileOffset = [&](std::uint64_t rva) -> std::size_t {
+        for (std::size_t i = 0; i < sections; ++i) {
+            const std::size_t header = optional + optionalSize + i * 40;
+            const std::uint64_t address = read(header + 12, 4);
+            const std::uint64_t size = std::max(read(header + 8, 4), read(header + 16, 4));
+            if (rva >= address && rva < address + size) {
+                return rva - address + read(header + 20, 4);
+            }
+        }
+        return exe.size();
+    };
+    const std::size_t base = fileOffset(resources);
+    // The entry of a resource directory with this id, as an offset into the section.
+    const auto entry = [&](std::size_t directory, std::uint64_t id) -> std::optional<std::size_t> {
+        const std::size_t count = read(base + directory + 12, 2) + read(base + directory + 14, 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = base + directory + 16 + i * 8;
+            if (id == 0 || read(at, 4) == id) {
+                return read(at + 4, 4) & 0x7fffffff;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto type = entry(0, 24);
+    const auto name = type ? entry(*type, 1) : std::nullopt;
+    const auto language = name ? entry(*name, 0) : std::nullopt; // the first language
+    if (!language) {
+        return {};
+    }
+    const std::size_t data = fileOffset(read(base + *language, 4));
+    return data < exe.size() ? exe.substr(data, read(base + *language + 4, 4)) : std::string();
+}
+
+/** The Start-menu entries named name.lnk anywhere in the prefix's drive C. */
+std::vector<fs::path> shortcutsNamed(const fs::path& driveC, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(driveC)) {
+        if (entry.path().filename() == name + ".lnk") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
 }
 
 /** A Wine prefix of the test's own: a Windows machine in a folder. */
@@ -320,18 +390,30 @@ TEST_F(InstalledProgramTest, InstallsSilentlyUnderProgramFilesWithAStartMenuEntr
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_NE(entry.path().extension(), ".dll") << entry.path();
     }
-    std::vector<fs::path> shortcuts;
-    for (const auto& entry : fs::recursive_directory_iterator(s_machine->driveC())) {
-        if (entry.path().filename() == "Telvaro.lnk") {
-            shortcuts.push_back(entry.path());
-        }
-    }
-    ASSERT_FALSE(shortcuts.empty()) << "no Start-menu entry";
+    const std::vector<fs::path> shortcuts = shortcutsNamed(s_machine->driveC(), "Telvaro");
+    ASSERT_EQ(shortcuts.size(), 1u) << "not one Start-menu entry";
     EXPECT_NE(shortcuts.front().string().find("Start Menu"), std::string::npos);
+    // A folder of one name for every version, so the next one finds it.
+    EXPECT_EQ(shortcuts.front().parent_path().filename(), "Telvaro");
     const std::string registry = systemRegistry();
     const std::size_t key = registry.find(kUninstallKey);
     ASSERT_NE(key, std::string::npos) << "no entry in Apps and features";
     EXPECT_NE(registry.find("\"DisplayName\"=\"Telvaro", key), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, TheProgramDeclaresPerMonitorDpiAwarenessInItsManifest) {
+    const std::string manifest = programManifest(test::readFile(installedProgram().string()));
+    ASSERT_FALSE(manifest.empty()) << "telvaro.exe has no manifest";
+    // Windows 10 1703 and later read the first; earlier ones the second.
+    EXPECT_TRUE(std::regex_search(
+        manifest, std::regex(R"(<dpiAwareness xmlns="http://schemas\.microsoft\.com/SMI/2016/)"
+                             R"(WindowsSettings">\s*PerMonitorV2\b)")))
+        << manifest;
+    EXPECT_TRUE(std::regex_search(
+        manifest, std::regex(R"(<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/)"
+                             R"(WindowsSettings">\s*true/pm\s*</dpiAware>)")))
+        << manifest;
+    EXPECT_NE(manifest.find(R"(<requestedExecutionLevel level="asInvoker")"), std::string::npos);
 }
 
 TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
@@ -564,6 +646,105 @@ TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
     program.kill();
     program.waitForFinished();
     s_machine->waitIdle();
+    display.terminate();
+    display.waitForFinished();
+}
+
+TEST_F(InstalledProgramTest, UpgradesAnOlderBuildLeavingOneStartMenuFolderAndOneEntry) {
+    const char* older = std::getenv("TELVARO_WINDOWS_OLDER_SETUP");
+    ASSERT_TRUE(older && fs::exists(older))
+        << "TELVARO_WINDOWS_OLDER_SETUP names no installer; scripts/package-windows "
+           "--localtest makes it";
+    WinePrefix machine(fs::path(TELVARO_WINE_WORK) / "upgrade");
+    fs::copy_file(older, fs::path(TELVARO_WINE_WORK) / "older-setup.exe",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(machine.run({QString::fromStdString(
+                               (fs::path(TELVARO_WINE_WORK) / "older-setup.exe").string()),
+                           "/S"}),
+              0);
+    machine.waitIdle();
+    // The older build named its folder after its version.
+    const std::vector<fs::path> before = shortcutsNamed(machine.driveC(), "Telvaro");
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(before.front().parent_path().filename(), "Telvaro " TELVARO_VERSION);
+    ASSERT_TRUE(
+        programManifest(test::readFile((machine.dir() / kProgramFolder / "telvaro.exe").string()))
+            .empty())
+        << "the older build is not older than the manifest";
+
+    ASSERT_EQ(
+        machine.run(
+            {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string()), "/S"}),
+        0);
+    machine.waitIdle();
+    const std::vector<fs::path> after = shortcutsNamed(machine.driveC(), "Telvaro");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().parent_path().filename(), "Telvaro");
+    EXPECT_FALSE(fs::exists(before.front().parent_path())) << before.front().parent_path();
+    EXPECT_EQ(shortcutsNamed(machine.driveC(), "Uninstall").size(), 1u);
+    // This version's program, under the one entry in "Apps and features".
+    EXPECT_FALSE(
+        programManifest(test::readFile((machine.dir() / kProgramFolder / "telvaro.exe").string()))
+            .empty());
+    const std::string registry = test::readFile((machine.dir() / "system.reg").string());
+    const std::size_t key = registry.find(kUninstallKey);
+    ASSERT_NE(key, std::string::npos);
+    EXPECT_EQ(registry.find(kUninstallKey, key + 1), std::string::npos) << "two entries";
+    EXPECT_NE(registry.find("\"StartMenu\"=\"Telvaro\"", key), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, AnInstallByHandEndsWithRunTelvaroTickedAndItStartsTheProgram) {
+    WinePrefix machine(fs::path(TELVARO_WINE_WORK) / "by-hand");
+    machine.run({"wineboot"});
+    machine.waitIdle();
+    QProcess display;
+    display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    display.start(TELVARO_XVFB, {":72", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(display.waitForStarted(10000));
+    QProcessEnvironment environment = machine.environment();
+    environment.insert("DISPLAY", ":72");
+    environment.remove("QT_QPA_PLATFORM");
+    const auto tool = [&](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(30000);
+        return process.readAll().toStdString();
+    };
+    const auto windows = [&] { return tool(TELVARO_XWININFO, {"-root", "-tree"}); };
+
+    QProcess setup;
+    machine.start(setup,
+                  {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string())},
+                  &environment);
+    EXPECT_TRUE(waitFor(
+        [&] { return windows().find("Telvaro " TELVARO_VERSION " Setup") != std::string::npos; },
+        120s))
+        << windows();
+    // Welcome, licence, folder, Start-menu folder: each page's default
+    // button goes on, the last one installs.
+    for (int page = 0; page < 4; ++page) {
+        std::this_thread::sleep_for(3s);
+        tool(TELVARO_XDOTOOL, {"key", "Return"});
+    }
+    const fs::path installed = machine.dir() / kProgramFolder / "Uninstall.exe";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(installed); }, 120s));
+    std::this_thread::sleep_for(3s);
+    // The last page: its box to run the program is ticked; Finish runs it.
+    tool(TELVARO_XDOTOOL, {"key", "Return"});
+    const std::string caption = "Telvaro - V " TELVARO_VERSION;
+    EXPECT_TRUE(waitFor([&] { return windows().find(caption) != std::string::npos; }, 120s))
+        << windows();
+    EXPECT_EQ(shortcutsNamed(machine.driveC(), "Telvaro").front().parent_path().filename(),
+              "Telvaro");
+
+    QProcess server;
+    server.setProcessEnvironment(environment);
+    server.start(TELVARO_WINESERVER, {"-k"});
+    server.waitForFinished(30000);
+    setup.waitForFinished(30000);
+    machine.waitIdle();
     display.terminate();
     display.waitForFinished();
 }
