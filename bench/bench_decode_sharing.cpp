@@ -33,7 +33,13 @@ namespace {
 constexpr std::uint64_t kBurst = 2000;
 /** The harness's clock starts at 10:00:00 UTC; the timed look comes at 10:00:30. */
 constexpr int kFreshHhmm = 1000;
+constexpr const char* kLast = "last";
 
+/**
+ * One look at a burst, timed on the window's thread; the channel's own
+ * thread sends the datagrams, and the next look waits until the server has
+ * them all.
+ */
 void look2000Decodes(benchmark::State& state, bool sharing) {
     QUdpSocket server;
     if (!server.bind(QHostAddress::LocalHost, 0)) {
@@ -61,9 +67,17 @@ void look2000Decodes(benchmark::State& state, bool sharing) {
         state.ResumeTiming();
         h->timers.advance(15000);
         state.PauseTiming();
-        while (server.hasPendingDatagrams()) {
-            server.receiveDatagram();
-            ++datagrams;
+        // The datagrams leave from the channel's own thread: all of the look's
+        // are out once a last one handed over after them has arrived.
+        if (sharing) {
+            channel.send(kLast);
+            bool last = false;
+            while (!last && server.waitForReadyRead(5000)) {
+                while (server.hasPendingDatagrams()) {
+                    last = server.receiveDatagram().data() == kLast;
+                    datagrams += last ? 0 : 1;
+                }
+            }
         }
         h.reset();
         state.ResumeTiming();

@@ -3,20 +3,19 @@
 
 #include "platform/message_channel.h"
 
-#include <QHostAddress>
-#include <QList>
-#include <QNetworkInterface>
+#include <QObject>
+#include <QThread>
 
 #include <cstddef>
-#include <memory>
-
-class QUdpSocket;
+#include <cstdint>
 
 namespace telvaro {
 
 /**
  * The channel to a server of the WSJT-X UDP message protocol, through one
- * QUdpSocket of the window's thread.
+ * QUdpSocket on a thread of the channel's own: a look's burst of decodes is
+ * handed over at once, and the system's own cost of each datagram is paid
+ * there, beside the window's thread, never in the look.
  *
  * To a host's address the socket is connected: the system then passes on
  * only the server's datagrams, and tells when the server's host says that no
@@ -24,6 +23,10 @@ namespace telvaro {
  * the TTL asked for, on each interface named (or where the system routes the
  * group), and come back from the servers that joined it, each from the
  * server's port; datagrams from any other port are dropped.
+ *
+ * Everything the channel tells (a datagram received, a send refused) is told
+ * on the thread that made it, from an event of its own, and only while the
+ * socket it came from is the open one.
  */
 class QtMessageChannel : public MessageChannel {
 public:
@@ -34,22 +37,32 @@ public:
     };
 
     QtMessageChannel();
+    /** Waits for the datagrams handed over to leave: a moment, never the network. */
     ~QtMessageChannel() override;
+    QtMessageChannel(const QtMessageChannel&) = delete;
+    QtMessageChannel& operator=(const QtMessageChannel&) = delete;
 
     void open(const Server& server, std::size_t maxDatagram) override;
     void close() override;
+    /** Hands the datagram to the channel's thread; a refusal is told as refused. */
     void send(const std::string& datagram) override;
+    /** Hands the datagrams over at once; the first the system refuses is told, and ends them. */
+    void sendAll(const std::vector<std::string>& datagrams) override;
 
 private:
-    void readPending();
-    bool fromServer(const QHostAddress& address, quint16 port) const;
+    class Link;
 
-    std::unique_ptr<QUdpSocket> m_socket;
-    QHostAddress m_address;
-    quint16 m_port = 0;
-    bool m_multicast = false;
-    QList<QNetworkInterface> m_interfaces;
-    std::size_t m_maxDatagram = 0;
+    /** Raises the error of a send on a channel that is not open. */
+    void mustBeOpen() const;
+
+    QThread m_thread;
+    /** Lives on m_thread, which deletes it when it ends. */
+    Link* m_link;
+    /** Where what the link tells is handed back, on the channel's own thread. */
+    QObject m_here;
+    /** Counts the opens: what an earlier socket tells late is not told. */
+    std::uint64_t m_generation = 0;
+    bool m_open = false;
 };
 
 } // namespace telvaro

@@ -13,8 +13,10 @@ namespace telvaro {
  * A UDP socket that talks with one server: datagrams go to the server's
  * address (or multicast group) and port, and come back from it.
  *
- * Everything runs on the window's thread, and nothing here waits for the
- * network: send() hands a datagram to the system and returns. Datagrams
+ * It is used from the window's thread, and nothing here waits for the
+ * network: send() hands a datagram over (to the system, or to a thread of
+ * the channel's own) and returns; a refusal that comes later, from the system
+ * or from the server's host, is told as refused, on the window's thread. Datagrams
  * that arrive are passed on from an event of their own, only when they come
  * from the server (for a multicast group, from the server's port on any
  * host that joined it), each cut to at most maxDatagram bytes plus one, so
@@ -56,7 +58,10 @@ public:
     }
 
     using Received = std::function<void(const std::string& datagram)>;
-    /** Told the error's description when the server's host said no one listens. */
+    /**
+     * Told the error's description when a datagram was refused after its send
+     * returned: by the system, or by the server's host, which says no one listens.
+     */
     using Refused = std::function<void(const std::string& description)>;
     void onReceived(Received handler) { m_received = std::move(handler); }
     void onRefused(Refused handler) { m_refused = std::move(handler); }

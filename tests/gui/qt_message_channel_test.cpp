@@ -6,6 +6,7 @@
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,32 @@ TEST_F(QtMessageChannelTest, SendsToTheServerAndHearsOnlyWhatTheServerAnswers) {
     QTest::qWait(100);
     EXPECT_EQ(received, std::vector<std::string>{"answer"});
     EXPECT_TRUE(refusals.empty());
+}
+
+TEST_F(QtMessageChannelTest, ABurstHandedOverLeavesWholeInOrderAlsoWhenTheChannelClosesOrGoes) {
+    server.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(8 << 20));
+    std::vector<std::string> burst;
+    for (int i = 0; i < 2000; ++i) {
+        burst.push_back("decode " + std::to_string(i));
+    }
+    {
+        QtMessageChannel going;
+        going.open(serverAt(server.localPort()), kMax);
+        going.sendAll(burst);
+        going.send("close");
+        going.close();
+        going.open(serverAt(server.localPort()), kMax);
+        going.send("last");
+    } // goes at once after the hand-over, as the program does when it ends
+    std::vector<std::string> arrived;
+    while (arrived.size() < burst.size() + 2 && server.waitForReadyRead(5000)) {
+        while (server.hasPendingDatagrams()) {
+            arrived.push_back(server.receiveDatagram().data().toStdString());
+        }
+    }
+    burst.push_back("close");
+    burst.push_back("last");
+    EXPECT_EQ(arrived, burst);
 }
 
 TEST_F(QtMessageChannelTest, ADatagramLongerThanTheLimitComesCutOneByteBeyondIt) {
