@@ -14,7 +14,7 @@ std::string stationsNotWrittenMessage(const std::string& path) {
            ". A file of that name, if there was one, is as it was.";
 }
 
-void exportStations(Dialogs& dialogs, const Stations& stations,
+void exportStations(Dialogs& dialogs, const Stations& stations, const StationsMoon& moon,
                     const std::vector<std::size_t>& rows, const std::string& initialFolder,
                     UtcTime utcNow) {
     const CalendarFields today = calendarFields(utcNow);
@@ -25,7 +25,7 @@ void exportStations(Dialogs& dialogs, const Stations& stations,
     if (!path) {
         return;
     }
-    if (!rewriteFile(*path, stationsCsv(stations, rows))) {
+    if (!rewriteFile(*path, stationsCsv(stations, moon, rows))) {
         dialogs.showMessage(stationsNotWrittenMessage(*path));
     }
 }

@@ -11,6 +11,7 @@ namespace telvaro {
 
 class Dialogs;
 class Stations;
+class StationsMoon;
 
 /** The message when the chosen file cannot be written. */
 std::string stationsNotWrittenMessage(const std::string& path);
@@ -21,7 +22,7 @@ std::string stationsNotWrittenMessage(const std::string& path);
  * step. A file that cannot be written is said so in a message, and any file
  * there before stays whole. Nothing happens when the operator cancels.
  */
-void exportStations(Dialogs& dialogs, const Stations& stations,
+void exportStations(Dialogs& dialogs, const Stations& stations, const StationsMoon& moon,
                     const std::vector<std::size_t>& rows, const std::string& initialFolder,
                     UtcTime utcNow);
 

@@ -3,7 +3,10 @@
 
 #include "app/stations_export.h"
 #include "base/text.h"
+#include "core/moon.h"
 #include "spots/spot_report.h"
+
+#include <charconv>
 
 namespace telvaro {
 
@@ -46,6 +49,7 @@ Telvaro::Telvaro(Environment environment)
            m_form.CBAutoMon},
           m_dataFolder, m_settings, m_trace,
           [this] {
+              m_moon.setOwnHorizon(storedMoonHorizon());
               m_stateKeeper.restore();
               restoreStations();
           },
@@ -146,8 +150,48 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
 }
 
 void Telvaro::exportStations(const std::vector<std::size_t>& rows) {
-    ::telvaro::exportStations(m_env.dialogs, m_stations, rows, m_env.homeFolder,
+    updateMoon();
+    ::telvaro::exportStations(m_env.dialogs, m_stations, m_moon, rows, m_env.homeFolder,
                               m_env.clock.utcNow());
+}
+
+StatusLine Telvaro::statusLine() const {
+    const UtcTime now = m_env.clock.utcNow();
+    StatusLine line = StatusLine::describe(m_activity, m_env.spotHost, now);
+    // The line is drawn every second and after every event of a look: the
+    // Moon moves a quarter of a degree a minute, so a second's place will do.
+    const UtcTime second = std::chrono::floor<std::chrono::seconds>(now);
+    const auto& own = m_stations.ownPosition();
+    const auto samePlace = [&own](const std::optional<GeoPoint>& from) {
+        return from.has_value() == own.has_value() &&
+               (!own || (from->latitude == own->latitude && from->longitude == own->longitude));
+    };
+    if (!m_ownMoon || m_ownMoon->second != second || !samePlace(m_ownMoon->from)) {
+        std::optional<MoonSeen> seen;
+        if (own) {
+            const Horizontal h = seenFrom(Site(*own), skyAt(second).moon);
+            seen = MoonSeen{h.azimuth, h.elevation};
+        }
+        m_ownMoon = OwnMoon{second, own, seen};
+    }
+    line.details.push_back(moonField(m_ownMoon->seen, m_moon.ownHorizon()));
+    return line;
+}
+
+double Telvaro::storedMoonHorizon() const {
+    const std::string text(trimSpaces(m_settings.read(Setting::MoonHorizon)));
+    double degrees = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+    // A horizon is somewhere between a little below level and high above it.
+    if (error != std::errc() || end != text.data() + text.size() || degrees < -10 || degrees > 60) {
+        return 0;
+    }
+    return degrees;
+}
+
+void Telvaro::setMoonHorizon(double degrees) {
+    m_moon.setOwnHorizon(degrees);
+    m_settings.write(Setting::MoonHorizon, tenths(degrees));
 }
 
 std::string Telvaro::spotsLabel() const {

@@ -93,7 +93,8 @@ Vector3 sunDirection(const CelestialToEarth& turn, const JulianDate& tt) {
 UtcTime crossing(const MoonTrack::Sample& a, double ha, const MoonTrack::Sample& b, double hb) {
     const double share = ha / (ha - hb);
     const auto span = (b.time - a.time).count();
-    return a.time + std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(span * share)));
+    return a.time +
+           std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(span * share)));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ StationsMoon::Entry StationsMoon::entryFor(const std::string& locator) const {
 void StationsMoon::update(const Stations& stations, UtcTime now) {
     const auto minute = std::chrono::floor<std::chrono::minutes>(now);
     const auto& all = stations.stations();
-    const bool whole = m_stale || m_minute != minute || !samePoint(m_ownPoint, stations.ownPosition());
+    const bool whole =
+        m_stale || m_minute != minute || !samePoint(m_ownPoint, stations.ownPosition());
     if (whole) {
         m_stale = false;
         m_minute = minute;

@@ -12,17 +12,20 @@ constexpr std::string_view kSection = "OPTIONS";
 struct SettingRow {
     Setting setting;
     std::string_view key;
-    std::string_view whenCreated;
+    /** Nothing: a new file goes without it. */
+    std::optional<std::string_view> whenCreated;
     /** Nothing: the receive log's usual place, which depends on the machine. */
     std::optional<std::string_view> whenMissing;
 };
 
-constexpr std::array<SettingRow, 5> kSettings{{
+constexpr std::array<SettingRow, 6> kSettings{{
     {Setting::MonitorOnStartup, "MonitorOnStarup", "0", "?"},
     {Setting::Trace, "Trace", "0", "?"},
     {Setting::StationId, "MyStationId", "", "?"},
     {Setting::Locator, "MyLocator", "", "?"},
     {Setting::RxLog, "RxLog", "", std::nullopt},
+    // Degrees above which the Moon counts as up where the operator is.
+    {Setting::MoonHorizon, "MoonHorizon", std::nullopt, "0"},
 }};
 
 constexpr bool indexedBySetting() {
@@ -61,7 +64,9 @@ bool Settings::write(Setting setting, std::string_view value) const {
 bool Settings::create() const {
     bool written = true;
     for (const SettingRow& row : kSettings) {
-        written = write(row.setting, row.whenCreated) && written;
+        if (row.whenCreated) {
+            written = write(row.setting, *row.whenCreated) && written;
+        }
     }
     return written;
 }

@@ -8,8 +8,11 @@
 
 namespace telvaro {
 
-/** The five settings of section OPTIONS in config.ini. */
-enum class Setting { MonitorOnStartup, Trace, StationId, Locator, RxLog };
+/**
+ * The settings of section OPTIONS in config.ini: the five that every file
+ * has, and the operator's horizon for the Moon, written only once set.
+ */
+enum class Setting { MonitorOnStartup, Trace, StationId, Locator, RxLog, MoonHorizon };
 
 /**
  * Section OPTIONS of config.ini, read and written one key at a time. Every

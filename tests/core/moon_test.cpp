@@ -88,8 +88,8 @@ TEST(Moon, ParallaxLowersTheMoonByUpToADegree) {
     centre.position = {};
     const Horizontal geocentric = seenFrom(centre, sky.moon);
     const double lowered = geocentric.elevation - topocentric.elevation;
-    const double distance = std::sqrt(sky.moon.x * sky.moon.x + sky.moon.y * sky.moon.y +
-                                      sky.moon.z * sky.moon.z);
+    const double distance =
+        std::sqrt(sky.moon.x * sky.moon.x + sky.moon.y * sky.moon.y + sky.moon.z * sky.moon.z);
     const double horizontalParallax = std::asin(6371.0 / distance) * 180 / 3.14159265358979;
     EXPECT_NEAR(lowered,
                 horizontalParallax * std::cos(topocentric.elevation * 3.14159265358979 / 180),

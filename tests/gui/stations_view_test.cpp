@@ -287,22 +287,29 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     EXPECT_EQ(h.dialogs.saveRequests[0].filterDescription, "CSV files (*.csv)");
     EXPECT_EQ(h.dialogs.saveRequests[0].defaultSuffix, "csv");
     EXPECT_TRUE(h.dialogs.messages.empty());
+    // The table's columns, then the Moon's elevation at the station and the
+    // window in which the Moon is up at both ends.
     EXPECT_EQ(test::readFile(path),
-              "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,decodes,"
-              "first_heard_utc,report,sent_utc,reports_sent\r\n"
-              "2026-03-03T10:00:00Z,DL1ABC,JO61,116,193,144.118,JT65,-23,-23,1,"
-              "2026-03-03T10:00:00Z,sent,2026-03-03T10:01:20Z,1\r\n"
-              "2026-03-03T10:02:00Z,RA3AQ,KO85,1571,68,144.118,JT65,-19,-19,1,"
-              "2026-03-03T10:02:00Z,sent,2026-03-03T10:02:56Z,1\r\n"
-              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
-              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+              "last_heard_utc,callsign,locator,km,bearing,mhz,band,mode,snr_last,snr_best,"
+              "decodes,first_heard_utc,report,sent_utc,reports_sent,moon_el,moon_window,"
+              "moon_window_start_utc,moon_window_end_utc\r\n"
+              "2026-03-03T10:00:00Z,DL1ABC,JO61,116,193,144.118,2 m,JT65,-23,-23,1,"
+              "2026-03-03T10:00:00Z,sent,2026-03-03T10:01:20Z,1,-30.5,in 7 h 08 m,"
+              "2026-03-03T17:10:31Z,2026-03-04T05:52:45Z\r\n"
+              "2026-03-03T10:02:00Z,RA3AQ,KO85,1571,68,144.118,2 m,JT65,-19,-19,1,"
+              "2026-03-03T10:02:00Z,sent,2026-03-03T10:02:56Z,1,-28.4,in 7 h 05 m,"
+              "2026-03-03T17:08:06Z,2026-03-04T04:18:23Z\r\n"
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1,34.5,in 14 h 57 m,"
+              "2026-03-04T01:00:10Z,2026-03-04T05:52:45Z\r\n");
 
     // The filter narrows what is written to what the table shows.
     QTest::keyClicks(get<QLineEdit>("stationsFilter"), "W5");
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
     EXPECT_EQ(test::readFile(path).substr(test::readFile(path).find("\r\n") + 2),
-              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
-              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1,34.5,in 14 h 57 m,"
+              "2026-03-04T01:00:10Z,2026-03-04T05:52:45Z\r\n");
 }
 
 TEST_F(StationsViewTest, AFileThatCannotBeWrittenIsSaidSoAndLeftWhole) {
