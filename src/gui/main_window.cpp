@@ -111,8 +111,13 @@ MainWindow::MainWindow(Telvaro& telvaro)
     m_views->setExpanding(false);
     m_views->setDocumentMode(true);
     m_stationsView = new StationsView(
-        telvaro.stations(),
-        [this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); }, this);
+        telvaro.stations(), telvaro.moon(),
+        {[this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); },
+         [this](double degrees) {
+             m_telvaro.setMoonHorizon(degrees);
+             showStations();
+         }},
+        this);
     m_stationsView->setObjectName(QStringLiteral("stationsView"));
     m_stationsView->hide();
     m_map = new StationMap(
@@ -140,7 +145,7 @@ MainWindow::MainWindow(Telvaro& telvaro)
             m_stationsChanged.start();
         }
     });
-    connect(&m_mapAgeing, &QTimer::timeout, m_map, qOverload<>(&QWidget::update));
+    connect(&m_mapAgeing, &QTimer::timeout, this, &MainWindow::showStations);
     m_mapAgeing.start(kMapAgeingMs);
 
     m_status = new StatusView(this);
@@ -247,6 +252,7 @@ void MainWindow::showView(View view) {
 }
 
 void MainWindow::showStations() {
+    m_telvaro.updateMoon();
     m_stationsView->refresh();
     m_map->update();
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/stations_view.h"
 
+#include "core/stations_moon.h"
 #include "gui/stations_table_model.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -19,14 +21,25 @@
 
 namespace telvaro {
 
-StationsView::StationsView(const Stations& stations, Export exportRows, QWidget* parent)
-    : QWidget(parent), m_model(new StationsTableModel(stations, this)),
+StationsView::StationsView(const Stations& stations, const StationsMoon& moon, Actions actions,
+                           QWidget* parent)
+    : QWidget(parent), m_model(new StationsTableModel(stations, moon, this)),
       m_filter(new StationsFilter(this)), m_filterBox(new QLineEdit(this)),
+      m_horizon(new QDoubleSpinBox(this)),
       m_export(new QPushButton(QStringLiteral("Export..."), this)), m_table(new QTableView(this)) {
     m_filter->setSourceModel(m_model);
     m_filterBox->setObjectName(QStringLiteral("stationsFilter"));
-    m_filterBox->setPlaceholderText(QStringLiteral("Filter: callsign or locator"));
+    m_filterBox->setPlaceholderText(QStringLiteral("Filter: callsign, locator or band"));
     m_filterBox->setClearButtonEnabled(true);
+    m_horizon->setObjectName(QStringLiteral("moonHorizon"));
+    m_horizon->setPrefix(QStringLiteral("Your horizon "));
+    m_horizon->setSuffix(QStringLiteral("\u00B0"));
+    m_horizon->setRange(-10, 60);
+    m_horizon->setDecimals(1);
+    m_horizon->setSingleStep(0.5);
+    m_horizon->setValue(moon.ownHorizon());
+    m_horizon->setToolTip(QStringLiteral("The Moon counts as up where you are above this "
+                                         "elevation; at the other station above 0\u00B0"));
     m_export->setObjectName(QStringLiteral("stationsExport"));
     m_export->setToolTip(QStringLiteral("Save the table as a CSV file"));
     m_table->setObjectName(QStringLiteral("stationsTable"));
@@ -46,6 +59,7 @@ StationsView::StationsView(const Stations& stations, Export exportRows, QWidget*
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(m_filterBox, 1);
+    bar->addWidget(m_horizon);
     bar->addWidget(m_export);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +69,9 @@ StationsView::StationsView(const Stations& stations, Export exportRows, QWidget*
 
     connect(m_filterBox, &QLineEdit::textChanged, m_filter, &StationsFilter::setFilterText);
     connect(m_export, &QPushButton::clicked, this,
-            [this, exportRows = std::move(exportRows)] { exportRows(shownRows()); });
+            [this, exportRows = std::move(actions.exportRows)] { exportRows(shownRows()); });
+    connect(m_horizon, &QDoubleSpinBox::valueChanged, this,
+            [setHorizon = std::move(actions.setHorizon)](double degrees) { setHorizon(degrees); });
     auto* copy = new QShortcut(QKeySequence::Copy, m_table);
     copy->setContext(Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &StationsView::copySelection);

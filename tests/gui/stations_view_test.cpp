@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "full_disk.h"
+#include "gui/stations_table_model.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -23,6 +25,7 @@ namespace telvaro {
 namespace {
 
 using test::map65LogLine;
+using Column = StationsTableModel::Column;
 
 /**
  * The real window under the offscreen platform, on a program that monitors a
@@ -58,13 +61,13 @@ protected:
     std::vector<QString> callsigns() {
         std::vector<QString> calls;
         for (int row = 0; row < table()->model()->rowCount(); ++row) {
-            calls.push_back(cell(row, 1));
+            calls.push_back(cell(row, Column::Callsign));
         }
         return calls;
     }
     std::vector<QString> selectedCallsigns() {
         std::vector<QString> calls;
-        for (const QModelIndex& row : table()->selectionModel()->selectedRows(1)) {
+        for (const QModelIndex& row : table()->selectionModel()->selectedRows(Column::Callsign)) {
             calls.push_back(row.data().toString());
         }
         return calls;
@@ -76,7 +79,7 @@ protected:
     }
     void selectRowOf(const QString& callsign) {
         for (int row = 0; row < table()->model()->rowCount(); ++row) {
-            if (cell(row, 1) == callsign) {
+            if (cell(row, Column::Callsign) == callsign) {
                 table()->selectRow(row);
                 return;
             }
@@ -110,13 +113,14 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     QApplication::processEvents();
     ASSERT_EQ(table()->model()->rowCount(), 2);
 
-    // UTC, callsign, locator, km, bearing, MHz, mode, SNR, decodes, report.
-    EXPECT_EQ(table()->model()->headerData(3, Qt::Horizontal).toString(), "km");
-    EXPECT_EQ(cell(0, 0), "10:00:00");
-    EXPECT_EQ(cell(0, 2).size(), 4);
-    EXPECT_EQ(cell(0, 5), "144.118");
-    EXPECT_EQ(cell(0, 6), "JT65");
-    EXPECT_EQ(cell(0, 9), "waiting");
+    // UTC, callsign, locator, km, bearing, MHz, band, mode, SNR, decodes,
+    // report, the Moon's elevation and window.
+    EXPECT_EQ(table()->model()->headerData(Column::Km, Qt::Horizontal).toString(), "km");
+    EXPECT_EQ(cell(0, Column::LastHeard), "10:00:00");
+    EXPECT_EQ(cell(0, Column::Locator).size(), 4);
+    EXPECT_EQ(cell(0, Column::MHz), "144.118");
+    EXPECT_EQ(cell(0, Column::Mode), "JT65");
+    EXPECT_EQ(cell(0, Column::Report), "waiting");
 
     showTab(0);
     EXPECT_TRUE(pane("TBSpots")->isVisible());
@@ -141,10 +145,10 @@ TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
     hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30; sent at 10:00:56
     const auto row = [this](const QString& callsign) {
         int r = 0;
-        while (r < table()->model()->rowCount() && cell(r, 1) != callsign) {
+        while (r < table()->model()->rowCount() && cell(r, Column::Callsign) != callsign) {
             ++r;
         }
-        const QModelIndex index = table()->model()->index(r, 9);
+        const QModelIndex index = table()->model()->index(r, Column::Report);
         return std::make_tuple(index.data().toString(), index.data(Qt::ForegroundRole),
                                index.data(Qt::BackgroundRole));
     };
@@ -180,7 +184,7 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     // Newest first.
     EXPECT_EQ(callsigns().front(), "RA3AQ");
 
-    clickHeader(3); // km
+    clickHeader(Column::Km);
     using V = std::vector<QString>;
     ASSERT_EQ(callsigns(), (V{"DL1ABC", "RA3AQ", "W5UN"}));
     selectRowOf("RA3AQ");
@@ -191,10 +195,10 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     QApplication::processEvents();
     EXPECT_EQ(callsigns(), (V{"DL1ABC", "SM5BSZ", "RA3AQ", "W5UN"}));
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
-    EXPECT_EQ(cell(2, 9), "sent 10:02:56");
-    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), 3);
+    EXPECT_EQ(cell(2, Column::Report), "sent 10:02:56");
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), Column::Km);
 
-    clickHeader(3); // the other way
+    clickHeader(Column::Km); // the other way
     EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "SM5BSZ", "DL1ABC"}));
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
 }
@@ -208,25 +212,28 @@ TEST_F(StationsViewTest, RowsComingInAboveLeaveTheRowsInSightWhereTheyAre) {
         }
     }
     hear(lines);
-    clickHeader(1); // callsign, A to Z
+    clickHeader(Column::Callsign); // A to Z
     ASSERT_EQ(table()->model()->rowCount(), 40);
     QScrollBar* scroll = table()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0) << "the rows must not all fit";
     table()->scrollTo(table()->model()->index(20, 0), QAbstractItemView::PositionAtTop);
-    const QString inSight = table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString();
+    const QString inSight =
+        table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString();
     const int value = scroll->value();
     EXPECT_EQ(inSight, "W1CA");
 
     hear(map65LogLine("CQ K1AA FN20", 1000) + map65LogLine("CQ K1AB FN20", 1000));
     EXPECT_EQ(callsigns().front(), "K1AA");
-    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), inSight);
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString(),
+              inSight);
     EXPECT_GT(scroll->value(), value);
 
     // At the top, the top stays in sight: the newcomers show.
     scroll->setValue(0);
     hear(map65LogLine("CQ K1A FN20", 1000));
     EXPECT_EQ(scroll->value(), 0);
-    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), "K1A");
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString(),
+              "K1A");
 }
 
 TEST_F(StationsViewTest, TheFilterMatchesCallsignOrLocatorInAnyCase) {
@@ -250,10 +257,55 @@ TEST_F(StationsViewTest, TheFilterMatchesCallsignOrLocatorInAnyCase) {
     }
 }
 
+TEST_F(StationsViewTest, TheBandAndTheMoonsWindowSortAndFilterTheRows) {
+    showTab(1);
+    const auto on = [](double mhz, const std::string& message) {
+        test::Map65Decode d;
+        d.frequencyMHz = mhz;
+        d.message = message;
+        return test::map65Line30(d) + "\r\n";
+    };
+    // At 10:00 UTC the full Moon has set over Europe and stands over America;
+    // ZL9ABC calls from the far side of the Earth from JO62QM.
+    hear(on(144.118, "CQ DL1ABC JO61") + on(432.065, "CQ W5UN EM13") +
+         on(1296.050, "CQ RA3AQ KO85") + on(144.140, "CQ ZL9ABC AD67"));
+    using V = std::vector<QString>;
+    EXPECT_EQ(cell(0, Column::Band), "2 m");
+    clickHeader(Column::Band);
+    EXPECT_EQ(callsigns(), (V{"DL1ABC", "ZL9ABC", "W5UN", "RA3AQ"}));
+
+    clickHeader(Column::MoonWindow); // workable soonest first
+    EXPECT_EQ(callsigns(), (V{"RA3AQ", "DL1ABC", "W5UN", "ZL9ABC"}));
+    EXPECT_EQ(cell(0, Column::MoonWindow), "in 7 h 08 m"); // 17:08 UTC, from 10:00:30
+    EXPECT_EQ(cell(2, Column::MoonWindow), "in 15 h 00 m");
+    EXPECT_EQ(cell(3, Column::MoonWindow), "not tonight");
+    clickHeader(Column::MoonElevation); // the highest Moon first
+    EXPECT_EQ(callsigns().front(), "W5UN");
+    EXPECT_EQ(cell(0, Column::MoonElevation), QString::fromUtf8("35.1\u00B0"));
+
+    auto* filter = get<QLineEdit>("stationsFilter");
+    QTest::keyClicks(filter, "70 cm");
+    EXPECT_EQ(callsigns(), V{"W5UN"});
+    filter->clear();
+    QTest::keyClicks(filter, "2 m");
+    EXPECT_EQ(callsigns().size(), 2u);
+
+    // A higher horizon where the operator is opens every window later, and is kept.
+    filter->clear();
+    clickHeader(Column::MoonWindow);
+    auto* horizon = get<QDoubleSpinBox>("moonHorizon");
+    EXPECT_EQ(horizon->value(), 0.0);
+    horizon->setValue(10);
+    QApplication::processEvents();
+    EXPECT_EQ(h.stored(Setting::MoonHorizon), "10.0");
+    EXPECT_EQ(callsigns().front(), "RA3AQ");
+    EXPECT_EQ(cell(0, Column::MoonWindow), "in 8 h 18 m");
+}
+
 TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
     showTab(1);
     hearThreeStations();
-    clickHeader(1); // callsign, A to Z
+    clickHeader(Column::Callsign); // A to Z
     table()->selectionModel()->select(table()->model()->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect |
                                           QItemSelectionModel::Rows);
@@ -265,11 +317,11 @@ TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
     ASSERT_EQ(lines.size(), 3) << QApplication::clipboard()->text().toStdString();
     EXPECT_EQ(lines[2], "");
     const QStringList first = lines[0].split('\t');
-    ASSERT_EQ(first.size(), 10);
-    EXPECT_EQ(first[1], "DL1ABC");
-    EXPECT_EQ(first[2], "JO61");
-    EXPECT_EQ(first[7], "-23 / -23");
-    EXPECT_EQ(lines[1].split('\t')[1], "W5UN");
+    ASSERT_EQ(first.size(), StationsTableModel::kColumns);
+    EXPECT_EQ(first[Column::Callsign], "DL1ABC");
+    EXPECT_EQ(first[Column::Locator], "JO61");
+    EXPECT_EQ(first[Column::Snr], "-23 / -23");
+    EXPECT_EQ(lines[1].split('\t')[Column::Callsign], "W5UN");
 }
 
 TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
@@ -277,7 +329,7 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     hearThreeStations();
     h.timers.advance(60000); // RA3AQ's report leaves at 10:02:56
     QApplication::processEvents();
-    clickHeader(1);
+    clickHeader(Column::Callsign);
     const std::string path = h.dir.file("tonight.csv");
     h.dialogs.chosenSaveFile = path;
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
