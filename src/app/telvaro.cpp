@@ -42,15 +42,18 @@ Telvaro::Telvaro(Environment environment)
           m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
-      m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
-                    m_form.TBLog, m_trace, m_activity, m_env.clock),
+      m_stateKeeper(m_dataFolder.stateFile(),
+                    {m_rxLogTail, m_spotRegister, m_spotDispatch, m_stations}, m_form.TBLog,
+                    m_trace, m_activity, m_env.clock),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
           m_dataFolder, m_settings, m_trace,
           [this] {
               m_moon.setOwnHorizon(storedMoonHorizon());
+              m_restoring = true;
               m_stateKeeper.restore();
+              m_restoring = false;
               restoreStations();
           },
           [this] { m_monitoring.startStop(); }, m_appVersion) {
@@ -110,7 +113,12 @@ void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
     }
     switch (outcome) {
     case SpotDispatch::Outcome::Queued:
-        m_stations.reportWaiting(*decode, queued.heard);
+        // A station the state kept whole is as it was: its report waits on.
+        if (m_restoring && m_stations.find(decode->callsign)) {
+            m_stations.reportKept(decode->callsign);
+        } else {
+            m_stations.reportWaiting(*decode, queued.heard);
+        }
         break;
     case SpotDispatch::Outcome::Sent:
         m_stations.reportSent(decode->callsign, m_env.clock.utcNow());

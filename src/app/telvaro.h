@@ -150,6 +150,8 @@ private:
         std::optional<MoonSeen> seen;
     };
     mutable std::optional<OwnMoon> m_ownMoon;
+    /** While the state file's state comes back: its waiting reports are no news. */
+    bool m_restoring = false;
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;
