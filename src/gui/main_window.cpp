@@ -147,6 +147,8 @@ MainWindow::MainWindow(Telvaro& telvaro)
     });
     connect(&m_mapAgeing, &QTimer::timeout, this, &MainWindow::showStations);
     m_mapAgeing.start(kMapAgeingMs);
+    // The stations a restart brought back, with their Moon.
+    showStations();
 
     m_status = new StatusView(this);
     m_status->setObjectName(QStringLiteral("statusLine"));

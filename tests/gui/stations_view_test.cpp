@@ -276,12 +276,13 @@ TEST_F(StationsViewTest, TheBandAndTheMoonsWindowSortAndFilterTheRows) {
 
     clickHeader(Column::MoonWindow); // workable soonest first
     EXPECT_EQ(callsigns(), (V{"RA3AQ", "DL1ABC", "W5UN", "ZL9ABC"}));
-    EXPECT_EQ(cell(0, Column::MoonWindow), "in 7 h 08 m"); // 17:08 UTC, from 10:00:30
-    EXPECT_EQ(cell(2, Column::MoonWindow), "in 15 h 00 m");
+    // The columns hold for the minute's first update, when the window opened at 10:00:00.
+    EXPECT_EQ(cell(0, Column::MoonWindow), "in 7 h 09 m"); // 17:08:06 UTC
+    EXPECT_EQ(cell(2, Column::MoonWindow), "in 15 h 01 m");
     EXPECT_EQ(cell(3, Column::MoonWindow), "not tonight");
     clickHeader(Column::MoonElevation); // the highest Moon first
     EXPECT_EQ(callsigns().front(), "W5UN");
-    EXPECT_EQ(cell(0, Column::MoonElevation), QString::fromUtf8("35.1\u00B0"));
+    EXPECT_EQ(cell(0, Column::MoonElevation), QString::fromUtf8("35.2\u00B0"));
 
     auto* filter = get<QLineEdit>("stationsFilter");
     QTest::keyClicks(filter, "70 cm");
@@ -411,14 +412,15 @@ TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
             << dx << beside.name().toStdString();
     }
 
-    // The land's outlines are built in: the Sahara is land, the Pacific sea.
+    // The land's outlines are built in: the Sahara is land, the Indian Ocean
+    // sea, both in the day (the Pacific lies in the night under the full Moon).
     const auto at = [&](double lon, double lat) {
         const QPointF point(left + (lon + 180) / 360.0 * width,
                             top + (90 - lat) / 180.0 * width / 2);
         return image.pixelColor((point * ratio).toPoint());
     };
     EXPECT_LT(at(15, 22).blue(), at(15, 22).red()) << "land: " << at(15, 22).name().toStdString();
-    EXPECT_GT(at(-125, 2).blue(), at(-125, 2).red()) << "sea: " << at(-125, 2).name().toStdString();
+    EXPECT_GT(at(75, -15).blue(), at(75, -15).red()) << "sea: " << at(75, -15).name().toStdString();
 
     // Hovering the dot tells the station.
     QHelpEvent hover(QEvent::ToolTip, w5un.toPoint(), map->mapToGlobal(w5un.toPoint()));
