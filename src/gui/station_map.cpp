@@ -202,8 +202,9 @@ std::vector<std::optional<QRectF>> placeLabels(const std::vector<LabelWish>& wis
         const QRectF candidates[] = {
             QRectF(at.x() + dotRadius + 2, at.y() - h / 2, w, h),
             QRectF(at.x() - dotRadius - 2 - w, at.y() - h / 2, w, h),
-            QRectF(at.x() - w / 2, at.y() - dotRadius - 1 - h, w, h),
-            QRectF(at.x() - w / 2, at.y() + dotRadius + 1, w, h),
+            // Above and below clear of the labels beside the dot.
+            QRectF(at.x() - w / 2, at.y() - std::max(dotRadius, h / 2) - 1 - h, w, h),
+            QRectF(at.x() - w / 2, at.y() + std::max(dotRadius, h / 2) + 1, w, h),
         };
         std::optional<QRectF> where;
         for (const QRectF& label : candidates) {
