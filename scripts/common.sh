@@ -9,6 +9,7 @@ TELVARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation2 # the metrics of the window's own font, so every caption fits its label
+    liberfa-dev       # ERFA, the IAU's SOFA routines: the Moon's and the Sun's places
 )
 
 # What the tests, the benchmarks and the fuzz targets need as well.
@@ -20,6 +21,7 @@ TELVARO_TEST_PACKAGES=(
     clang-format
     desktop-file-utils
     libfuse3-dev fuse3 # a file system whose calls hang, as a share whose server went away
+    python3-astropy    # scripts/moon-reference only, which makes the Moon's test table once
 )
 
 # What the Windows build of the core and its tests needs as well: the
