@@ -5,6 +5,7 @@
 #include "telvaro_harness.h"
 #include "times.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +222,38 @@ TEST_F(StationsFlowTest, AReportLeftTooLongBeforeTheRestartShowsAsDropped) {
     h.start();
     EXPECT_EQ(station("K1JT").report, State::Dropped);
     EXPECT_EQ(station("K1JT").locator, "FN20");
+}
+
+} // namespace
+} // namespace telvaro
+
+namespace telvaro {
+namespace {
+
+TEST(MoonHorizonSetting, IsReadAtStartAndKeptWhenSet) {
+    struct Case {
+        const char* stored;
+        double horizon;
+    };
+    const Case cases[] = {{"", 0},     {"7.5", 7.5}, {" 12 ", 12}, {"-2", -2},
+                          {"high", 0}, {"90", 0},    {"-45", 0}};
+    for (const Case& c : cases) {
+        test::TelvaroHarness h;
+        h.writeConfig(std::string("[OPTIONS]\nMyLocator=JO62QM\n") +
+                      (*c.stored ? std::string("MoonHorizon=") + c.stored + "\n" : ""));
+        h.start();
+        EXPECT_EQ(h.app().moon().ownHorizon(), c.horizon) << c.stored;
+    }
+    test::TelvaroHarness h;
+    h.writeConfig("[OPTIONS]\nMyLocator=JO62QM\n");
+    h.start();
+    h.app().setMoonHorizon(4.5);
+    EXPECT_EQ(h.stored(Setting::MoonHorizon), "4.5");
+    EXPECT_THAT(h.app().statusLine().details.back().text,
+                testing::EndsWith("below your horizon of 4.5"));
+    h.kill();
+    h.start();
+    EXPECT_EQ(h.app().moon().ownHorizon(), 4.5);
 }
 
 } // namespace
