@@ -47,7 +47,7 @@ public:
     /** The Moon from the operator's locator; nothing without it. */
     const std::optional<Horizontal>& own() const { return m_own; }
     const MoonTrack& track() const { return m_track; }
-    /** Raised by every whole update, when every entry may have changed. */
+    /** How many whole updates there were: after each, every entry may have changed. */
     std::uint64_t wholeUpdates() const { return m_wholeUpdates; }
 
 private:
