@@ -20,10 +20,11 @@ struct Vector3 {
  * Where the Moon and the Sun stand at one moment, as seen from the Earth's
  * centre in the frame that turns with the Earth. The places come from ERFA
  * (the IAU's SOFA routines): the Moon from eraMoon98 (3" in direction on
- * the whole, 18" at worst, over 1950-2100), the Sun from eraEpv00; the celestial frame is turned
- * into the Earth's by the IAU 2006/2000A precession-nutation and the Earth rotation angle, with UT1
- * taken as UTC (off by less than a second: under 0.005 degrees) and no polar motion (under a second
- * of arc).
+ * the whole, 18" at worst, over 1950-2100), the Sun from eraEpv00; the
+ * celestial frame is turned into the Earth's by the IAU 2006/2000A
+ * precession-nutation and the Earth rotation angle, with UT1 taken as UTC
+ * (off by less than a second: under 0.005 degrees) and no polar motion
+ * (under a second of arc).
  */
 struct Sky {
     /** The Moon's centre, in km from the Earth's centre. */
