@@ -7,7 +7,6 @@
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/line_sink.h"
-#include "platform/paths.h"
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
@@ -15,7 +14,6 @@
 #include "support/trace.h"
 
 #include <chrono>
-#include <filesystem>
 
 namespace telvaro {
 
@@ -93,14 +91,20 @@ void StateKeeper::restore() {
     SavedState& state = *reading.state;
     // Asked away from the window's thread: a log on a share whose server went
     // away must not hold the start up. One that does not answer in time is
-    // not taken for gone; the first look will say it is not answering.
+    // not taken for gone; the first look will say it is not answering. It is
+    // opened as a look opens it, so that both take the same log for gone.
     constexpr std::chrono::milliseconds kLogAnswer{2000};
-    if (!state.logPath.empty() && answerWithin(
-                                      [path = nativePath(state.logPath)] {
-                                          std::error_code ec;
-                                          return std::filesystem::exists(path, ec);
-                                      },
-                                      kLogAnswer) == false) {
+    const auto logThere = [open = m_openLog, path = state.logPath] {
+        try {
+            open(path);
+            return true;
+        } catch (const FileNotFound&) {
+            return false;
+        } catch (...) {
+            return true; // there, if not readable: the first look says why
+        }
+    };
+    if (!state.logPath.empty() && answerWithin(logThere, kLogAnswer) == false) {
         setAside("its receive log is gone: " + state.logPath);
         return;
     }

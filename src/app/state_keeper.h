@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/shared_read_file.h"
 #include "support/saved_state.h"
 #include "support/state_file.h"
 
@@ -40,10 +41,11 @@ public:
     /** How long a station heard stays in the file: the evening, and the night after. */
     static constexpr std::chrono::hours kHeardKept{24};
 
+    /** openLog: how the receive log is opened, asked at restore() whether the log is there. */
     StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                Activity& activity, const Clock& clock)
+                Activity& activity, const Clock& clock, OpenFile openLog = SharedReadFile::open)
         : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
-          m_activity(activity), m_clock(clock) {}
+          m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)) {}
 
     /**
      * Reads the state file and hands its state to the parts: the stations
@@ -77,6 +79,7 @@ private:
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;
+    OpenFile m_openLog;
     std::optional<SavedState::Window> m_window;
     /** What was last written, or read back at start: nothing to write while it stands. */
     std::optional<SavedState> m_written;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace telvaro {
 
@@ -23,6 +24,19 @@ std::string field(const std::string& text) {
         }
     }
     return quoted + "\"";
+}
+
+/**
+ * A text cell as a spreadsheet takes it for text: one that begins as a
+ * formula does (=, +, -, @, a tab or a CR) gets an apostrophe in front, so
+ * opening the file never runs what a state file or a log put in a callsign.
+ */
+std::string textCell(const std::string& text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        return "'" + text;
+    }
+    return text;
 }
 
 template <typename T> std::string optionalNumber(const std::optional<T>& value) {
@@ -75,22 +89,22 @@ std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
         const StationsMoon::Entry& m = row < moon.entries().size() ? moon.entries()[row] : noMoon;
         const std::vector<std::string> fields{
             isoUtc(s.lastHeard),
-            s.callsign,
-            s.locator,
+            textCell(s.callsign),
+            textCell(s.locator),
             s.path ? std::to_string(wholeKm(s.path->km)) : std::string(),
             s.path ? std::to_string(wholeBearing(s.path->bearing)) : std::string(),
             s.frequencyHz > 0 ? megahertz(s.frequencyHz) : std::string(),
-            band ? std::string(band->name) : std::string(),
-            joined(s.modes),
+            band ? textCell(std::string(band->name)) : std::string(),
+            textCell(joined(s.modes)),
             optionalNumber(s.lastSnr),
             optionalNumber(s.bestSnr),
             std::to_string(s.decodes),
             isoUtc(s.firstHeard),
-            reportStateText(s),
+            textCell(reportStateText(s)),
             s.sentAt ? isoUtc(*s.sentAt) : std::string(),
             std::to_string(s.reportsSent),
             m.elevation ? tenths(*m.elevation) : std::string(),
-            m.window ? moonWindowText(*m.window, moon.time()) : std::string(),
+            m.window ? textCell(moonWindowText(*m.window, moon.time())) : std::string(),
             m.window && m.window->start ? isoUtc(*m.window->start) : std::string(),
             m.window && m.window->end ? isoUtc(*m.window->end) : std::string(),
         };

@@ -16,7 +16,11 @@ namespace telvaro {
  * comma, a quote or a line break. Times are ISO 8601 UTC, distances and
  * bearings whole numbers, the Moon's elevation in degrees to a tenth; a
  * value not known is an empty field. The Moon's columns are those of moon,
- * as of its last update.
+ * as of its last update. A text cell (callsign, locator, band, mode, report
+ * state, Moon window) that begins with =, +, -, @, a tab or a CR gets an
+ * apostrophe in front, so that no spreadsheet takes it for a formula;
+ * numbers, the Moon's elevation below the horizon among them, keep their
+ * minus sign.
  */
 std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
                         const std::vector<std::size_t>& rows);

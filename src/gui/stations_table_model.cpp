@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "core/band_plan.h"
+#include "core/call_highlights.h"
 #include "core/stations.h"
 #include "core/stations_csv.h"
 #include "core/stations_moon.h"
@@ -169,6 +170,16 @@ void StationsTableModel::refresh() {
     m_moonSeen = m_moon.wholeUpdates();
 }
 
+void StationsTableModel::showHighlights(const CallHighlights& highlights) {
+    m_highlights = &highlights;
+    m_highlightsWatch = highlights.changed.connect([this] {
+        if (m_rows > 0) {
+            emit dataChanged(index(0, 0), index(m_rows - 1, kColumns - 1),
+                             {Qt::BackgroundRole, Qt::ForegroundRole});
+        }
+    });
+}
+
 int StationsTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -186,11 +197,24 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
     static const StationsMoon::Entry noMoon;
     const StationsMoon::Entry& moon =
         row < m_moon.entries().size() ? m_moon.entries()[row] : noMoon;
+    // What the listening programs know of the caller; the report's cell
+    // still tells what became of the report.
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.column() != Report &&
+        m_highlights != nullptr) {
+        if (const CallHighlights::Colours* colours = m_highlights->find(s.callsign)) {
+            const CallHighlights::Rgba& c =
+                role == Qt::BackgroundRole ? colours->background : colours->text;
+            return QBrush(QColor(c.red, c.green, c.blue, c.alpha));
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
         return display(s, moon, m_moon.time(), index.column());
     case kSortRole:
         return sortKey(s, moon, m_moon.time(), index.column());
+    case Qt::ToolTipRole:
+        // The report's column takes the room the others leave, so it may be cut.
+        return index.column() == Report ? QVariant(reportText(s)) : QVariant();
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case Km:

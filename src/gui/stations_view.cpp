@@ -21,6 +21,10 @@
 
 namespace telvaro {
 
+void StationsView::showHighlights(const CallHighlights& highlights) {
+    m_model->showHighlights(highlights);
+}
+
 StationsView::StationsView(const Stations& stations, const StationsMoon& moon, Actions actions,
                            QWidget* parent)
     : QWidget(parent), m_model(new StationsTableModel(stations, moon, this)),
@@ -53,7 +57,9 @@ StationsView::StationsView(const Stations& stations, const StationsMoon& moon, A
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The report takes the room the others leave; the Moon's columns stay at the right.
+    m_table->horizontalHeader()->setSectionResizeMode(StationsTableModel::Report,
+                                                      QHeaderView::Stretch);
     m_table->horizontalHeader()->setHighlightSections(false);
 
     auto* bar = new QHBoxLayout;
@@ -75,7 +81,7 @@ StationsView::StationsView(const Stations& stations, const StationsMoon& moon, A
     auto* copy = new QShortcut(QKeySequence::Copy, m_table);
     copy->setContext(Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &StationsView::copySelection);
-    m_table->resizeColumnsToContents();
+    fitColumns();
 }
 
 void StationsView::refresh() {
@@ -87,7 +93,6 @@ void StationsView::refresh() {
         anchor = m_table->indexAt(QPoint(0, 0));
         anchorY = m_table->visualRect(anchor).top();
     }
-    const bool first = m_model->rowCount() == 0;
     m_model->refresh();
     if (anchor.isValid()) {
         QScrollBar* scroll = m_table->verticalScrollBar();
@@ -96,8 +101,16 @@ void StationsView::refresh() {
         scroll->setMaximum(scroll->maximum() + std::max(0, moved));
         scroll->setValue(scroll->value() + moved);
     }
-    if (first && m_model->rowCount() > 0) {
-        m_table->resizeColumnsToContents();
+    fitColumns();
+}
+
+void StationsView::fitColumns() {
+    // Every column as wide as its widest text, so no number is ever cut;
+    // the report takes what is left, its full text in a tooltip.
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column != StationsTableModel::Report) {
+            m_table->resizeColumnToContents(column);
+        }
     }
 }
 

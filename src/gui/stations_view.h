@@ -14,6 +14,7 @@ class QTableView;
 
 namespace telvaro {
 
+class CallHighlights;
 class Stations;
 class StationsMoon;
 class StationsFilter;
@@ -40,7 +41,12 @@ public:
     StationsView(const Stations& stations, const StationsMoon& moon, Actions actions,
                  QWidget* parent = nullptr);
 
-    /** Brings the table up to the stations, keeping sort, selection and the rows in sight. */
+    /** Draws the rows in the colours asked for their callsigns; they must outlive the view. */
+    void showHighlights(const CallHighlights& highlights);
+    /**
+     * Brings the table up to the stations, keeping sort, selection and the
+     * rows in sight, and sizes its columns to what they show now.
+     */
     void refresh();
     /** Selects the station and shows its row, clearing the filter if it hides it. */
     void selectStation(std::size_t index);
@@ -51,6 +57,8 @@ public:
 
 private:
     void copySelection() const;
+    /** Sizes the columns to what they show now. */
+    void fitColumns();
 
     StationsTableModel* m_model;
     StationsFilter* m_filter;

@@ -73,6 +73,8 @@ struct SavedState {
         int height = 0;
         /** The panes' font, in whole points larger (or smaller) than drawn. */
         int paneZoom = 0;
+        /** Where the operator put the boundary below the raw pane; 0 where the form draws it. */
+        int rawPane = 0;
 
         bool operator==(const Window&) const = default;
     };
@@ -107,7 +109,7 @@ struct SavedState {
  *     log /home/op/MAP65/map65_rx.log
  *     place 8123 77 2049:131077
  *     line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61
- *     window 120 80 700 520
+ *     window 120 80 700 520 180
  *     zoom 2
  *     station DL1ABC 2026-03-03T09:57:12.000Z
  *     heard DL1ABC JO61 144118000 JT65,Q65 -23 -21 2 2026-03-03T09:57:00.000Z
@@ -117,10 +119,12 @@ struct SavedState {
  *
  * A heard line gives callsign, locator, frequency (Hz), modes, last and best
  * SNR, decodes, first and last heard, the report's state, when it was sent
- * and how many reports went out. Texts run to the end of their line with
- * "\\", CR and LF written as "\\\\", "\\r" and "\\n"; "-" stands for an
- * identity the system did not give, and for a value of a heard station not
- * known. A file of version 1 is read too.
+ * and how many reports went out. The window's last number, the raw pane's
+ * boundary, is left out while the form's own stands (and in files written
+ * before it was kept). Texts run to the end of their line with "\\", CR and
+ * LF written as "\\\\", "\\r" and "\\n"; "-" stands for an identity the
+ * system did not give, and for a value of a heard station not known. A file
+ * of version 1 is read too.
  */
 std::string formatState(const SavedState& state);
 

@@ -12,13 +12,13 @@ constexpr std::string_view kSection = "OPTIONS";
 struct SettingRow {
     Setting setting;
     std::string_view key;
-    /** Nothing: a new file goes without it. */
+    /** Nothing: a new file goes without the key until it is set. */
     std::optional<std::string_view> whenCreated;
     /** Nothing: the receive log's usual place, which depends on the machine. */
     std::optional<std::string_view> whenMissing;
 };
 
-constexpr std::array<SettingRow, 6> kSettings{{
+constexpr std::array<SettingRow, 11> kSettings{{
     {Setting::MonitorOnStartup, "MonitorOnStarup", "0", "?"},
     {Setting::Trace, "Trace", "0", "?"},
     {Setting::StationId, "MyStationId", "", "?"},
@@ -26,6 +26,12 @@ constexpr std::array<SettingRow, 6> kSettings{{
     {Setting::RxLog, "RxLog", "", std::nullopt},
     // Degrees above which the Moon counts as up where the operator is.
     {Setting::MoonHorizon, "MoonHorizon", std::nullopt, "0"},
+    // Sharing starts off, and where WSJT-X's programs listen by default.
+    {Setting::ShareDecodes, "ShareDecodes", std::nullopt, "0"},
+    {Setting::ShareServer, "ShareServer", std::nullopt, "127.0.0.1"},
+    {Setting::SharePort, "SharePort", std::nullopt, "2237"},
+    {Setting::ShareTtl, "ShareTTL", std::nullopt, "1"},
+    {Setting::ShareInterfaces, "ShareInterfaces", std::nullopt, ""},
 }};
 
 constexpr bool indexedBySetting() {
