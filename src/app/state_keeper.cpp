@@ -22,9 +22,13 @@ namespace {
 using ReportState = Stations::ReportState;
 
 constexpr std::pair<ReportState, std::string_view> kReportWords[] = {
-    {ReportState::Waiting, "waiting"},       {ReportState::Sent, "sent"},
-    {ReportState::Failed, "failed"},         {ReportState::Dropped, "dropped"},
-    {ReportState::Suppressed, "suppressed"}, {ReportState::Earlier, "earlier"},
+    {ReportState::Waiting, "waiting"},
+    {ReportState::Sent, "sent"},
+    {ReportState::Failed, "failed"},
+    {ReportState::Dropped, "dropped"},
+    {ReportState::Suppressed, "suppressed"},
+    {ReportState::Earlier, "earlier"},
+    {ReportState::Own, "own"},
 };
 
 std::string_view reportWord(ReportState state) {

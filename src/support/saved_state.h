@@ -56,8 +56,8 @@ struct SavedState {
         bool operator==(const Heard&) const = default;
     };
     /** The words a heard station's report state is written with. */
-    static constexpr std::string_view kReportWords[] = {"waiting", "sent",       "failed",
-                                                        "dropped", "suppressed", "earlier"};
+    static constexpr std::string_view kReportWords[] = {
+        "waiting", "sent", "failed", "dropped", "suppressed", "earlier", "own"};
     struct Report {
         std::string report;
         /** When its decode was heard: its age decides whether it may still go. */

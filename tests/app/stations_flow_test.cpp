@@ -101,15 +101,20 @@ TEST_F(StationsFlowTest, AStartAfterACrashBringsBackTheStationsOfTheStateFile) {
     test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
     h.random.values = {0.0};
     h.timers.advance(16000); // reported at 10:00:30, sent a second later
-    test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000, -17));
+    // K1JT, and the operator's own call coming back off the Moon.
+    test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000, -17) +
+                                      map65LogLine("CQ DL1XYZ JO62", 1000, -25));
     h.random.values = {0.5};
     h.timers.advance(14000); // K1JT waits
     h.kill();
 
     h.clock.advance(60000);
     h.start();
+    EXPECT_FALSE(std::filesystem::exists(h.stateFile() + ".bad"));
     const Stations& stations = h.app().stations();
-    ASSERT_EQ(stations.stations().size(), 2u);
+    ASSERT_EQ(stations.stations().size(), 3u);
+    EXPECT_EQ(station("DL1XYZ").report, State::Own);
+    EXPECT_EQ(station("DL1XYZ").lastSnr, -25);
     EXPECT_EQ(station("K1JT").report, State::Waiting);
     EXPECT_EQ(station("K1JT").locator, "FN20");
     EXPECT_EQ(station("K1JT").lastSnr, -17);
