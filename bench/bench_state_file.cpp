@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing the state file after a busy look: 1000 stations in the register and
-// 100 reports waiting. The text is built, written beside the file, put on the
+// Writing the state file after a busy look: 1000 stations in the register,
+// 1000 stations heard with every detail the table shows, and 100 reports
+// waiting. The text is built, written beside the file, put on the
 // disk and moved over the old one. The goal leaves out the wait for the disk
 // (fsync), which depends on the disk alone, so the steps are also timed
 // without it.
@@ -28,6 +29,20 @@ SavedState busyState() {
     for (int i = 0; i < 1000; ++i) {
         state.stations.push_back(
             {"DL" + std::to_string(i) + "ABC", test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0)});
+    }
+    for (int i = 0; i < 1000; ++i) {
+        state.heard.push_back({"DL" + std::to_string(i) + "ABC",
+                               "JO" + std::to_string(10 + i % 90),
+                               144100000 + i * 1000,
+                               {"JT65", "Q65"},
+                               -20 - i % 10,
+                               -18,
+                               static_cast<std::uint64_t>(1 + i % 40),
+                               test::utc(2026, 3, 3, 9, i % 60, 0, 0),
+                               test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0),
+                               "sent",
+                               test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 500),
+                               static_cast<std::uint64_t>(1 + i % 3)});
     }
     for (int i = 0; i < 100; ++i) {
         state.reports.push_back({"MAP65|DL1XYZ|JO62QM|144118000|K" + std::to_string(i) +

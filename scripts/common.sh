@@ -9,6 +9,7 @@ TELVARO_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation2 # the metrics of the window's own font, so every caption fits its label
+    liberfa-dev       # ERFA, the IAU's SOFA routines: the Moon's and the Sun's places
 )
 
 # What the tests, the benchmarks and the fuzz targets need as well.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/state_keeper.h"
 
+#include "base/text.h"
+#include "core/station_identity.h"
+#include "core/stations.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/line_sink.h"
@@ -13,6 +16,64 @@
 #include <chrono>
 
 namespace telvaro {
+
+namespace {
+
+using ReportState = Stations::ReportState;
+
+constexpr std::pair<ReportState, std::string_view> kReportWords[] = {
+    {ReportState::Waiting, "waiting"},
+    {ReportState::Sent, "sent"},
+    {ReportState::Failed, "failed"},
+    {ReportState::Dropped, "dropped"},
+    {ReportState::Suppressed, "suppressed"},
+    {ReportState::Earlier, "earlier"},
+    {ReportState::Own, "own"},
+};
+
+std::string_view reportWord(ReportState state) {
+    for (const auto& [known, word] : kReportWords) {
+        if (known == state) {
+            return word;
+        }
+    }
+    return {};
+}
+
+SavedState::Heard heardOf(const Stations::Station& s) {
+    return {s.callsign, s.locator,    s.frequencyHz, s.modes,     s.lastSnr,
+            s.bestSnr,  s.decodes,    s.firstHeard,  s.lastHeard, std::string(reportWord(s.report)),
+            s.sentAt,   s.reportsSent};
+}
+
+/** The station a heard line keeps, or nothing when it names no real station. */
+std::optional<Stations::Station> stationOf(const SavedState::Heard& h) {
+    // As the parser gives them: a callsign, a locator in capitals or none.
+    if (!isCallsign(h.callsign) ||
+        (!h.locator.empty() && (!isGrid(h.locator) || toUpperAscii(h.locator) != h.locator))) {
+        return std::nullopt;
+    }
+    Stations::Station s;
+    s.callsign = h.callsign;
+    s.locator = h.locator;
+    s.frequencyHz = h.frequencyHz;
+    s.modes = h.modes;
+    s.lastSnr = h.lastSnr;
+    s.bestSnr = h.bestSnr;
+    s.decodes = static_cast<std::size_t>(h.decodes);
+    s.firstHeard = h.firstHeard;
+    s.lastHeard = h.lastHeard;
+    for (const auto& [state, word] : kReportWords) {
+        if (word == h.report) {
+            s.report = state;
+        }
+    }
+    s.sentAt = h.sentAt;
+    s.reportsSent = static_cast<std::size_t>(h.reportsSent);
+    return s;
+}
+
+} // namespace
 
 void StateKeeper::setAside(const std::string& why) {
     const bool kept = m_file.setAside();
@@ -51,7 +112,20 @@ void StateKeeper::restore() {
         setAside("its receive log is gone: " + state.logPath);
         return;
     }
+    std::vector<Stations::Station> heard;
+    heard.reserve(state.heard.size());
+    for (const SavedState::Heard& h : state.heard) {
+        auto station = stationOf(h);
+        if (!station) {
+            setAside("a heard station that is not one: " + h.callsign);
+            return;
+        }
+        heard.push_back(std::move(*station));
+    }
     m_window = state.window;
+    for (Stations::Station& station : heard) {
+        m_parts.stations.restore(std::move(station));
+    }
 
     std::vector<SpotRegister::Entry> stations;
     stations.reserve(state.stations.size());
@@ -90,6 +164,11 @@ SavedState StateKeeper::current() const {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         state.stations.push_back({calls[i], times[i]});
     }
+    const auto& heard = m_parts.stations.stations();
+    state.heard.reserve(heard.size());
+    for (const Stations::Station& station : heard) {
+        state.heard.push_back(heardOf(station));
+    }
     const auto& queue = m_parts.dispatch.spotQueue();
     state.reports.reserve(queue.size());
     for (const SpotDispatch::QueuedReport& queued : queue) {
@@ -118,6 +197,9 @@ void StateKeeper::write(const SavedState& state) {
     kept.written = m_clock.utcNow();
     std::erase_if(kept.stations, [&kept](const SavedState::Station& station) {
         return !SpotRegister::suppresses(station.lastReported, kept.written);
+    });
+    std::erase_if(kept.heard, [&kept](const SavedState::Heard& heard) {
+        return heard.lastHeard + kHeardKept < kept.written;
     });
     if (!m_file.write(kept)) {
         if (!m_failing) {

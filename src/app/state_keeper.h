@@ -5,6 +5,7 @@
 #include "support/saved_state.h"
 #include "support/state_file.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -16,11 +17,13 @@ class LineSink;
 class RxLogTail;
 class SpotDispatch;
 class SpotRegister;
+class Stations;
 class Trace;
 
 /**
  * Keeps the program's state in the state file between runs: the reader's
  * place in the receive log, the stations the register still holds back, the
+ * stations heard in the last day with all the table shows of them, the
  * reports waiting to be sent and the window's place. save() writes only
  * what changed since the last write; restore() gives an earlier run's state
  * back to the parts before monitoring starts.
@@ -32,7 +35,11 @@ public:
         RxLogTail& reader;
         SpotRegister& spotRegister;
         SpotDispatch& dispatch;
+        Stations& stations;
     };
+
+    /** How long a station heard stays in the file: the evening, and the night after. */
+    static constexpr std::chrono::hours kHeardKept{24};
 
     /** openLog: how the receive log is opened, asked at restore() whether the log is there. */
     StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
@@ -41,10 +48,12 @@ public:
           m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)) {}
 
     /**
-     * Reads the state file and hands its state to the parts. A file that
-     * cannot be used, or that names a receive log no longer there, is set
-     * aside under another name, and the program starts as new, saying so in
-     * the trace and the raw pane.
+     * Reads the state file and hands its state to the parts: the stations
+     * heard first, then the register, the waiting reports and the reader's
+     * place. A file that cannot be used (one whose heard stations are not
+     * callsigns with locators, say), or that names a receive log no longer
+     * there, is set aside under another name, and the program starts as
+     * new, saying so in the trace and the raw pane.
      */
     void restore();
 

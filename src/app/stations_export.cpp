@@ -15,6 +15,7 @@ std::string stationsNotWrittenMessage(const std::string& path) {
 }
 
 std::optional<std::string> exportStations(Dialogs& dialogs, const Stations& stations,
+                                          const StationsMoon& moon,
                                           const std::vector<std::size_t>& rows,
                                           const std::string& initialFolder, UtcTime utcNow) {
     const CalendarFields today = calendarFields(utcNow);
@@ -22,7 +23,7 @@ std::optional<std::string> exportStations(Dialogs& dialogs, const Stations& stat
     std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", today.year, today.month,
                   today.day);
     const auto path = dialogs.chooseSaveFile({initialFolder, name, "CSV files (*.csv)", "csv"});
-    if (path && !rewriteFile(*path, stationsCsv(stations, rows))) {
+    if (path && !rewriteFile(*path, stationsCsv(stations, moon, rows))) {
         dialogs.showMessage(stationsNotWrittenMessage(*path));
     }
     return path;

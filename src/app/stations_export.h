@@ -12,6 +12,7 @@ namespace telvaro {
 
 class Dialogs;
 class Stations;
+class StationsMoon;
 
 /** The message when the chosen file cannot be written. */
 std::string stationsNotWrittenMessage(const std::string& path);
@@ -24,6 +25,7 @@ std::string stationsNotWrittenMessage(const std::string& path);
  * happens when the operator cancels. Gives the path chosen, if any.
  */
 std::optional<std::string> exportStations(Dialogs& dialogs, const Stations& stations,
+                                          const StationsMoon& moon,
                                           const std::vector<std::size_t>& rows,
                                           const std::string& initialFolder, UtcTime utcNow);
 

@@ -4,7 +4,10 @@
 #include "app/sharing_settings.h"
 #include "app/stations_export.h"
 #include "base/text.h"
+#include "core/moon.h"
 #include "spots/spot_report.h"
+
+#include <charconv>
 
 namespace telvaro {
 
@@ -48,14 +51,18 @@ Telvaro::Telvaro(Environment environment)
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.documentsFolder, m_env.defaultRxLog,
                       m_env.spotHost, m_env.pathSeparator),
-      m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
-                    m_form.TBLog, m_trace, m_activity, m_env.clock, m_env.openLog),
+      m_stateKeeper(m_dataFolder.stateFile(),
+                    {m_rxLogTail, m_spotRegister, m_spotDispatch, m_stations}, m_form.TBLog,
+                    m_trace, m_activity, m_env.clock, m_env.openLog),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
           m_dataFolder, m_settings, m_trace,
           [this] {
+              m_moon.setOwnHorizon(storedMoonHorizon());
+              m_restoring = true;
               m_stateKeeper.restore();
+              m_restoring = false;
               restoreStations();
           },
           [this] { m_monitoring.startStop(); }, m_appVersion) {
@@ -137,7 +144,12 @@ void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
     }
     switch (outcome) {
     case SpotDispatch::Outcome::Queued:
-        m_stations.reportWaiting(*decode, queued.heard);
+        // A station the state kept whole is as it was: its report waits on.
+        if (m_restoring && m_stations.find(decode->callsign)) {
+            m_stations.reportKept(decode->callsign);
+        } else {
+            m_stations.reportWaiting(*decode, queued.heard);
+        }
         break;
     case SpotDispatch::Outcome::Sent:
         m_stations.reportSent(decode->callsign, m_env.clock.utcNow());
@@ -177,12 +189,52 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
 }
 
 void Telvaro::exportStations(const std::vector<std::size_t>& rows) {
+    updateMoon();
     const auto written = ::telvaro::exportStations(
-        m_env.dialogs, m_stations, rows,
+        m_env.dialogs, m_stations, m_moon, rows,
         m_exportFolder.empty() ? m_env.documentsFolder : m_exportFolder, m_env.clock.utcNow());
     if (written) {
         m_exportFolder = folderOfPath(*written, m_env.pathSeparator);
     }
+}
+
+StatusLine Telvaro::statusLine() const {
+    const UtcTime now = m_env.clock.utcNow();
+    StatusLine line = StatusLine::describe(m_activity, m_env.spotHost, now);
+    // The line is drawn every second and after every event of a look: the
+    // Moon moves a quarter of a degree a minute, so a second's place will do.
+    const UtcTime second = std::chrono::floor<std::chrono::seconds>(now);
+    const auto& own = m_stations.ownPosition();
+    const auto samePlace = [&own](const std::optional<GeoPoint>& from) {
+        return from.has_value() == own.has_value() &&
+               (!own || (from->latitude == own->latitude && from->longitude == own->longitude));
+    };
+    if (!m_ownMoon || m_ownMoon->second != second || !samePlace(m_ownMoon->from)) {
+        std::optional<MoonSeen> seen;
+        if (own) {
+            const Horizontal h = seenFrom(Site(*own), skyAt(second).moon);
+            seen = MoonSeen{h.azimuth, h.elevation};
+        }
+        m_ownMoon = OwnMoon{second, own, seen};
+    }
+    line.details.push_back(moonField(m_ownMoon->seen, m_moon.ownHorizon()));
+    return line;
+}
+
+double Telvaro::storedMoonHorizon() const {
+    const std::string text(trimSpaces(m_settings.read(Setting::MoonHorizon)));
+    double degrees = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+    // A horizon is somewhere between a little below level and high above it.
+    if (error != std::errc() || end != text.data() + text.size() || degrees < -10 || degrees > 60) {
+        return 0;
+    }
+    return degrees;
+}
+
+void Telvaro::setMoonHorizon(double degrees) {
+    m_moon.setOwnHorizon(degrees);
+    m_settings.write(Setting::MoonHorizon, tenths(degrees));
 }
 
 std::string Telvaro::spotsLabel() const {

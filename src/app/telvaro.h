@@ -10,6 +10,7 @@
 #include "base/signal.h"
 #include "core/call_highlights.h"
 #include "core/stations.h"
+#include "core/stations_moon.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/background.h"
@@ -91,10 +92,16 @@ public:
     const Stations& stations() const { return m_stations; }
     /** The program's clock, read in UTC. */
     UtcTime utcNow() const { return m_env.clock.utcNow(); }
-    /** The status line as it reads at this moment. */
-    StatusLine statusLine() const {
-        return StatusLine::describe(m_activity, m_env.spotHost, m_env.clock.utcNow());
-    }
+    /** The status line as it reads at this moment, the Moon where the operator is with it. */
+    StatusLine statusLine() const;
+    /**
+     * The stations' Moon columns as of their last update; updateMoon()
+     * brings them to the present minute and the stations heard since.
+     */
+    const StationsMoon& moon() const { return m_moon; }
+    void updateMoon() { m_moon.update(m_stations, m_env.clock.utcNow()); }
+    /** The operator's horizon for the Moon, in degrees; kept in config.ini. */
+    void setMoonHorizon(double degrees);
     bool loading() const { return m_startUp.loading(); }
     const std::string& appVersion() const { return m_appVersion; }
     const DataFolder& dataFolder() const { return m_dataFolder; }
@@ -140,6 +147,8 @@ private:
     void followReport(const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome);
     /** The stations an earlier run reported come back with the register's entries. */
     void restoreStations();
+    /** The horizon the settings give, or 0 where they give none that reads as one. */
+    double storedMoonHorizon() const;
     /** Tells the activity when a timer fires next, whenever that changes. */
     void followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>));
 
@@ -149,6 +158,16 @@ private:
     FormMonitoringPanel m_monitoringPanel{m_form};
     Activity m_activity;
     Stations m_stations;
+    StationsMoon m_moon;
+    /** The Moon where the operator is, worked out at most once a second for the status line. */
+    struct OwnMoon {
+        UtcTime second;
+        std::optional<GeoPoint> from;
+        std::optional<MoonSeen> seen;
+    };
+    mutable std::optional<OwnMoon> m_ownMoon;
+    /** While the state file's state comes back: its waiting reports are no news. */
+    bool m_restoring = false;
     CallHighlights m_highlights;
     DataFolder m_dataFolder;
     Settings m_settings;

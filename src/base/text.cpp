@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/text.h"
 
+#include <cstdio>
+
 namespace telvaro {
 
 std::string_view trimSpaces(std::string_view text, std::string_view spaces) {
@@ -37,6 +39,12 @@ std::string zeroPadded(int value, std::size_t width) {
         digits.insert(0, width - digits.size(), '0');
     }
     return digits;
+}
+
+std::string tenths(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return std::string_view(text) == "-0.0" ? std::string("0.0") : std::string(text);
 }
 
 std::string escapeControlBytes(std::string_view text) {

@@ -46,6 +46,9 @@ std::string toLowerAscii(std::string_view text);
 /** A number of at least width digits, zeros in front: zeroPadded(7, 2) gives "07". */
 std::string zeroPadded(int value, std::size_t width);
 
+/** A number to a tenth, "23.4" or "-0.5"; never "-0.0". */
+std::string tenths(double value);
+
 /**
  * The text with each control byte (0 to 31 and 127) written as a visible
  * escape, "\x1b" for ESC, so that a terminal showing it is not driven by it.

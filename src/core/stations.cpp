@@ -196,6 +196,24 @@ void Stations::reportedEarlier(std::string_view callsign, UtcTime lastReported) 
     changed();
 }
 
+void Stations::restore(Station station) {
+    if (find(station.callsign)) {
+        return;
+    }
+    m_index.emplace(station.callsign, m_stations.size());
+    m_pending.push_back(0);
+    Station& kept = m_stations.emplace_back(std::move(station));
+    placeFrom(kept);
+    touched(kept);
+    changed();
+}
+
+void Stations::reportKept(std::string_view callsign) {
+    if (const auto index = find(callsign)) {
+        ++m_pending[*index];
+    }
+}
+
 std::string reportStateText(const Stations::Station& station) {
     switch (station.report) {
     case Stations::ReportState::Waiting:

@@ -95,6 +95,16 @@ public:
     void reportDropped(std::string_view callsign);
     /** A station an earlier run reported at lastReported and still holds back. */
     void reportedEarlier(std::string_view callsign, UtcTime lastReported);
+    /**
+     * A station an earlier run kept whole, as it stood then, placed after
+     * those there already; one already there is left as it is.
+     */
+    void restore(Station station);
+    /**
+     * A report of a restored station that the queue kept across the restart:
+     * it waits again, and the station stays as it was kept.
+     */
+    void reportKept(std::string_view callsign);
 
     const std::vector<Station>& stations() const { return m_stations; }
     /** The station's index in stations(), or nothing. */

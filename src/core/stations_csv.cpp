@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/stations_csv.h"
 
+#include "base/text.h"
+#include "core/band_plan.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -74,11 +77,16 @@ long wholeBearing(double bearing) {
     return whole == 360 ? 0 : whole;
 }
 
-std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>& rows) {
-    std::string csv = "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,"
-                      "decodes,first_heard_utc,report,sent_utc,reports_sent\r\n";
+std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
+                        const std::vector<std::size_t>& rows) {
+    std::string csv = "last_heard_utc,callsign,locator,km,bearing,mhz,band,mode,snr_last,snr_best,"
+                      "decodes,first_heard_utc,report,sent_utc,reports_sent,moon_el,moon_window,"
+                      "moon_window_start_utc,moon_window_end_utc\r\n";
     for (const std::size_t row : rows) {
         const Stations::Station& s = stations.stations().at(row);
+        const auto band = bandOf(s.frequencyHz);
+        const StationsMoon::Entry noMoon;
+        const StationsMoon::Entry& m = row < moon.entries().size() ? moon.entries()[row] : noMoon;
         const std::vector<std::string> fields{
             isoUtc(s.lastHeard),
             textCell(s.callsign),
@@ -86,6 +94,7 @@ std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>
             s.path ? std::to_string(wholeKm(s.path->km)) : std::string(),
             s.path ? std::to_string(wholeBearing(s.path->bearing)) : std::string(),
             s.frequencyHz > 0 ? megahertz(s.frequencyHz) : std::string(),
+            band ? textCell(std::string(band->name)) : std::string(),
             textCell(joined(s.modes)),
             optionalNumber(s.lastSnr),
             optionalNumber(s.bestSnr),
@@ -94,6 +103,10 @@ std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>
             textCell(reportStateText(s)),
             s.sentAt ? isoUtc(*s.sentAt) : std::string(),
             std::to_string(s.reportsSent),
+            m.elevation ? tenths(*m.elevation) : std::string(),
+            m.window ? textCell(moonWindowText(*m.window, moon.time())) : std::string(),
+            m.window && m.window->start ? isoUtc(*m.window->start) : std::string(),
+            m.window && m.window->end ? isoUtc(*m.window->end) : std::string(),
         };
         for (std::size_t i = 0; i < fields.size(); ++i) {
             csv += (i == 0 ? "" : ",") + field(fields[i]);

@@ -138,8 +138,13 @@ MainWindow::MainWindow(Telvaro& telvaro)
     m_views->setExpanding(false);
     m_views->setDocumentMode(true);
     m_stationsView = new StationsView(
-        telvaro.stations(),
-        [this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); }, this);
+        telvaro.stations(), telvaro.moon(),
+        {[this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); },
+         [this](double degrees) {
+             m_telvaro.setMoonHorizon(degrees);
+             showStations();
+         }},
+        this);
     m_stationsView->setObjectName(QStringLiteral("stationsView"));
     m_stationsView->showHighlights(telvaro.highlights());
     m_stationsView->hide();
@@ -168,8 +173,10 @@ MainWindow::MainWindow(Telvaro& telvaro)
             m_stationsChanged.start();
         }
     });
-    connect(&m_mapAgeing, &QTimer::timeout, m_map, qOverload<>(&QWidget::update));
+    connect(&m_mapAgeing, &QTimer::timeout, this, &MainWindow::showStations);
     m_mapAgeing.start(kMapAgeingMs);
+    // The stations a restart brought back, with their Moon.
+    showStations();
 
     // Beside the other options, built here so the form's own controls stay
     // where it draws them; Alt+H reaches it, outside the form's tab order.
@@ -401,6 +408,7 @@ void MainWindow::showView(View view) {
 }
 
 void MainWindow::showStations() {
+    m_telvaro.updateMoon();
     m_stationsView->refresh();
     m_map->update();
 }

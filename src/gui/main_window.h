@@ -141,7 +141,10 @@ private:
     QTimer m_countdown;
     /** Runs once the event that changed the stations has ended. */
     QTimer m_stationsChanged;
-    /** The map's dots fade with time even while nothing is heard. */
+    /**
+     * The map's dots fade and the Moon moves even while nothing is heard:
+     * the Moon's columns and the map follow each new minute.
+     */
     QTimer m_mapAgeing;
     std::optional<Severity> m_startButtonMark;
     int m_paneZoom = 0;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/stations_table_model.h"
 
+#include "base/text.h"
+#include "core/band_plan.h"
 #include "core/call_highlights.h"
 #include "core/stations.h"
 #include "core/stations_csv.h"
+#include "core/stations_moon.h"
 #include "gui/local_text.h"
 #include "gui/status_view.h"
 
@@ -41,7 +44,14 @@ QString modesText(const Stations::Station& s) {
     return modes.join(QLatin1Char(' '));
 }
 
-QVariant display(const Stations::Station& s, int column) {
+QString bandText(const Stations::Station& s) {
+    const auto band = bandOf(s.frequencyHz);
+    return band ? QString::fromLatin1(band->name.data(), static_cast<qsizetype>(band->name.size()))
+                : QString();
+}
+
+QVariant display(const Stations::Station& s, const StationsMoon::Entry& moon, UtcTime moonTime,
+                 int column) {
     switch (column) {
     case StationsTableModel::LastHeard:
         return clockTime(s.lastHeard);
@@ -56,6 +66,8 @@ QVariant display(const Stations::Station& s, int column) {
                       : QVariant(QString());
     case StationsTableModel::MHz:
         return s.frequencyHz > 0 ? fromLocal8Bit(megahertz(s.frequencyHz)) : QString();
+    case StationsTableModel::Band:
+        return bandText(s);
     case StationsTableModel::Mode:
         return modesText(s);
     case StationsTableModel::Snr:
@@ -67,11 +79,40 @@ QVariant display(const Stations::Station& s, int column) {
         return QString::number(s.decodes);
     case StationsTableModel::Report:
         return reportText(s);
+    case StationsTableModel::MoonElevation:
+        return moon.elevation ? QString::fromStdString(tenths(*moon.elevation)) + u'\u00B0'
+                              : QString();
+    case StationsTableModel::MoonWindow:
+        return moon.window ? fromLocal8Bit(moonWindowText(*moon.window, moonTime)) : QString();
     }
     return {};
 }
 
-QVariant sortKey(const Stations::Station& s, int column) {
+/**
+ * Workable first: those whose window closes soonest, then those whose
+ * window opens soonest, then the rest.
+ */
+qlonglong windowOrder(const StationsMoon::Entry& moon, UtcTime moonTime) {
+    constexpr qlonglong kLater = 1LL << 40;
+    constexpr qlonglong kNotTonight = 1LL << 50;
+    constexpr qlonglong kUnknown = 1LL << 51;
+    if (!moon.window) {
+        return kUnknown;
+    }
+    const MoonWindow& w = *moon.window;
+    switch (w.when) {
+    case MoonWindow::When::Now:
+        return w.end ? (*w.end - moonTime).count() : kLater - 1;
+    case MoonWindow::When::Later:
+        return kLater + (*w.start - moonTime).count();
+    case MoonWindow::When::NotWithinSpan:
+        break;
+    }
+    return kNotTonight;
+}
+
+QVariant sortKey(const Stations::Station& s, const StationsMoon::Entry& moon, UtcTime moonTime,
+                 int column) {
     switch (column) {
     case StationsTableModel::LastHeard:
         return QVariant::fromValue<qlonglong>(s.lastHeard.time_since_epoch().count());
@@ -80,20 +121,26 @@ QVariant sortKey(const Stations::Station& s, int column) {
     case StationsTableModel::Bearing:
         return s.path ? s.path->bearing : -1.0;
     case StationsTableModel::MHz:
+    case StationsTableModel::Band:
         return QVariant::fromValue<qlonglong>(s.frequencyHz);
     case StationsTableModel::Snr:
         return s.lastSnr ? *s.lastSnr : -1000;
     case StationsTableModel::Decodes:
         return QVariant::fromValue<qulonglong>(s.decodes);
+    case StationsTableModel::MoonElevation:
+        return moon.elevation ? *moon.elevation : -1000.0;
+    case StationsTableModel::MoonWindow:
+        return windowOrder(moon, moonTime);
     default:
-        return display(s, column);
+        return display(s, moon, moonTime, column);
     }
 }
 
 } // namespace
 
-StationsTableModel::StationsTableModel(const Stations& stations, QObject* parent)
-    : QAbstractTableModel(parent), m_stations(stations) {
+StationsTableModel::StationsTableModel(const Stations& stations, const StationsMoon& moon,
+                                       QObject* parent)
+    : QAbstractTableModel(parent), m_stations(stations), m_moon(moon) {
     refresh();
 }
 
@@ -117,6 +164,10 @@ void StationsTableModel::refresh() {
         }
     }
     m_seen = m_stations.revision();
+    if (m_moon.wholeUpdates() != m_moonSeen && m_rows > 0) {
+        emit dataChanged(index(0, MoonElevation), index(m_rows - 1, MoonWindow));
+    }
+    m_moonSeen = m_moon.wholeUpdates();
 }
 
 void StationsTableModel::showHighlights(const CallHighlights& highlights) {
@@ -141,7 +192,11 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) {
         return {};
     }
-    const Stations::Station& s = m_stations.stations()[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    const Stations::Station& s = m_stations.stations()[row];
+    static const StationsMoon::Entry noMoon;
+    const StationsMoon::Entry& moon =
+        row < m_moon.entries().size() ? m_moon.entries()[row] : noMoon;
     // What the listening programs know of the caller; the report's cell
     // still tells what became of the report.
     if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.column() != Report &&
@@ -154,9 +209,9 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
     case Qt::DisplayRole:
-        return display(s, index.column());
+        return display(s, moon, m_moon.time(), index.column());
     case kSortRole:
-        return sortKey(s, index.column());
+        return sortKey(s, moon, m_moon.time(), index.column());
     case Qt::ToolTipRole:
         // The report's column takes the room the others leave, so it may be cut.
         return index.column() == Report ? QVariant(reportText(s)) : QVariant();
@@ -167,6 +222,7 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
         case MHz:
         case Snr:
         case Decodes:
+        case MoonElevation:
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         default:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -192,6 +248,25 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant StationsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole &&
+        section == MoonElevation) {
+        // The first click puts the highest Moon first, as it puts the windows
+        // workable soonest first.
+        return QVariant::fromValue(static_cast<int>(Qt::DescendingOrder));
+    }
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        switch (section) {
+        case Band:
+            return QStringLiteral("The band, from the frequency by the IARU band plans' edges");
+        case MoonElevation:
+            return QStringLiteral("The Moon's elevation at the station's locator now");
+        case MoonWindow:
+            return QStringLiteral("When the Moon is up at both ends: above your horizon and the "
+                                  "station's (0 degrees)");
+        default:
+            return {};
+        }
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -208,6 +283,8 @@ QVariant StationsTableModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("Bearing");
     case MHz:
         return QStringLiteral("MHz");
+    case Band:
+        return QStringLiteral("Band");
     case Mode:
         return QStringLiteral("Mode");
     case Snr:
@@ -216,6 +293,10 @@ QVariant StationsTableModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("Decodes");
     case Report:
         return QStringLiteral("Report");
+    case MoonElevation:
+        return QStringLiteral("Moon el");
+    case MoonWindow:
+        return QStringLiteral("Moon window");
     }
     return {};
 }
@@ -234,7 +315,8 @@ bool StationsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
     if (m_text.isEmpty()) {
         return true;
     }
-    for (const int column : {StationsTableModel::Callsign, StationsTableModel::Locator}) {
+    for (const int column :
+         {StationsTableModel::Callsign, StationsTableModel::Locator, StationsTableModel::Band}) {
         const QString value =
             sourceModel()->index(sourceRow, column, sourceParent).data().toString();
         if (value.contains(m_text, Qt::CaseInsensitive)) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/stations_view.h"
 
+#include "core/stations_moon.h"
 #include "gui/stations_table_model.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,14 +25,25 @@ void StationsView::showHighlights(const CallHighlights& highlights) {
     m_model->showHighlights(highlights);
 }
 
-StationsView::StationsView(const Stations& stations, Export exportRows, QWidget* parent)
-    : QWidget(parent), m_model(new StationsTableModel(stations, this)),
+StationsView::StationsView(const Stations& stations, const StationsMoon& moon, Actions actions,
+                           QWidget* parent)
+    : QWidget(parent), m_model(new StationsTableModel(stations, moon, this)),
       m_filter(new StationsFilter(this)), m_filterBox(new QLineEdit(this)),
+      m_horizon(new QDoubleSpinBox(this)),
       m_export(new QPushButton(QStringLiteral("Export..."), this)), m_table(new QTableView(this)) {
     m_filter->setSourceModel(m_model);
     m_filterBox->setObjectName(QStringLiteral("stationsFilter"));
-    m_filterBox->setPlaceholderText(QStringLiteral("Filter: callsign or locator"));
+    m_filterBox->setPlaceholderText(QStringLiteral("Filter: callsign, locator or band"));
     m_filterBox->setClearButtonEnabled(true);
+    m_horizon->setObjectName(QStringLiteral("moonHorizon"));
+    m_horizon->setPrefix(QStringLiteral("Your horizon "));
+    m_horizon->setSuffix(QStringLiteral("\u00B0"));
+    m_horizon->setRange(-10, 60);
+    m_horizon->setDecimals(1);
+    m_horizon->setSingleStep(0.5);
+    m_horizon->setValue(moon.ownHorizon());
+    m_horizon->setToolTip(QStringLiteral("The Moon counts as up where you are above this "
+                                         "elevation; at the other station above 0\u00B0"));
     m_export->setObjectName(QStringLiteral("stationsExport"));
     m_export->setToolTip(QStringLiteral("Save the table as a CSV file"));
     m_table->setObjectName(QStringLiteral("stationsTable"));
@@ -44,12 +57,15 @@ StationsView::StationsView(const Stations& stations, Export exportRows, QWidget*
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The report takes the room the others leave; the Moon's columns stay at the right.
+    m_table->horizontalHeader()->setSectionResizeMode(StationsTableModel::Report,
+                                                      QHeaderView::Stretch);
     m_table->horizontalHeader()->setHighlightSections(false);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(m_filterBox, 1);
+    bar->addWidget(m_horizon);
     bar->addWidget(m_export);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +75,9 @@ StationsView::StationsView(const Stations& stations, Export exportRows, QWidget*
 
     connect(m_filterBox, &QLineEdit::textChanged, m_filter, &StationsFilter::setFilterText);
     connect(m_export, &QPushButton::clicked, this,
-            [this, exportRows = std::move(exportRows)] { exportRows(shownRows()); });
+            [this, exportRows = std::move(actions.exportRows)] { exportRows(shownRows()); });
+    connect(m_horizon, &QDoubleSpinBox::valueChanged, this,
+            [setHorizon = std::move(actions.setHorizon)](double degrees) { setHorizon(degrees); });
     auto* copy = new QShortcut(QKeySequence::Copy, m_table);
     copy->setContext(Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &StationsView::copySelection);
@@ -88,10 +106,11 @@ void StationsView::refresh() {
 
 void StationsView::fitColumns() {
     // Every column as wide as its widest text, so no number is ever cut;
-    // the last (the report) takes what is left, its full text in a tooltip.
-    const int last = m_model->columnCount() - 1;
-    for (int column = 0; column < last; ++column) {
-        m_table->resizeColumnToContents(column);
+    // the report takes what is left, its full text in a tooltip.
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column != StationsTableModel::Report) {
+            m_table->resizeColumnToContents(column);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -15,23 +16,30 @@ namespace telvaro {
 
 class CallHighlights;
 class Stations;
+class StationsMoon;
 class StationsFilter;
 class StationsTableModel;
 
 /**
- * The "Stations" tab: a filter box, the Export... button and the table of
- * the stations, newest first until the operator sorts otherwise. Ctrl+C
- * copies the selected rows as tab-separated text.
+ * The "Stations" tab: a filter box, the operator's horizon for the Moon, the
+ * Export... button and the table of the stations with their Moon, newest
+ * first until the operator sorts otherwise. Ctrl+C copies the selected rows
+ * as tab-separated text.
  */
 class StationsView : public QWidget {
     Q_OBJECT
 
 public:
-    /** Hands the stations' indices, in the table's order, to the export. */
-    using Export = std::function<void(const std::vector<std::size_t>&)>;
+    struct Actions {
+        /** Hands the stations' indices, in the table's order, to the export. */
+        std::function<void(const std::vector<std::size_t>&)> exportRows;
+        /** The operator set another horizon, in degrees. */
+        std::function<void(double)> setHorizon;
+    };
 
-    /** The stations must outlive the view. */
-    StationsView(const Stations& stations, Export exportRows, QWidget* parent = nullptr);
+    /** The stations and their Moon must outlive the view. */
+    StationsView(const Stations& stations, const StationsMoon& moon, Actions actions,
+                 QWidget* parent = nullptr);
 
     /** Draws the rows in the colours asked for their callsigns; they must outlive the view. */
     void showHighlights(const CallHighlights& highlights);
@@ -55,6 +63,7 @@ private:
     StationsTableModel* m_model;
     StationsFilter* m_filter;
     QLineEdit* m_filterBox;
+    QDoubleSpinBox* m_horizon;
     QPushButton* m_export;
     QTableView* m_table;
 };

@@ -199,6 +199,21 @@ std::optional<StatusField> sharingField(const Activity::Sharing& sharing) {
 
 } // namespace
 
+StatusField moonField(const std::optional<MoonSeen>& moon, double horizonDegrees) {
+    if (!moon) {
+        return {"moon", "Moon: enter your locator to see it"};
+    }
+    // Azimuth 359.96 reads as 360.0 at one decimal: it is north, 0.0.
+    const double azimuth = moon->azimuth >= 359.95 ? 0.0 : moon->azimuth;
+    std::string text =
+        "Moon: azimuth " + tenths(azimuth) + ", elevation " + tenths(moon->elevation);
+    if (moon->elevation < horizonDegrees) {
+        text += horizonDegrees == 0 ? ", below the horizon"
+                                    : ", below your horizon of " + tenths(horizonDegrees);
+    }
+    return {"moon", text};
+}
+
 StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
                                 UtcTime utcNow) {
     StatusLine line{stateField(activity, utcNow),

@@ -3,6 +3,7 @@
 
 #include "base/dates.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,18 @@ struct StatusLine {
     static StatusLine describe(const Activity& activity, const std::string& spotHost,
                                UtcTime utcNow);
 };
+
+/** The Moon from the operator's locator, degrees: azimuth from north through east. */
+struct MoonSeen {
+    double azimuth = 0;
+    double elevation = 0;
+};
+
+/**
+ * The status line's field "moon": the Moon's azimuth and elevation where
+ * the operator is, and whether it stands above the operator's horizon
+ * (degrees); nothing is known of it without the operator's locator.
+ */
+StatusField moonField(const std::optional<MoonSeen>& moon, double horizonDegrees);
 
 } // namespace telvaro

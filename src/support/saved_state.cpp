@@ -3,7 +3,9 @@
 
 #include "base/text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace telvaro {
 
@@ -121,17 +123,123 @@ StateReading problem(std::string what) {
     return {std::nullopt, std::move(what)};
 }
 
+template <typename T> std::string orDash(const std::optional<T>& value) {
+    return value ? std::to_string(*value) : std::string("-");
+}
+
+void appendHeard(std::string& text, const SavedState::Heard& h) {
+    text += "heard ";
+    text += h.callsign;
+    text += ' ';
+    text += h.locator.empty() ? std::string("-") : h.locator;
+    text += ' ';
+    text += std::to_string(h.frequencyHz);
+    text += ' ';
+    std::string modes;
+    for (const std::string& mode : h.modes) {
+        modes += (modes.empty() ? "" : ",") + mode;
+    }
+    text += modes.empty() ? std::string("-") : modes;
+    text += ' ' + orDash(h.lastSnr) + ' ' + orDash(h.bestSnr) + ' ' + std::to_string(h.decodes);
+    text += ' ' + utcText(h.firstHeard) + ' ' + utcText(h.lastHeard) + ' ' + h.report + ' ';
+    text += h.sentAt ? utcText(*h.sentAt) : std::string("-");
+    text += ' ' + std::to_string(h.reportsSent) + '\n';
+}
+
+/** A word of letters, digits and "/", or "-" for none. */
+bool plainWord(std::string_view word) {
+    return word == "-" || (!word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+               return isAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                      c == '/';
+           }));
+}
+
+/**
+ * A heard station's line after its key, or nothing when any field is not
+ * what the program writes: a damaged or doctored file must not put
+ * nonsense in the table. Whether the callsign and the locator are real
+ * ones the stations' own rules decide when the state is restored.
+ */
+std::optional<SavedState::Heard> heardStation(std::string_view rest) {
+    SavedState::Heard h;
+    const std::string_view callsign = firstWord(rest);
+    const std::string_view locator = firstWord(rest);
+    const auto frequency = number<std::int64_t>(firstWord(rest));
+    const std::string_view modes = firstWord(rest);
+    const std::string_view lastSnr = firstWord(rest);
+    const std::string_view bestSnr = firstWord(rest);
+    const auto decodes = number<std::uint64_t>(firstWord(rest));
+    const auto first = utcTime(firstWord(rest));
+    const auto last = utcTime(firstWord(rest));
+    const std::string_view report = firstWord(rest);
+    const std::string_view sentAt = firstWord(rest);
+    const auto reportsSent = number<std::uint64_t>(rest);
+    // Frequencies up to 100 GHz, SNRs as MAP65 prints them (two digits),
+    // counts no night reaches.
+    constexpr std::int64_t kHighestHz = 100'000'000'000;
+    constexpr std::uint64_t kMostCount = 1'000'000'000;
+    if (!plainWord(callsign) || callsign == "-" || !plainWord(locator) || !frequency ||
+        *frequency < 0 || *frequency > kHighestHz || modes.empty() || !decodes ||
+        *decodes > kMostCount || !first || !last || *first > *last || !reportsSent ||
+        *reportsSent > kMostCount ||
+        std::find(std::begin(SavedState::kReportWords), std::end(SavedState::kReportWords),
+                  report) == std::end(SavedState::kReportWords)) {
+        return std::nullopt;
+    }
+    h.callsign = std::string(callsign);
+    h.locator = locator == "-" ? std::string() : std::string(locator);
+    h.frequencyHz = *frequency;
+    if (modes != "-") {
+        for (std::string_view list = modes;;) {
+            const std::size_t comma = list.find(',');
+            const std::string_view mode = list.substr(0, comma);
+            if (!plainWord(mode) || mode == "-") {
+                return std::nullopt;
+            }
+            h.modes.emplace_back(mode);
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            list.remove_prefix(comma + 1);
+        }
+    }
+    if ((lastSnr == "-") != (bestSnr == "-")) {
+        return std::nullopt;
+    }
+    if (lastSnr != "-") {
+        h.lastSnr = number<int>(lastSnr);
+        h.bestSnr = number<int>(bestSnr);
+        if (!h.lastSnr || !h.bestSnr || *h.lastSnr < -99 || *h.lastSnr > 99 ||
+            *h.bestSnr < *h.lastSnr || *h.bestSnr > 99) {
+            return std::nullopt;
+        }
+    }
+    h.decodes = *decodes;
+    h.firstHeard = *first;
+    h.lastHeard = *last;
+    h.report = std::string(report);
+    if (sentAt != "-") {
+        h.sentAt = utcTime(sentAt);
+        if (!h.sentAt) {
+            return std::nullopt;
+        }
+    }
+    h.reportsSent = *reportsSent;
+    return h;
+}
+
 } // namespace
 
 bool SavedState::sameAs(const SavedState& other) const {
     return logPath == other.logPath && place == other.place && stations == other.stations &&
-           reports == other.reports && window == other.window;
+           heard == other.heard && reports == other.reports && window == other.window;
 }
 
 std::string formatState(const SavedState& state) {
     std::string text;
     // About what a report line takes, so that a large state grows the text once.
-    text.reserve(256 + state.stations.size() * 48 + state.reports.size() * 112);
+    text.reserve(256 + state.stations.size() * 48 + state.heard.size() * 136 +
+                 state.reports.size() * 112);
     text += kHeading;
     text += std::to_string(SavedState::kVersion);
     text += "\nwritten ";
@@ -159,6 +267,9 @@ std::string formatState(const SavedState& state) {
         text += ' ';
         text += utcText(station.lastReported);
         text += '\n';
+    }
+    for (const SavedState::Heard& heard : state.heard) {
+        appendHeard(text, heard);
     }
     for (const SavedState::Report& report : state.reports) {
         text += "report ";
@@ -199,7 +310,7 @@ StateReading parseState(std::string_view text) {
         return problem("written by a newer Telvaro (state version " + std::to_string(*version) +
                        ")");
     }
-    if (*version != SavedState::kVersion) {
+    if (*version != SavedState::kVersion && *version != 1) {
         return problem("unknown state version " + std::to_string(*version));
     }
     if (lines.back() != "end") {
@@ -274,6 +385,12 @@ StateReading parseState(std::string_view text) {
                 return problem("a bad station" + where);
             }
             state.stations.push_back({std::string(callsign), *t});
+        } else if (key == "heard" && *version >= 2) {
+            auto heard = heardStation(rest);
+            if (!heard || state.heard.size() == SavedState::kMostEntries) {
+                return problem("a bad heard station" + where);
+            }
+            state.heard.push_back(std::move(*heard));
         } else if (key == "report") {
             const auto t = utcTime(firstWord(rest));
             auto report = unescaped(rest);

@@ -34,6 +34,30 @@ struct SavedState {
 
         bool operator==(const Station&) const = default;
     };
+    /** A station heard lately, with what the stations' table shows of it. */
+    struct Heard {
+        std::string callsign;
+        /** Empty when no decode gave one. */
+        std::string locator;
+        /** Of the latest decode; 0 when none gave one. */
+        std::int64_t frequencyHz = 0;
+        /** In the order first heard: "JT65", "Q65". */
+        std::vector<std::string> modes;
+        std::optional<int> lastSnr;
+        std::optional<int> bestSnr;
+        std::uint64_t decodes = 0;
+        UtcTime firstHeard;
+        UtcTime lastHeard;
+        /** What became of its latest report: one of kReportWords. */
+        std::string report;
+        std::optional<UtcTime> sentAt;
+        std::uint64_t reportsSent = 0;
+
+        bool operator==(const Heard&) const = default;
+    };
+    /** The words a heard station's report state is written with. */
+    static constexpr std::string_view kReportWords[] = {
+        "waiting", "sent", "failed", "dropped", "suppressed", "earlier", "own"};
     struct Report {
         std::string report;
         /** When its decode was heard: its age decides whether it may still go. */
@@ -55,7 +79,8 @@ struct SavedState {
         bool operator==(const Window&) const = default;
     };
 
-    static constexpr int kVersion = 1;
+    /** Version 2 added the heard stations; a file of version 1 reads as one without them. */
+    static constexpr int kVersion = 2;
     /** More than the register or the queue ever holds: a longer file is damaged. */
     static constexpr std::size_t kMostEntries = 32768;
 
@@ -65,6 +90,8 @@ struct SavedState {
     std::optional<Place> place;
     /** The register's stations, in its order. */
     std::vector<Station> stations;
+    /** The stations heard, in the order they were first heard. */
+    std::vector<Heard> heard;
     /** The reports waiting to be sent, oldest first. */
     std::vector<Report> reports;
     std::optional<Window> window;
@@ -77,7 +104,7 @@ struct SavedState {
  * The state as text a person can read: a version line, one line for each
  * item, and "end", so that a file cut short is told from a whole one:
  *
- *     Telvaro state 1
+ *     Telvaro state 2
  *     written 2026-03-03T10:00:00.000Z
  *     log /home/op/MAP65/map65_rx.log
  *     place 8123 77 2049:131077
@@ -85,13 +112,19 @@ struct SavedState {
  *     window 120 80 700 520 180
  *     zoom 2
  *     station DL1ABC 2026-03-03T09:57:12.000Z
+ *     heard DL1ABC JO61 144118000 JT65,Q65 -23 -21 2 2026-03-03T09:57:00.000Z
+ *           2026-03-03T09:58:00.000Z sent 2026-03-03T09:57:40.000Z 1   (one line)
  *     report 2026-03-03T09:57:12.250Z MAP65|DL1XYZ|JO62QM|...
  *     end
  *
- * The window's last number, the raw pane's boundary, is left out while the
- * form's own stands (and in files written before it was kept).
- * Texts run to the end of their line with "\\", CR and LF written as "\\\\",
- * "\\r" and "\\n"; "-" stands for an identity the system did not give.
+ * A heard line gives callsign, locator, frequency (Hz), modes, last and best
+ * SNR, decodes, first and last heard, the report's state, when it was sent
+ * and how many reports went out. The window's last number, the raw pane's
+ * boundary, is left out while the form's own stands (and in files written
+ * before it was kept). Texts run to the end of their line with "\\", CR and
+ * LF written as "\\\\", "\\r" and "\\n"; "-" stands for an identity the
+ * system did not give, and for a value of a heard station not known. A file
+ * of version 1 is read too.
  */
 std::string formatState(const SavedState& state);
 

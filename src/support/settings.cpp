@@ -18,12 +18,14 @@ struct SettingRow {
     std::optional<std::string_view> whenMissing;
 };
 
-constexpr std::array<SettingRow, 10> kSettings{{
+constexpr std::array<SettingRow, 11> kSettings{{
     {Setting::MonitorOnStartup, "MonitorOnStarup", "0", "?"},
     {Setting::Trace, "Trace", "0", "?"},
     {Setting::StationId, "MyStationId", "", "?"},
     {Setting::Locator, "MyLocator", "", "?"},
     {Setting::RxLog, "RxLog", "", std::nullopt},
+    // Degrees above which the Moon counts as up where the operator is.
+    {Setting::MoonHorizon, "MoonHorizon", std::nullopt, "0"},
     // Sharing starts off, and where WSJT-X's programs listen by default.
     {Setting::ShareDecodes, "ShareDecodes", std::nullopt, "0"},
     {Setting::ShareServer, "ShareServer", std::nullopt, "127.0.0.1"},

@@ -10,7 +10,8 @@ namespace telvaro {
 
 /**
  * The settings of section OPTIONS in config.ini: the five of every file,
- * then those of sharing the decodes, which a file gets once they are set.
+ * then the operator's horizon for the Moon and those of sharing the
+ * decodes, which a file gets once they are set.
  */
 enum class Setting {
     MonitorOnStartup,
@@ -18,6 +19,7 @@ enum class Setting {
     StationId,
     Locator,
     RxLog,
+    MoonHorizon,
     ShareDecodes,
     ShareServer,
     SharePort,

@@ -86,6 +86,99 @@ TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
                             "Ind=0 >>>"));
 }
 
+/** Every field the stations' table shows of a station, as one line. */
+std::string rowOf(const Stations::Station& s) {
+    std::string row = s.callsign + "|" + s.locator + "|" + std::to_string(s.frequencyHz) + "|";
+    for (const std::string& mode : s.modes) {
+        row += mode + ",";
+    }
+    const auto number = [](const auto& value) {
+        return value ? std::to_string(*value) : std::string("-");
+    };
+    const auto time = [](UtcTime t) { return std::to_string(t.time_since_epoch().count()); };
+    row += "|" + number(s.lastSnr) + "|" + number(s.bestSnr) + "|" + std::to_string(s.decodes) +
+           "|" + time(s.firstHeard) + "|" + time(s.lastHeard) + "|" + reportStateText(s) + "|" +
+           (s.sentAt ? time(*s.sentAt) : std::string("-")) + "|" + std::to_string(s.reportsSent) +
+           "|" +
+           (s.path ? std::to_string(s.path->km) + " " + std::to_string(s.path->bearing)
+                   : std::string("-"));
+    return row;
+}
+
+TEST_F(RestartTest, TheStationsTableAndItsExportAreWholeAfterARestart) {
+    h.writeAutoStartConfig();
+    test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+    h.start();
+    h.timers.advance(15000); // 10:00:15, the first look takes its place
+    // W5UN at 10:00, reported and sent: more than 15 minutes before the
+    // restart, so the register lets it go; the table keeps it.
+    test::appendFile(h.logFile(), map65LogLine("CQ W5UN EM13", 1000, -18));
+    h.random.values = {0.0};
+    h.timers.advance(16000);
+    h.clock.advance(20 * 60000); // 10:20:31
+    h.timers.advance(14000);     // a look at 10:20:45
+    // DL1ABC heard in both modes, sent, then heard again within 15 minutes.
+    test::Map65Decode q65;
+    q65.utc = 1020;
+    q65.snr = -17;
+    q65.message = "CQ DL1ABC JO61";
+    test::appendFile(h.logFile(),
+                     map65LogLine("CQ DL1ABC JO61", 1020, -23) + test::map65LineQ65(q65) + "\r\n");
+    h.random.values = {0.0};
+    h.timers.advance(16000); // the look at 10:21:00 reports it, sent at 10:21:01
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1021, -25));
+    h.timers.advance(15000); // 10:21:15: a repeat
+    // OK1KIR's report fails until it is given up; K1JT's is failing when the program dies.
+    h.sender.failSend = true;
+    test::appendFile(h.logFile(), map65LogLine("CQ OK1KIR JN79", 1021));
+    h.timers.advance(6 * 60000);
+    test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1027, -19));
+    h.random.values = {0.2};
+    h.timers.advance(30000);
+    const Stations& before = h.app().stations();
+    std::vector<std::string> rows;
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < before.stations().size(); ++i) {
+        rows.push_back(rowOf(before.stations()[i]));
+        all.push_back(i);
+    }
+    const auto state = [&](const std::string& callsign) {
+        return before.stations()[*before.find(callsign)].report;
+    };
+    using State = Stations::ReportState;
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(state("W5UN"), State::Sent);
+    ASSERT_EQ(state("DL1ABC"), State::Suppressed);
+    ASSERT_EQ(state("OK1KIR"), State::Dropped);
+    ASSERT_EQ(state("K1JT"), State::Failed);
+    const std::string exported = h.dir.file("before.csv");
+    h.dialogs.chosenSaveFile = exported;
+    h.app().exportStations(all);
+    h.kill();
+
+    h.start();
+    std::vector<std::string> after;
+    for (const Stations::Station& station : h.app().stations().stations()) {
+        after.push_back(rowOf(station));
+    }
+    EXPECT_EQ(after, rows);
+    const std::string again = h.dir.file("after.csv");
+    h.dialogs.chosenSaveFile = again;
+    h.app().exportStations(all);
+    EXPECT_EQ(test::readFile(again), test::readFile(exported));
+    EXPECT_THAT(test::readFile(again),
+                HasSubstr(",W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
+                          "2026-03-03T10:00:00Z,sent,2026-03-03T10:00:31Z,1,"));
+    EXPECT_EQ(h.app().spotRegister().spotCalls(),
+              (std::vector<std::string>{"DL1ABC", "OK1KIR", "K1JT"}))
+        << "the register keeps its own 15 minutes";
+
+    // The report that was failing goes out after the restart, and the row follows it.
+    h.sender.failSend = false;
+    h.timers.advance(60000);
+    EXPECT_EQ(h.app().stations().stations()[*h.app().stations().find("K1JT")].report, State::Sent);
+}
+
 TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     runUntilKilledWithAReportWaiting();
     h.clock.advance(40 * 60000); // back at 10:40:50

@@ -153,7 +153,11 @@ TEST_F(SharingFlowTest, AtTheStartAHeartbeatAndAStatusNamingTheOperatorThenAHear
 
     h.timers.advance(45000);
     EXPECT_EQ(sentSummary(), (V{"Heartbeat", "Heartbeat", "Heartbeat"}));
-    EXPECT_EQ(statusTexts().back(), "Decodes shared with 127.0.0.1:2237");
+    // After the sends' field; the Moon's stands last.
+    const std::vector<std::string> texts = statusTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Decodes shared with 127.0.0.1:2237");
+    EXPECT_EQ(texts.back().rfind("Moon: ", 0), 0u) << texts.back();
 }
 
 TEST_F(SharingFlowTest, EveryDecodeOfALookGoesOutInTheLogsOrderWithAStatusWhenTheModeChanges) {

@@ -35,11 +35,14 @@ protected:
         h.start();
     }
 
+    /** The state and the details, the Moon's apart. */
     std::vector<std::string> texts() {
         const StatusLine status = h.app().statusLine();
         std::vector<std::string> all{status.state.text};
         for (const StatusField& field : status.details) {
-            all.push_back(field.text);
+            if (field.name != "moon") {
+                all.push_back(field.text);
+            }
         }
         return all;
     }
@@ -70,6 +73,11 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
     const std::string idle = "Reports: 0 made, 0 sent, 0 waiting";
     EXPECT_EQ(texts(), (V{"Stopped", "Receive log: not looked at yet", "No look yet", idle,
                           "No send yet; reports go to spots.example.org"}));
+    // Last, the Moon at JO62QM: the full Moon of 3 March, set at 09:00 UTC, in the north-west.
+    const StatusLine line = h.app().statusLine();
+    ASSERT_EQ(line.details.size(), 5u);
+    EXPECT_EQ(line.details.back(),
+              (StatusField{"moon", "Moon: azimuth 323.4, elevation -24.9, below the horizon"}));
 
     press();
     h.timers.advance(5000);

@@ -2,6 +2,7 @@
 // Sharing the decodes as the window shows it: the button beside the
 // options, its dialog, the status line's field and the colours a server asks
 // for in the stations' table.
+#include "gui/stations_table_model.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 #include "wsjtx/data_stream.h"
@@ -149,7 +150,8 @@ TEST_F(SharingViewTest, AServersHighlightColoursTheStationsRowButItsReport) {
     ASSERT_EQ(table->model()->rowCount(), 2);
     const auto rowOf = [table](const QString& callsign) {
         for (int row = 0; row < table->model()->rowCount(); ++row) {
-            if (table->model()->index(row, 1).data().toString() == callsign) {
+            if (table->model()->index(row, StationsTableModel::Callsign).data().toString() ==
+                callsign) {
                 return row;
             }
         }
@@ -162,12 +164,15 @@ TEST_F(SharingViewTest, AServersHighlightColoursTheStationsRowButItsReport) {
     h.channel.deliver(highlight("DL1ABC", true));
     QApplication::processEvents();
     const int row = rowOf("DL1ABC");
-    for (int column = 0; column < 9; ++column) {
-        EXPECT_EQ(colour(row, column, Qt::BackgroundRole), QColor(0x80, 0xc0, 0xff)) << column;
-        EXPECT_EQ(colour(row, column, Qt::ForegroundRole), QColor(Qt::black)) << column;
+    const int report = StationsTableModel::Report;
+    for (int column = 0; column < StationsTableModel::kColumns; ++column) {
+        if (column != report) {
+            EXPECT_EQ(colour(row, column, Qt::BackgroundRole), QColor(0x80, 0xc0, 0xff)) << column;
+            EXPECT_EQ(colour(row, column, Qt::ForegroundRole), QColor(Qt::black)) << column;
+        }
     }
     // The report's cell tells what became of the report, as before.
-    EXPECT_FALSE(table->model()->index(row, 9).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(table->model()->index(row, report).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(table->model()->index(rowOf("W5UN"), 1).data(Qt::BackgroundRole).isValid());
 
     h.channel.deliver(highlight("DL1ABC", false));

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "full_disk.h"
 #include "gui/station_map.h"
+#include "gui/stations_table_model.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -25,6 +27,7 @@ namespace telvaro {
 namespace {
 
 using test::map65LogLine;
+using Column = StationsTableModel::Column;
 
 /**
  * The real window under the offscreen platform, on a program that monitors a
@@ -60,13 +63,13 @@ protected:
     std::vector<QString> callsigns() {
         std::vector<QString> calls;
         for (int row = 0; row < table()->model()->rowCount(); ++row) {
-            calls.push_back(cell(row, 1));
+            calls.push_back(cell(row, Column::Callsign));
         }
         return calls;
     }
     std::vector<QString> selectedCallsigns() {
         std::vector<QString> calls;
-        for (const QModelIndex& row : table()->selectionModel()->selectedRows(1)) {
+        for (const QModelIndex& row : table()->selectionModel()->selectedRows(Column::Callsign)) {
             calls.push_back(row.data().toString());
         }
         return calls;
@@ -78,7 +81,7 @@ protected:
     }
     void selectRowOf(const QString& callsign) {
         for (int row = 0; row < table()->model()->rowCount(); ++row) {
-            if (cell(row, 1) == callsign) {
+            if (cell(row, Column::Callsign) == callsign) {
                 table()->selectRow(row);
                 return;
             }
@@ -112,13 +115,14 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     QApplication::processEvents();
     ASSERT_EQ(table()->model()->rowCount(), 2);
 
-    // UTC, callsign, locator, km, bearing, MHz, mode, SNR, decodes, report.
-    EXPECT_EQ(table()->model()->headerData(3, Qt::Horizontal).toString(), "km");
-    EXPECT_EQ(cell(0, 0), "10:00:00");
-    EXPECT_EQ(cell(0, 2).size(), 4);
-    EXPECT_EQ(cell(0, 5), "144.118");
-    EXPECT_EQ(cell(0, 6), "JT65");
-    EXPECT_EQ(cell(0, 9), "waiting");
+    // UTC, callsign, locator, km, bearing, MHz, band, mode, SNR, decodes,
+    // report, the Moon's elevation and window.
+    EXPECT_EQ(table()->model()->headerData(Column::Km, Qt::Horizontal).toString(), "km");
+    EXPECT_EQ(cell(0, Column::LastHeard), "10:00:00");
+    EXPECT_EQ(cell(0, Column::Locator).size(), 4);
+    EXPECT_EQ(cell(0, Column::MHz), "144.118");
+    EXPECT_EQ(cell(0, Column::Mode), "JT65");
+    EXPECT_EQ(cell(0, Column::Report), "waiting");
 
     showTab(0);
     EXPECT_TRUE(pane("TBSpots")->isVisible());
@@ -152,15 +156,17 @@ TEST_F(StationsViewTest, ColumnsFitTheirTextWheneverRowsChangeRestoredRowsInclud
     window.reset();
     h.kill();
 
-    // A restart brings the stations back with their callsigns and report
-    // times only; then they are heard again, in two modes, from afar.
+    // A restart brings the stations back whole; then they are heard again,
+    // in two modes, from afar.
     h.start();
     window = std::make_unique<MainWindow>(h.app());
+    // Wide enough for every column and some room left for the report.
+    window->resize(window->size() + QSize(400, 0));
     window->show();
     showTab(1);
     QApplication::processEvents();
     ASSERT_EQ(table()->model()->rowCount(), 3);
-    EXPECT_EQ(cell(0, 5), "");
+    EXPECT_EQ(cell(0, Column::MHz), "144.118");
     test::Map65Decode q65;
     q65.message = "CQ W5UN EM13";
     q65.utc = 1004;
@@ -168,19 +174,24 @@ TEST_F(StationsViewTest, ColumnsFitTheirTextWheneverRowsChangeRestoredRowsInclud
     hear(map65LogLine("CQ DL1ABC JO61", 1004, -23) + test::map65LineQ65(q65) + "\r\n" +
          map65LogLine("CQ W5UN EM13", 1004, -18) + map65LogLine("CQ VK2ABC QF56", 1004, -9));
     ASSERT_EQ(table()->model()->rowCount(), 4);
-    ASSERT_EQ(cell(1, 6), "JT65 Q65") << cell(1, 1).toStdString();
-    const int report = table()->model()->columnCount() - 1;
+    ASSERT_EQ(cell(1, Column::Mode), "JT65 Q65") << cell(1, Column::Callsign).toStdString();
+    const int report = Column::Report;
     for (int row = 0; row < table()->model()->rowCount(); ++row) {
-        for (int column = 0; column < report; ++column) {
-            EXPECT_TRUE(showsWhole(table(), row, column))
-                << cell(row, 1).toStdString() << ": " << cell(row, column).toStdString();
+        for (int column = 0; column < table()->model()->columnCount(); ++column) {
+            if (column != report) {
+                EXPECT_TRUE(showsWhole(table(), row, column))
+                    << cell(row, Column::Callsign).toStdString() << ": "
+                    << cell(row, column).toStdString();
+            }
         }
         // The report takes the room left; its whole text shows on hovering.
-        const QModelIndex last = table()->model()->index(row, report);
-        EXPECT_EQ(last.data(Qt::ToolTipRole).toString(), last.data().toString());
+        const QModelIndex reportCell = table()->model()->index(row, report);
+        EXPECT_EQ(reportCell.data(Qt::ToolTipRole).toString(), reportCell.data().toString());
     }
+    // The columns fill the table's width, the Moon's at its right edge.
     const QHeaderView* header = table()->horizontalHeader();
-    EXPECT_EQ(header->sectionViewportPosition(report) + header->sectionSize(report),
+    const int last = table()->model()->columnCount() - 1;
+    EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last),
               header->viewport()->width());
 }
 
@@ -189,10 +200,10 @@ TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
     hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30; sent at 10:00:56
     const auto row = [this](const QString& callsign) {
         int r = 0;
-        while (r < table()->model()->rowCount() && cell(r, 1) != callsign) {
+        while (r < table()->model()->rowCount() && cell(r, Column::Callsign) != callsign) {
             ++r;
         }
-        const QModelIndex index = table()->model()->index(r, 9);
+        const QModelIndex index = table()->model()->index(r, Column::Report);
         return std::make_tuple(index.data().toString(), index.data(Qt::ForegroundRole),
                                index.data(Qt::BackgroundRole));
     };
@@ -228,7 +239,7 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     // Newest first.
     EXPECT_EQ(callsigns().front(), "RA3AQ");
 
-    clickHeader(3); // km
+    clickHeader(Column::Km);
     using V = std::vector<QString>;
     ASSERT_EQ(callsigns(), (V{"DL1ABC", "RA3AQ", "W5UN"}));
     selectRowOf("RA3AQ");
@@ -239,10 +250,10 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     QApplication::processEvents();
     EXPECT_EQ(callsigns(), (V{"DL1ABC", "SM5BSZ", "RA3AQ", "W5UN"}));
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
-    EXPECT_EQ(cell(2, 9), "sent 10:02:56");
-    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), 3);
+    EXPECT_EQ(cell(2, Column::Report), "sent 10:02:56");
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), Column::Km);
 
-    clickHeader(3); // the other way
+    clickHeader(Column::Km); // the other way
     EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "SM5BSZ", "DL1ABC"}));
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
 }
@@ -256,25 +267,28 @@ TEST_F(StationsViewTest, RowsComingInAboveLeaveTheRowsInSightWhereTheyAre) {
         }
     }
     hear(lines);
-    clickHeader(1); // callsign, A to Z
+    clickHeader(Column::Callsign); // A to Z
     ASSERT_EQ(table()->model()->rowCount(), 40);
     QScrollBar* scroll = table()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0) << "the rows must not all fit";
     table()->scrollTo(table()->model()->index(20, 0), QAbstractItemView::PositionAtTop);
-    const QString inSight = table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString();
+    const QString inSight =
+        table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString();
     const int value = scroll->value();
     EXPECT_EQ(inSight, "W1CA");
 
     hear(map65LogLine("CQ K1AA FN20", 1000) + map65LogLine("CQ K1AB FN20", 1000));
     EXPECT_EQ(callsigns().front(), "K1AA");
-    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), inSight);
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString(),
+              inSight);
     EXPECT_GT(scroll->value(), value);
 
     // At the top, the top stays in sight: the newcomers show.
     scroll->setValue(0);
     hear(map65LogLine("CQ K1A FN20", 1000));
     EXPECT_EQ(scroll->value(), 0);
-    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(1).data().toString(), "K1A");
+    EXPECT_EQ(table()->indexAt(QPoint(1, 1)).siblingAtColumn(Column::Callsign).data().toString(),
+              "K1A");
 }
 
 TEST_F(StationsViewTest, TheFilterMatchesCallsignOrLocatorInAnyCase) {
@@ -298,10 +312,56 @@ TEST_F(StationsViewTest, TheFilterMatchesCallsignOrLocatorInAnyCase) {
     }
 }
 
+TEST_F(StationsViewTest, TheBandAndTheMoonsWindowSortAndFilterTheRows) {
+    showTab(1);
+    const auto on = [](double mhz, const std::string& message) {
+        test::Map65Decode d;
+        d.frequencyMHz = mhz;
+        d.message = message;
+        return test::map65Line30(d) + "\r\n";
+    };
+    // At 10:00 UTC the full Moon has set over Europe and stands over America;
+    // ZL9ABC calls from the far side of the Earth from JO62QM.
+    hear(on(144.118, "CQ DL1ABC JO61") + on(432.065, "CQ W5UN EM13") +
+         on(1296.050, "CQ RA3AQ KO85") + on(144.140, "CQ ZL9ABC AD67"));
+    using V = std::vector<QString>;
+    EXPECT_EQ(cell(0, Column::Band), "2 m");
+    clickHeader(Column::Band);
+    EXPECT_EQ(callsigns(), (V{"DL1ABC", "ZL9ABC", "W5UN", "RA3AQ"}));
+
+    clickHeader(Column::MoonWindow); // workable soonest first
+    EXPECT_EQ(callsigns(), (V{"RA3AQ", "DL1ABC", "W5UN", "ZL9ABC"}));
+    // The columns hold for the minute's first update, when the window opened at 10:00:00.
+    EXPECT_EQ(cell(0, Column::MoonWindow), "in 7 h 09 m"); // 17:08:06 UTC
+    EXPECT_EQ(cell(2, Column::MoonWindow), "in 15 h 01 m");
+    EXPECT_EQ(cell(3, Column::MoonWindow), "not tonight");
+    clickHeader(Column::MoonElevation); // the highest Moon first
+    EXPECT_EQ(callsigns().front(), "W5UN");
+    EXPECT_EQ(cell(0, Column::MoonElevation), QString::fromUtf8("35.2\u00B0"));
+
+    auto* filter = get<QLineEdit>("stationsFilter");
+    QTest::keyClicks(filter, "70 cm");
+    EXPECT_EQ(callsigns(), V{"W5UN"});
+    filter->clear();
+    QTest::keyClicks(filter, "2 m");
+    EXPECT_EQ(callsigns().size(), 2u);
+
+    // A higher horizon where the operator is opens every window later, and is kept.
+    filter->clear();
+    clickHeader(Column::MoonWindow);
+    auto* horizon = get<QDoubleSpinBox>("moonHorizon");
+    EXPECT_EQ(horizon->value(), 0.0);
+    horizon->setValue(10);
+    QApplication::processEvents();
+    EXPECT_EQ(h.stored(Setting::MoonHorizon), "10.0");
+    EXPECT_EQ(callsigns().front(), "RA3AQ");
+    EXPECT_EQ(cell(0, Column::MoonWindow), "in 8 h 18 m");
+}
+
 TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
     showTab(1);
     hearThreeStations();
-    clickHeader(1); // callsign, A to Z
+    clickHeader(Column::Callsign); // A to Z
     table()->selectionModel()->select(table()->model()->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect |
                                           QItemSelectionModel::Rows);
@@ -313,11 +373,11 @@ TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
     ASSERT_EQ(lines.size(), 3) << QApplication::clipboard()->text().toStdString();
     EXPECT_EQ(lines[2], "");
     const QStringList first = lines[0].split('\t');
-    ASSERT_EQ(first.size(), 10);
-    EXPECT_EQ(first[1], "DL1ABC");
-    EXPECT_EQ(first[2], "JO61");
-    EXPECT_EQ(first[7], "-23 / -23");
-    EXPECT_EQ(lines[1].split('\t')[1], "W5UN");
+    ASSERT_EQ(first.size(), StationsTableModel::kColumns);
+    EXPECT_EQ(first[Column::Callsign], "DL1ABC");
+    EXPECT_EQ(first[Column::Locator], "JO61");
+    EXPECT_EQ(first[Column::Snr], "-23 / -23");
+    EXPECT_EQ(lines[1].split('\t')[Column::Callsign], "W5UN");
 }
 
 TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
@@ -325,7 +385,7 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     hearThreeStations();
     h.timers.advance(60000); // RA3AQ's report leaves at 10:02:56
     QApplication::processEvents();
-    clickHeader(1);
+    clickHeader(Column::Callsign);
     const std::string path = h.dir.file("tonight.csv");
     h.dialogs.chosenSaveFile = path;
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
@@ -337,15 +397,21 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     // Documents first, as Windows programs suggest.
     EXPECT_EQ(h.dialogs.saveRequests[0].initialFolder, h.documentsFolder());
     EXPECT_TRUE(h.dialogs.messages.empty());
+    // The table's columns, then the Moon's elevation at the station and the
+    // window in which the Moon is up at both ends.
     EXPECT_EQ(test::readFile(path),
-              "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,decodes,"
-              "first_heard_utc,report,sent_utc,reports_sent\r\n"
-              "2026-03-03T10:00:00Z,DL1ABC,JO61,116,193,144.118,JT65,-23,-23,1,"
-              "2026-03-03T10:00:00Z,sent,2026-03-03T10:01:20Z,1\r\n"
-              "2026-03-03T10:02:00Z,RA3AQ,KO85,1571,68,144.118,JT65,-19,-19,1,"
-              "2026-03-03T10:02:00Z,sent,2026-03-03T10:02:56Z,1\r\n"
-              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
-              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+              "last_heard_utc,callsign,locator,km,bearing,mhz,band,mode,snr_last,snr_best,"
+              "decodes,first_heard_utc,report,sent_utc,reports_sent,moon_el,moon_window,"
+              "moon_window_start_utc,moon_window_end_utc\r\n"
+              "2026-03-03T10:00:00Z,DL1ABC,JO61,116,193,144.118,2 m,JT65,-23,-23,1,"
+              "2026-03-03T10:00:00Z,sent,2026-03-03T10:01:20Z,1,-30.5,in 7 h 08 m,"
+              "2026-03-03T17:10:31Z,2026-03-04T05:52:45Z\r\n"
+              "2026-03-03T10:02:00Z,RA3AQ,KO85,1571,68,144.118,2 m,JT65,-19,-19,1,"
+              "2026-03-03T10:02:00Z,sent,2026-03-03T10:02:56Z,1,-28.4,in 7 h 05 m,"
+              "2026-03-03T17:08:06Z,2026-03-04T04:18:23Z\r\n"
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1,34.5,in 14 h 57 m,"
+              "2026-03-04T01:00:10Z,2026-03-04T05:52:45Z\r\n");
 
     // The filter narrows what is written to what the table shows.
     QTest::keyClicks(get<QLineEdit>("stationsFilter"), "W5");
@@ -354,8 +420,9 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     ASSERT_EQ(h.dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(h.dialogs.saveRequests[1].initialFolder, h.dir.path().string());
     EXPECT_EQ(test::readFile(path).substr(test::readFile(path).find("\r\n") + 2),
-              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
-              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
+              "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
+              "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1,34.5,in 14 h 57 m,"
+              "2026-03-04T01:00:10Z,2026-03-04T05:52:45Z\r\n");
 }
 
 TEST_F(StationsViewTest, AFileThatCannotBeWrittenIsSaidSoAndLeftWhole) {
@@ -405,11 +472,12 @@ TEST_F(StationsViewTest, TheMapFollowsThePaletteDarkOnADarkDesktop) {
     const QPalette before = QApplication::palette();
     const auto drawn = [map](double lon, double lat) {
         const QImage image = map->grab().toImage();
-        const QPointF at = StationMap::place({lat, lon}, QRectF(map->rect()));
+        const QPointF at = map->place({lat, lon}, QRectF(map->rect()));
         return image.pixelColor((at * image.devicePixelRatio()).toPoint());
     };
-    // The Pacific at 2 N, 125 W; the Sahara at 22 N, 15 E; W5UN's dot in EM13.
-    const auto sea = [&] { return drawn(-125, 2); };
+    // The Indian Ocean at 15 S, 65 E and the Sahara at 22 N, 15 E, both in
+    // the day and far from the moonlit side; W5UN's dot in EM13.
+    const auto sea = [&] { return drawn(65, -15); };
     const auto land = [&] { return drawn(15, 22); };
     const auto dot = [&] { return drawn(-97, 33.5); };
 
@@ -421,7 +489,7 @@ TEST_F(StationsViewTest, TheMapFollowsThePaletteDarkOnADarkDesktop) {
     // Land tells from sea, a dot from both, and the names and lines from the sea.
     EXPECT_GE(lightnessApart(land(), sea()), 15);
     EXPECT_GT(dot().red(), 200) << dot().name().toStdString();
-    const MapColours& colours = map->colours();
+    const MapColours& colours = MapColours::forPalette(map->palette());
     const auto onSea = [&](const QColor& c) {
         const double a = c.alphaF();
         return QColor::fromRgbF(c.redF() * a + colours.sea.redF() * (1 - a),
@@ -462,14 +530,15 @@ TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {
             << dx << beside.name().toStdString();
     }
 
-    // The land's outlines are built in: the Sahara is land, the Pacific sea.
+    // The land's outlines are built in: the Sahara is land, the Indian Ocean
+    // sea, both in the day (the Pacific lies in the night under the full Moon).
     const auto at = [&](double lon, double lat) {
         const QPointF point(left + (lon + 180) / 360.0 * width,
                             top + (90 - lat) / 180.0 * width / 2);
         return image.pixelColor((point * ratio).toPoint());
     };
     EXPECT_LT(at(15, 22).blue(), at(15, 22).red()) << "land: " << at(15, 22).name().toStdString();
-    EXPECT_GT(at(-125, 2).blue(), at(-125, 2).red()) << "sea: " << at(-125, 2).name().toStdString();
+    EXPECT_GT(at(75, -15).blue(), at(75, -15).red()) << "sea: " << at(75, -15).name().toStdString();
 
     // Hovering the dot tells the station.
     QHelpEvent hover(QEvent::ToolTip, w5un.toPoint(), map->mapToGlobal(w5un.toPoint()));

@@ -362,3 +362,30 @@ TEST(StatusLineTest, SizesInBytesThenKilobytesAndUpward) {
 
 } // namespace
 } // namespace telvaro
+
+namespace telvaro {
+namespace {
+
+TEST(StatusLineTest, TheMoonFieldTellsAzimuthElevationAndTheOperatorsHorizon) {
+    struct Case {
+        std::optional<MoonSeen> moon;
+        double horizon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {MoonSeen{123.44, 45.66}, 0, "Moon: azimuth 123.4, elevation 45.7"},
+        {MoonSeen{250.0, -12.34}, 0, "Moon: azimuth 250.0, elevation -12.3, below the horizon"},
+        {MoonSeen{250.0, 4.0}, 8.5,
+         "Moon: azimuth 250.0, elevation 4.0, below your horizon of 8.5"},
+        {MoonSeen{359.97, -0.04}, 0, "Moon: azimuth 0.0, elevation 0.0, below the horizon"},
+        {MoonSeen{90.0, 8.5}, 8.5, "Moon: azimuth 90.0, elevation 8.5"},
+        {std::nullopt, 0, "Moon: enter your locator to see it"},
+    };
+    for (const Case& c : cases) {
+        const StatusField field = moonField(c.moon, c.horizon);
+        EXPECT_EQ(field, (StatusField{"moon", c.text}));
+    }
+}
+
+} // namespace
+} // namespace telvaro

@@ -27,6 +27,30 @@ SavedState fullState() {
         8123, 77, "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\ tail  ", "2049:131077"};
     state.stations = {{"DL1ABC", utc(2026, 3, 3, 9, 57, 12, 0)},
                       {"w5un", utc(2026, 3, 3, 9, 59, 59, 0)}};
+    state.heard = {{"DL1ABC",
+                    "JO61",
+                    144118000,
+                    {"JT65", "Q65"},
+                    -23,
+                    -21,
+                    2,
+                    utc(2026, 3, 3, 9, 57, 0, 0),
+                    utc(2026, 3, 3, 9, 58, 0, 0),
+                    "sent",
+                    utc(2026, 3, 3, 9, 57, 40, 0),
+                    1},
+                   {"W5UN",
+                    "",
+                    0,
+                    {},
+                    std::nullopt,
+                    std::nullopt,
+                    0,
+                    utc(2026, 3, 3, 9, 50, 0, 0),
+                    utc(2026, 3, 3, 9, 50, 0, 0),
+                    "earlier",
+                    std::nullopt,
+                    0}};
     state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
                       utc(2026, 3, 3, 9, 57, 12, 1)},
                      {"MAP65|a\nb\rc\\d|", utc(2026, 3, 3, 9, 59, 59, 999)}};
@@ -60,7 +84,7 @@ TEST(SavedState, ReadsBackWhatItWrote) {
 
 TEST(SavedState, IsPlainTextWithOneItemALine) {
     const std::string text = formatState(fullState());
-    EXPECT_EQ(text, "Telvaro state 1\n"
+    EXPECT_EQ(text, "Telvaro state 2\n"
                     "written 2026-03-03T10:00:01.250Z\n"
                     "log /home/op/MAP65 logs/map65_rx.log\n"
                     "place 8123 77 2049:131077\n"
@@ -69,6 +93,10 @@ TEST(SavedState, IsPlainTextWithOneItemALine) {
                     "zoom 3\n"
                     "station DL1ABC 2026-03-03T09:57:12.000Z\n"
                     "station w5un 2026-03-03T09:59:59.000Z\n"
+                    "heard DL1ABC JO61 144118000 JT65,Q65 -23 -21 2 2026-03-03T09:57:00.000Z "
+                    "2026-03-03T09:58:00.000Z sent 2026-03-03T09:57:40.000Z 1\n"
+                    "heard W5UN - 0 - - - 0 2026-03-03T09:50:00.000Z 2026-03-03T09:50:00.000Z "
+                    "earlier - 0\n"
                     "report 2026-03-03T09:57:12.001Z "
                     "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0\n"
                     "report 2026-03-03T09:59:59.999Z MAP65|a\\nb\\rc\\\\d|\n"
@@ -92,8 +120,25 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
         {"garbage", "\x7f"
                     "ELF\x02\x01\x01\0\0\0\0"s},
         {"config.ini", "[OPTIONS]\nTrace=1\n"},
-        {"newer version", replaced("Telvaro state 1", "Telvaro state 2")},
-        {"version not a number", replaced("Telvaro state 1", "Telvaro state one")},
+        {"newer version", replaced("Telvaro state 2", "Telvaro state 3")},
+        {"version not a number", replaced("Telvaro state 2", "Telvaro state one")},
+        {"version 0", replaced("Telvaro state 2", "Telvaro state 0")},
+        {"heard station in a file of version 1", replaced("Telvaro state 2", "Telvaro state 1")},
+        {"heard station cut short", replaced("sent 2026-03-03T09:57:40.000Z 1", "sent")},
+        {"heard station with a word too many", replaced(" earlier - 0", " earlier - 0 0")},
+        {"heard station without a callsign", replaced("heard W5UN -", "heard - -")},
+        {"unknown report state", replaced(" earlier - 0", " lost - 0")},
+        {"negative frequency", replaced("JO61 144118000", "JO61 -144118000")},
+        {"frequency past 100 GHz", replaced("JO61 144118000", "JO61 100000000001")},
+        {"SNR of three digits", replaced("JT65,Q65 -23 -21", "JT65,Q65 -230 -21")},
+        {"best SNR below the last", replaced("JT65,Q65 -23 -21", "JT65,Q65 -21 -23")},
+        {"only one SNR", replaced("JT65,Q65 -23 -21", "JT65,Q65 - -21")},
+        {"heard last before first",
+         replaced("2026-03-03T09:58:00.000Z sent", "2026-03-03T09:56:00.000Z sent")},
+        {"sent at no time", replaced("sent 2026-03-03T09:57:40.000Z 1", "sent 09:57 1")},
+        {"a mode with a blank in it", replaced("JT65,Q65", "JT65, Q65")},
+        {"a callsign with a control byte", replaced("heard W5UN", "heard W5\x01UN")},
+        {"decodes beyond any night", replaced(" -23 -21 2 ", " -23 -21 2000000000 ")},
         {"cut before the end line", good.substr(0, good.rfind("end\n"))},
         {"cut inside a line", good.substr(0, good.size() - 10)},
         {"cut inside the last line", good.substr(0, good.size() - 1)},
@@ -127,6 +172,29 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
         EXPECT_FALSE(reading.problem.empty()) << c.name;
     }
     EXPECT_NE(parseState(cases[3].text).problem.find("newer"), std::string::npos);
+}
+
+TEST(SavedState, ReadsTheFilesOfVersionOne) {
+    // As the Telvaro before the heard stations wrote them.
+    const std::string text = "Telvaro state 1\n"
+                             "written 2026-03-03T10:00:01.250Z\n"
+                             "log /home/op/map65_rx.log\n"
+                             "place 8123 77 -\n"
+                             "line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61\n"
+                             "window 10 20 700 520\n"
+                             "zoom 1\n"
+                             "station DL1ABC 2026-03-03T09:57:12.000Z\n"
+                             "report 2026-03-03T09:57:12.001Z MAP65|DL1XYZ|JO62QM|\n"
+                             "end\n";
+    const StateReading reading = parseState(text);
+    ASSERT_TRUE(reading.state) << reading.problem;
+    EXPECT_EQ(reading.state->logPath, "/home/op/map65_rx.log");
+    EXPECT_EQ(reading.state->stations.size(), 1u);
+    EXPECT_EQ(reading.state->reports.size(), 1u);
+    EXPECT_TRUE(reading.state->heard.empty());
+    EXPECT_EQ(reading.state->window, (SavedState::Window{10, 20, 700, 520, 1}));
+    // Written again, it is a file of this version.
+    EXPECT_EQ(formatState(*reading.state).substr(0, 16), "Telvaro state 2\n");
 }
 
 TEST(SavedState, AWindowLineWithoutTheRawPaneKeepsTheFormsOwn) {
