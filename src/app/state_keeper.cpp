@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/state_keeper.h"
 
+#include "core/station_identity.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/line_sink.h"
@@ -8,6 +9,7 @@
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
+#include "spots/spot_report.h"
 #include "status/activity.h"
 #include "support/trace.h"
 
@@ -15,6 +17,30 @@
 #include <filesystem>
 
 namespace telvaro {
+
+namespace {
+
+/**
+ * What in the state this program could not have written: the file is
+ * outside input (an editor, a sync tool, another program may have written
+ * it), and its reports go out as datagrams and its stations into the table
+ * and the CSV export. Empty when all of it could be the program's own.
+ */
+std::string foreignContent(const SavedState& state) {
+    for (const SavedState::Station& station : state.stations) {
+        if (!isCallsign(station.callsign)) {
+            return "a station that is not a callsign";
+        }
+    }
+    for (const SavedState::Report& report : state.reports) {
+        if (!isSpotReport(report.report)) {
+            return "a report this program would not make";
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 void StateKeeper::setAside(const std::string& why) {
     const bool kept = m_file.setAside();
@@ -34,6 +60,10 @@ void StateKeeper::restore() {
         return;
     }
     SavedState& state = *reading.state;
+    if (const std::string foreign = foreignContent(state); !foreign.empty()) {
+        setAside(foreign);
+        return;
+    }
     // Asked away from the window's thread: a log on a share whose server went
     // away must not hold the start up. One that does not answer in time is
     // not taken for gone; the first look will say it is not answering.

@@ -30,6 +30,8 @@ using test::traceTexts;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+using namespace std::string_literals;
+
 std::string report(const std::string& callsign, const std::string& locator,
                    const std::string& kind = "CQ") {
     return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
@@ -180,7 +182,27 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
              "\nplace 0 10 -\nline 0123456789\nstation DL1ABC 2026-03-03T09:59:00.000Z\nend\n",
          "its receive log is gone: " + gone},
     };
-    for (const Case& c : cases) {
+    // Texts no run of this program writes, in lines of the right form: each
+    // would go out as a datagram, or into the table and the CSV export.
+    const std::string head = "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\n";
+    const std::string at = " 2026-03-03T09:59:00.000Z";
+    const std::string good = report("K1JT", "FN20", "QRZ");
+    const Case foreign[] = {
+        {"a NUL in a report", head + "report" + at + " " + good + "\0"s + "\nend\n",
+         "a report this program would not make"},
+        {"a second record in a report",
+         head + "report" + at + " " + good + "\\n" + report("W5UN", "EM13") + "\nend\n",
+         "a report this program would not make"},
+        {"plain text as a report", head + "report" + at + " " + "GET / HTTP/1.0\nend\n",
+         "a report this program would not make"},
+        {"a formula as a station", head + "station =HYPERLINK(\"http://x\")" + at + "\nend\n",
+         "a station that is not a callsign"},
+        {"a sum as a station", head + "station +1+1" + at + "\nend\n",
+         "a station that is not a callsign"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(foreign), std::end(foreign));
+    for (const Case& c : all) {
         test::TelvaroHarness run;
         run.writeAutoStartConfig();
         test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));
