@@ -55,8 +55,9 @@ int main(int argc, char* argv[]) {
     const telvaro::DataFolder dataFolder(environment.appDataBase);
     dataFolder.create();
     telvaro::DataFolderLock lock(dataFolder.path());
-    if (lock.take() == telvaro::DataFolderLock::Outcome::HeldElsewhere) {
-        dialogs.showMessage(telvaro::kAlreadyRunningMessage);
+    if (const auto taken = lock.take(); taken == telvaro::DataFolderLock::Outcome::HeldElsewhere ||
+                                        taken == telvaro::DataFolderLock::Outcome::Stuck) {
+        dialogs.showMessage(lock.message());
         return 1;
     }
 
