@@ -82,10 +82,11 @@ void Telvaro::connectReactions() {
     on(m_form.CBHelpCallsign.click, [this] { m_windowActions.callsignHelp(); });
     on(m_form.LViewTrace.click, [this] { m_windowActions.openDataFolder(); });
 
-    // After the reactions above: what a look, a dispatch or a Stop changed is
-    // kept, so that a crash after it loses nothing of it.
+    // After the reactions above: what a look, each part of a send, a refusal
+    // or a Stop changed is kept, so that a crash after it loses nothing of it
+    // and sends nothing twice.
     on(m_rxLogTail.looked, [this] { m_stateKeeper.save(); });
-    on(m_form.TimerSpots.tick, [this] { m_stateKeeper.save(); });
+    on(m_spotDispatch.sendsChanged, [this] { m_stateKeeper.save(); });
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);

@@ -88,6 +88,48 @@ TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
                             "Ind=0 >>>"));
 }
 
+TEST_F(RestartTest, AKillRightAfterAPartOfABatchLeftSendsNoneOfItAgain) {
+    h.writeAutoStartConfig();
+    test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+    h.start();
+    h.timers.advance(15000); // 10:00:15, the first look takes its place
+    const std::vector<std::string> calls = {"DL1ABC", "DL2ABC", "DL3ABC", "DL4ABC", "DL5ABC"};
+    for (const std::string& call : calls) {
+        test::appendFile(h.logFile(), map65LogLine("CQ " + call + " JO61", 1000));
+    }
+    h.sender.roomLeft = 2; // the sender takes two at a time
+    h.random.values = {0.0};
+    h.timers.advance(16000); // the look at 10:00:30 reports them, the first part leaves 1 s later
+    // The newest first, as the look takes them up.
+    ASSERT_THAT(h.sender.sent, ElementsAre(report("DL5ABC", "JO61"), report("DL4ABC", "JO61")));
+    h.kill();
+
+    h.sender.sent.clear();
+    h.sender.roomLeft = test::RecordingSender::kNoLimit;
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("DL3ABC", "JO61"), report("DL2ABC", "JO61"),
+                                           report("DL1ABC", "JO61")));
+}
+
+TEST_F(RestartTest, AKillAfterARefusalWasHeardKeepsTheRefusedReport) {
+    runUntilKilledWithAReportWaiting(); // DL1ABC went out at 10:00:31
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000); // K1JT goes out
+    ASSERT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    h.sender.refuse(h.sender.sent.back());
+    h.sender.makeRoom(test::RecordingSender::kNoLimit); // the sender has heard its send out
+    h.kill();
+
+    h.sender.sent.clear();
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+}
+
 TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     runUntilKilledWithAReportWaiting();
     h.clock.advance(40 * 60000); // back at 10:40:50
