@@ -11,10 +11,12 @@
 #include "spots/spot_register.h"
 #include "spots/spot_report.h"
 #include "status/activity.h"
+#include "support/folder_writes.h"
 #include "support/trace.h"
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 
 namespace telvaro {
 
@@ -41,6 +43,18 @@ std::string foreignContent(const SavedState& state) {
 }
 
 } // namespace
+
+/** The state a write is to store: the newest one given, taken by the write that runs first. */
+struct StateKeeper::Pending {
+    std::mutex mutex;
+    std::optional<SavedState> state;
+};
+
+StateKeeper::StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
+                         Activity& activity, const Clock& clock, FolderWrites& writes)
+    : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
+      m_activity(activity), m_clock(clock), m_writes(writes),
+      m_pending(std::make_shared<Pending>()) {}
 
 void StateKeeper::setAside(const std::string& why) {
     const bool kept = m_file.setAside();
@@ -145,12 +159,45 @@ void StateKeeper::write(const SavedState& state) {
     std::erase_if(kept.stations, [&kept](const SavedState::Station& station) {
         return !SpotRegister::suppresses(station.lastReported, kept.written);
     });
-    if (!m_file.write(kept)) {
+    m_written = state;
+    bool writeGiven = false;
+    {
+        const std::lock_guard lock(m_pending->mutex);
+        // A write given before and not begun yet takes this state instead.
+        writeGiven = m_pending->state.has_value();
+        m_pending->state = std::move(kept);
+    }
+    if (writeGiven) {
+        return;
+    }
+    auto stored = std::make_shared<std::optional<bool>>();
+    m_writes.add(
+        [pending = m_pending, file = m_file, stored] {
+            std::optional<SavedState> state;
+            {
+                const std::lock_guard lock(pending->mutex);
+                state.swap(pending->state);
+            }
+            if (state) {
+                *stored = file.write(*state);
+            }
+        },
+        [this, stored] {
+            if (*stored) {
+                written(**stored);
+            }
+        });
+}
+
+void StateKeeper::written(bool stored) {
+    if (!stored) {
         if (!m_failing) {
             m_trace.write("Saved state not written - " + m_file.path());
             m_failing = true;
         }
         m_activity.stateNotSaved("cannot write " + m_file.path());
+        // The next save tries again, changed or not.
+        m_written.reset();
         return;
     }
     if (m_failing) {
@@ -158,7 +205,6 @@ void StateKeeper::write(const SavedState& state) {
         m_failing = false;
     }
     m_activity.stateSaved();
-    m_written = state;
 }
 
 } // namespace telvaro

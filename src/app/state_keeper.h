@@ -4,6 +4,7 @@
 #include "support/saved_state.h"
 #include "support/state_file.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace telvaro {
 
 class Activity;
 class Clock;
+class FolderWrites;
 class LineSink;
 class RxLogTail;
 class SpotDispatch;
@@ -23,6 +25,10 @@ class Trace;
  * reports waiting to be sent and the window's place. save() writes only
  * what changed since the last write; restore() gives an earlier run's state
  * back to the parts before monitoring starts.
+ *
+ * The state is taken at once and written with the data folder's other
+ * writes (see FolderWrites); while a write waits for a folder that does not
+ * answer, a newer state takes the place of one not written yet.
  */
 class StateKeeper {
 public:
@@ -34,9 +40,7 @@ public:
     };
 
     StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                Activity& activity, const Clock& clock)
-        : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
-          m_activity(activity), m_clock(clock) {}
+                Activity& activity, const Clock& clock, FolderWrites& writes);
 
     /**
      * Reads the state file and hands its state to the parts. A file that
@@ -60,7 +64,11 @@ private:
      */
     SavedState current() const;
     void write(const SavedState& state);
+    /** A write has come back: it stored the state, or not. */
+    void written(bool stored);
     void setAside(const std::string& why);
+
+    struct Pending;
 
     StateFile m_file;
     Parts m_parts;
@@ -69,7 +77,11 @@ private:
     Activity& m_activity;
     const Clock& m_clock;
     std::optional<SavedState::Window> m_window;
-    /** What was last written, or read back at start: nothing to write while it stands. */
+    FolderWrites& m_writes;
+    /** The newest state not written yet, shared with the writes. */
+    std::shared_ptr<Pending> m_pending;
+    /** What was last written or given to be written, or read back at start: nothing to write while
+     * it stands. */
     std::optional<SavedState> m_written;
     bool m_failing = false;
 };

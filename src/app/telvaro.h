@@ -20,6 +20,7 @@
 #include "status/activity.h"
 #include "status/status_line.h"
 #include "support/data_folder.h"
+#include "support/folder_writes.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
@@ -60,6 +61,11 @@ struct Environment {
      */
     Background* background = &inlineBackground();
     OpenFile openLog = SharedReadFile::open;
+    /**
+     * Where the data folder's files (state, settings, trace) are written: at
+     * once on the window's thread unless a background thread is given.
+     */
+    Background* dataFolderWrites = &inlineBackground();
 };
 
 /**
@@ -94,6 +100,8 @@ public:
     const SpotRegister& spotRegister() const { return m_spotRegister; }
     const SpotDispatch& spotDispatch() const { return m_spotDispatch; }
     const StateKeeper& stateKeeper() const { return m_stateKeeper; }
+    /** Whether a write to the data folder has waited FolderWrites::kHeldUp or longer. */
+    bool dataFolderHeldUp() const { return m_folderWrites.heldUp(utcNow()); }
     /** The window closes: its place is kept with the rest of the state. */
     void windowClosing(const SavedState::Window& window) { m_stateKeeper.save(window); }
     /**
@@ -126,6 +134,8 @@ private:
     void restoreStations();
     /** Tells the activity when a timer fires next, whenever that changes. */
     void followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>));
+    /** Tells of the data folder's writes as of the log's looks: held up, and answering again. */
+    void followFolderWrites();
 
     Environment m_env;
     const std::string m_appVersion;
@@ -133,6 +143,9 @@ private:
     FormMonitoringPanel m_monitoringPanel{m_form};
     Activity m_activity;
     Stations m_stations;
+    FolderWrites m_folderWrites;
+    /** The raw pane said the data folder does not answer. */
+    bool m_folderHeldUpSaid = false;
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <chrono>
 #include <csignal>
 
 int main(int argc, char* argv[]) {
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
     // Reads the receive log, so that a share that stops answering holds up
     // neither the window nor the reports; closing never waits for it.
     telvaro::WorkerThread logReader(telvaro::postTo(app));
+    // Writes the data folder's files, for the same reason: a data folder on
+    // a share holds up neither the window nor the sends.
+    telvaro::WorkerThread dataFolderWriter(telvaro::postTo(app));
     telvaro::Environment environment{clock, dialogs, shell, sender, random, localText};
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
@@ -50,6 +54,7 @@ int main(int argc, char* argv[]) {
     environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
     environment.background = &logReader;
+    environment.dataFolderWrites = &dataFolderWriter;
 
     // Before anything is written: a second copy ends, changing no file.
     const telvaro::DataFolder dataFolder(environment.appDataBase);
@@ -76,5 +81,11 @@ int main(int argc, char* argv[]) {
     telvaro::closeOnTerminationRequest(window);
     window.show();
     window.focusFirstControl();
-    return app.exec();
+    const int exitCode = app.exec();
+    // What closing wrote (the state with the window's place) and the writes
+    // before it: kept unless the data folder has stopped answering.
+    constexpr std::chrono::milliseconds kLastWrites{2000};
+    dataFolderWriter.finish(program.dataFolderHeldUp() ? std::chrono::milliseconds(0)
+                                                       : kLastWrites);
+    return exitCode;
 }

@@ -76,6 +76,8 @@ QtUdpSender::QtUdpSender(QString host, std::uint16_t port, HostLookup lookup,
       m_addressLifetime(addressLifetime) {
     m_literal = m_address.setAddress(m_host);
     m_listenEnd.setSingleShot(true);
+    // Not early, as a coarse timer may be: the sockets' while would not be over.
+    m_listenEnd.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_listenEnd, &QTimer::timeout, &m_lookupContext, [this] { endListening(); });
     lookUp();
 }
@@ -183,8 +185,9 @@ void QtUdpSender::endListening() {
     if (!m_listening.empty()) {
         m_listenEnd.start(std::chrono::milliseconds(m_listening.front().until.remainingTime()));
     }
-    // Those refused early too: told once for the whole part, not once for each.
-    if (m_closedUntold > 0) {
+    // Told once the whole part has been heard out, those refused early
+    // included: the next part goes whole, not one socket at a time.
+    if (m_closedUntold > 0 && m_listening.empty()) {
         m_closedUntold = 0;
         m_short = false;
         // Last: the sends it brings open sockets of their own.

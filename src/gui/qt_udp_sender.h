@@ -38,9 +38,9 @@ HostLookup systemHostLookup();
  * the send, and an ICMP "port unreachable" heard in that time is told as a
  * refusal of that report; then it is closed at once. At most kSockets are
  * open at a time: room() says how many more may go, and the sender tells
- * when it has room again (a send without room ends the oldest socket's
- * listening early). Nor does it take the last kSpareDescriptors of the
- * process's table of descriptors, which the rest of the program needs (the
+ * when it has room again, once every socket has been heard out (a send
+ * without room ends the oldest socket's listening early). Nor does it take the last
+ * kSpareDescriptors of the process's table of descriptors, which the rest of the program needs (the
  * files in the data folder, the receive log, a lookup's thread).
  *
  * A host name is looked up in the background, never while a send waits: when

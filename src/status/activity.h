@@ -118,6 +118,13 @@ public:
     /** Why the state file could not be written; empty once it has been. */
     const std::string& stateError() const { return m_stateError; }
 
+    /**
+     * Since when the data folder's writes wait for the one in hand (see
+     * FolderWrites); nothing while none waits.
+     */
+    void dataFolderWaiting(std::optional<UtcTime> since);
+    const std::optional<UtcTime>& dataFolderWaitingSince() const { return m_dataFolderWaiting; }
+
     Monitoring monitoring() const { return m_monitoring; }
     /** Why monitoring stopped, while it is StoppedByError. */
     const std::string& monitoringError() const { return m_monitoringError; }
@@ -140,6 +147,7 @@ private:
     Looks m_looks;
     Reports m_reports;
     std::string m_stateError;
+    std::optional<UtcTime> m_dataFolderWaiting;
 };
 
 } // namespace telvaro

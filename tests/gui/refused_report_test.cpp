@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,13 +70,26 @@ TEST(RefusedReport, IsShownTracedAndSentAgainOnceTheServiceListens) {
     EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
 }
 
-TEST(RefusedReport, EveryReportOfABatchLargerThanTheSocketsIsHeardRefusedAndSentOnceAgain) {
-    std::uint16_t port = 0;
-    {
+/**
+ * A loopback port nobody listens on, below the range the system draws the
+ * sockets' own ports from: hundreds of the sender's sockets must not happen
+ * upon it while the test keeps it free.
+ */
+std::uint16_t freePortBelowTheEphemeralOnes() {
+    int low = 32768;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+    for (int port = low - 1; port > 1024; --port) {
         QUdpSocket probe;
-        ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-        port = probe.localPort();
+        if (probe.bind(QHostAddress::LocalHost, static_cast<quint16>(port))) {
+            return static_cast<std::uint16_t>(port);
+        }
     }
+    return 0;
+}
+
+TEST(RefusedReport, EveryReportOfABatchLargerThanTheSocketsIsHeardRefusedAndSentOnceAgain) {
+    const std::uint16_t port = freePortBelowTheEphemeralOnes();
+    ASSERT_NE(port, 0);
     QtUdpSender sender("127.0.0.1", port);
     test::TelvaroHarness h(&sender);
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
