@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -83,9 +84,13 @@ int main(int argc, char* argv[]) {
     window.focusFirstControl();
     const int exitCode = app.exec();
     // What closing wrote (the state with the window's place) and the writes
-    // before it: kept unless the data folder has stopped answering.
+    // before it are kept, unless the data folder has stopped answering.
     constexpr std::chrono::milliseconds kLastWrites{2000};
-    dataFolderWriter.finish(program.dataFolderHeldUp() ? std::chrono::milliseconds(0)
-                                                       : kLastWrites);
+    if (program.dataFolderHeldUp() || !dataFolderWriter.finish(kLastWrites)) {
+        // Removing the lock file would hang on the folder too. The system's
+        // lock on the folder goes with the process, and the next start takes
+        // the file over as a crashed copy's.
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }
