@@ -328,7 +328,7 @@ TEST_F(QtUdpSenderTest, AFailedLookupIsNotTriedAgainWithoutDescriptorsToSpare) {
     QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
     lookups.fail(QHostInfo::HostNotFound);
     {
-        const FullDescriptorTable full(0);
+        const FullDescriptorTable full(4);
         EXPECT_THAT(sendError(sender, kReport),
                     IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
     }
