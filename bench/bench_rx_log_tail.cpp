@@ -103,8 +103,8 @@ private:
             return SpotDispatch::OwnStation{"DL1XYZ", "JO62QM"};
         },
         form.TimerSpots, form.TBSpots, trace, activity, clock, formats, random, sender, "1.3.0");
-    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); }, trace, clock,
-                              formats};
+    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); },
+                              [] { return std::string("DL1XYZ"); }, trace, clock, formats};
     test::PostedEvents events;
     std::optional<WorkerThread> worker;
     std::optional<RxLogTail> tail;

@@ -4,11 +4,13 @@
 // after every look, at a UTC time of day of the input's choosing: the lines
 // handled, untrimmed and in order, and the lines left as history (from the
 // trace file), the lines shown in the raw pane, the decodes passed on with
-// the UTC moment each was heard, and the marker. The reader reads blocks of 1 to 64 bytes here, so
+// the UTC moment each was heard, and the marker; a date line the reader says
+// it cannot read must be one of the log's. The reader reads blocks of 1 to 64 bytes here, so
 // that block edges fall inside lines, between CR and LF, and on the start of the file, and keeps as
 // few as one byte of a line, so that long lines are cut.
 
 #include "base/locale_formats.h"
+#include "base/text.h"
 #include "fake_clock.h"
 #include "form/form.h"
 #include "monitor/parse_rx_line.h"
@@ -113,6 +115,23 @@ std::vector<std::string> traceTexts(const std::string& traceFile) {
     return texts;
 }
 
+/** The complete lines of a log, each ended by CR, LF or NUL; blank ones left out. */
+std::vector<std::string> lines(const std::string& log) {
+    std::vector<std::string> found;
+    std::string current;
+    for (const char c : log) {
+        if (c == '\r' || c == '\n' || c == '\0') {
+            if (!current.empty()) {
+                found.push_back(current);
+            }
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return found;
+}
+
 /** The program's log reader with everything it talks to; tracing on. */
 struct Reader {
     explicit Reader(telvaro::ScanLimits scanLimits)
@@ -172,7 +191,31 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
         traced.push_back("Timer1: " + std::to_string(expected.leftAsHistory) +
                          " lines older than 5 minutes left as history - " + scratch().log());
     }
-    require(traceTexts(reader.folder.traceFile()) == traced);
+    // Besides, each date line met that gives no date is said once: one of
+    // the log's, with its control bytes escaped as the trace writes them.
+    const std::string note =
+        "Timer1: Date line not read, its decodes dated by the day nearest now: *";
+    std::vector<std::string> texts = traceTexts(reader.folder.traceFile());
+    std::vector<std::string> notes;
+    std::erase_if(texts, [&](const std::string& text) {
+        const bool isNote = text.starts_with(note);
+        if (isNote) {
+            require(text.ends_with("*"));
+            notes.push_back(text.substr(note.size(), text.size() - note.size() - 1));
+        }
+        return isNote;
+    });
+    std::vector<std::string> unreadable;
+    for (const std::string& line : lines(log)) {
+        const auto dates = line.size() <= lineLimit ? telvaro::map65DateLine(line) : std::nullopt;
+        if (dates && dates->empty()) {
+            unreadable.push_back(telvaro::escapeControlBytes(line));
+        }
+    }
+    for (const std::string& text : notes) {
+        require(std::find(unreadable.begin(), unreadable.end(), text) != unreadable.end());
+    }
+    require(texts == traced);
     require(paneEntries(reader.form.TBLog.text()) == shown);
     require(reader.decodes == passedOn);
     require(reader.tail.lastLine() == state.lastLine);

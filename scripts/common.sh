@@ -20,6 +20,7 @@ TELVARO_TEST_PACKAGES=(
     clang-format
     desktop-file-utils
     libfuse3-dev fuse3 # a file system whose calls hang, as a share whose server went away
+    wsjtx # udp_daemon and message_aggregator, the peers of the shared decodes
 )
 
 # What the Windows build of the core and its tests needs as well: the
@@ -29,11 +30,23 @@ TELVARO_WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix googletest wine64
 )
 
+# What scripts/windows-qt needs to build Qt for Windows: the cross compilers,
+# the host tools of the same Qt version, and dpkg-dev for unpacking a Debian
+# source package.
+TELVARO_QT_BUILD_PACKAGES=(
+    cmake ninja-build perl dpkg-dev
+    g++-mingw-w64-x86-64-posix
+    qt6-base-dev qt6-base-dev-tools
+)
+
 # What the whole Windows program, its packages and their tests under Wine need
-# as well: NSIS for the installer, and a virtual X display for the window.
+# as well: Qt for Windows, NSIS for the installer, and a virtual X display for
+# the window.
 TELVARO_WINDOWS_APP_PACKAGES=(
     "${TELVARO_WINDOWS_PACKAGES[@]}"
+    "${TELVARO_QT_BUILD_PACKAGES[@]}"
     nsis xvfb x11-utils xdotool
+    git # the sources of an older build, whose installer the upgrade test installs first
 )
 
 # Installs the given Debian packages when any is missing. As root it runs

@@ -7,6 +7,12 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(TELVARO_MINGW_PREFIX x86_64-w64-mingw32)
+find_program(TELVARO_MINGW_CXX ${TELVARO_MINGW_PREFIX}-g++-posix)
+if(NOT TELVARO_MINGW_CXX)
+    unset(TELVARO_MINGW_CXX CACHE)
+    message(FATAL_ERROR "Building for Windows needs ${TELVARO_MINGW_PREFIX}-g++-posix, which is "
+                        "not installed. On Debian: apt-get install g++-mingw-w64-x86-64-posix")
+endif()
 set(CMAKE_C_COMPILER ${TELVARO_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TELVARO_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TELVARO_MINGW_PREFIX}-windres)

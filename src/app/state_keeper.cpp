@@ -5,7 +5,6 @@
 #include "monitor/rx_log_tail.h"
 #include "platform/clock.h"
 #include "platform/line_sink.h"
-#include "platform/paths.h"
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
@@ -15,7 +14,6 @@
 #include "support/trace.h"
 
 #include <chrono>
-#include <filesystem>
 #include <mutex>
 
 namespace telvaro {
@@ -51,9 +49,10 @@ struct StateKeeper::Pending {
 };
 
 StateKeeper::StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                         Activity& activity, const Clock& clock, FolderWrites& writes)
+                         Activity& activity, const Clock& clock, FolderWrites& writes,
+                         OpenFile openLog)
     : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
-      m_activity(activity), m_clock(clock), m_writes(writes),
+      m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)), m_writes(writes),
       m_pending(std::make_shared<Pending>()) {}
 
 void StateKeeper::setAside(const std::string& why) {
@@ -80,14 +79,20 @@ void StateKeeper::restore() {
     }
     // Asked away from the window's thread: a log on a share whose server went
     // away must not hold the start up. One that does not answer in time is
-    // not taken for gone; the first look will say it is not answering.
+    // not taken for gone; the first look will say it is not answering. It is
+    // opened as a look opens it, so that both take the same log for gone.
     constexpr std::chrono::milliseconds kLogAnswer{2000};
-    if (!state.logPath.empty() && answerWithin(
-                                      [path = nativePath(state.logPath)] {
-                                          std::error_code ec;
-                                          return std::filesystem::exists(path, ec);
-                                      },
-                                      kLogAnswer) == false) {
+    const auto logThere = [open = m_openLog, path = state.logPath] {
+        try {
+            open(path);
+            return true;
+        } catch (const FileNotFound&) {
+            return false;
+        } catch (...) {
+            return true; // there, if not readable: the first look says why
+        }
+    };
+    if (!state.logPath.empty() && answerWithin(logThere, kLogAnswer) == false) {
         setAside("its receive log is gone: " + state.logPath);
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/shared_read_file.h"
 #include "support/saved_state.h"
 #include "support/state_file.h"
 
@@ -39,8 +40,14 @@ public:
         SpotDispatch& dispatch;
     };
 
+    /**
+     * writes: where the state file is written, with the data folder's other
+     * writes. openLog: how the receive log is opened, asked at restore()
+     * whether the log is there.
+     */
     StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                Activity& activity, const Clock& clock, FolderWrites& writes);
+                Activity& activity, const Clock& clock, FolderWrites& writes,
+                OpenFile openLog = SharedReadFile::open);
 
     /**
      * Reads the state file and hands its state to the parts. A file that
@@ -76,6 +83,7 @@ private:
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;
+    OpenFile m_openLog;
     std::optional<SavedState::Window> m_window;
     FolderWrites& m_writes;
     /** The newest state not written yet, shared with the writes. */

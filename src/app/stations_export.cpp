@@ -14,20 +14,18 @@ std::string stationsNotWrittenMessage(const std::string& path) {
            ". A file of that name, if there was one, is as it was.";
 }
 
-void exportStations(Dialogs& dialogs, const Stations& stations,
-                    const std::vector<std::size_t>& rows, const std::string& initialFolder,
-                    UtcTime utcNow) {
+std::optional<std::string> exportStations(Dialogs& dialogs, const Stations& stations,
+                                          const std::vector<std::size_t>& rows,
+                                          const std::string& initialFolder, UtcTime utcNow) {
     const CalendarFields today = calendarFields(utcNow);
     char name[40];
     std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", today.year, today.month,
                   today.day);
     const auto path = dialogs.chooseSaveFile({initialFolder, name, "CSV files (*.csv)", "csv"});
-    if (!path) {
-        return;
-    }
-    if (!rewriteFile(*path, stationsCsv(stations, rows))) {
+    if (path && !rewriteFile(*path, stationsCsv(stations, rows))) {
         dialogs.showMessage(stationsNotWrittenMessage(*path));
     }
+    return path;
 }
 
 } // namespace telvaro

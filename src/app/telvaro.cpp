@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telvaro.h"
 
+#include "app/sharing_settings.h"
 #include "app/stations_export.h"
 #include "base/text.h"
 #include "spots/spot_report.h"
@@ -12,13 +13,20 @@ Telvaro::Telvaro(Environment environment)
       m_activity(m_env.clock), m_folderWrites(*m_env.dataFolderWrites, m_env.clock),
       m_dataFolder(m_env.appDataBase), m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
       m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats, m_folderWrites),
+      m_sharing(
+          *m_env.shareChannel, m_form.TimerShare, m_trace, m_activity, m_env.clock, m_highlights,
+          m_appVersion,
+          [this] {
+              return DecodeSharing::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
+          }),
       m_spotDispatch(
           [this] {
               return SpotDispatch::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
           },
           m_form.TimerSpots, m_form.TBSpots, m_trace, m_activity, m_env.clock, m_env.formats,
           m_env.random, m_env.sender, m_appVersion),
-      m_spotRegister([this](const Decode& d) { m_spotDispatch.sendSpot(d); }, m_trace, m_env.clock,
+      m_spotRegister([this](const Decode& d) { m_spotDispatch.sendSpot(d); },
+                     [this] { return m_form.TBCallsign.text(); }, m_trace, m_env.clock,
                      m_env.formats),
       m_monitoring(m_monitoringPanel, m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs,
                    m_activity),
@@ -38,9 +46,10 @@ Telvaro::Telvaro(Environment environment)
           m_settings, m_trace, m_folderWrites, m_env.localText,
           [this] { return m_startUp.loading(); }, m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
-                      m_env.programFolder, m_env.homeFolder, m_env.spotHost, m_env.pathSeparator),
+                      m_env.programFolder, m_env.documentsFolder, m_env.defaultRxLog,
+                      m_env.spotHost, m_env.pathSeparator),
       m_stateKeeper(m_dataFolder.stateFile(), {m_rxLogTail, m_spotRegister, m_spotDispatch},
-                    m_form.TBLog, m_trace, m_activity, m_env.clock, m_folderWrites),
+                    m_form.TBLog, m_trace, m_activity, m_env.clock, m_folderWrites, m_env.openLog),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
@@ -51,6 +60,24 @@ Telvaro::Telvaro(Environment environment)
           },
           [this] { m_monitoring.startStop(); }, m_appVersion) {
     connectReactions();
+}
+
+void Telvaro::load() {
+    m_startUp.run();
+    // After the callsign and locator are in the window: the first Status names them.
+    m_sharing.configure(readSharingOptions(m_settings));
+}
+
+void Telvaro::windowClosing(const SavedState::Window& window) {
+    m_stateKeeper.save(window);
+    m_sharing.closing();
+}
+
+void Telvaro::setSharingOptions(const DecodeSharing::Options& options) {
+    // As the other settings: a failed write is not shown, only the next start misses it.
+    m_folderWrites.add(
+        [settings = m_settings, options] { storeSharingOptions(settings, options); });
+    m_sharing.configure(options);
 }
 
 bool Telvaro::FormMonitoringPanel::offersStart() const {
@@ -88,6 +115,12 @@ void Telvaro::connectReactions() {
     on(m_rxLogTail.looked, [this] { m_stateKeeper.save(); });
     on(m_spotDispatch.sendsChanged, [this] { m_stateKeeper.save(); });
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
+
+    on(m_form.TimerShare.tick, [this] { m_sharing.heartbeatTick(); });
+    m_connections.push_back(m_rxLogTail.logReplaced.connect([this] { m_sharing.logReplaced(); }));
+    m_connections.push_back(m_rxLogTail.decodeTaken.connect(
+        [this](const DecodeLine& decode) { m_sharing.decodeTaken(decode); }));
+    on(m_rxLogTail.looked, [this] { m_sharing.lookEnded(); });
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
     followTimer(m_form.TimerSpots, &Activity::nextSendIn);
@@ -171,8 +204,12 @@ void Telvaro::followFolderWrites() {
 }
 
 void Telvaro::exportStations(const std::vector<std::size_t>& rows) {
-    ::telvaro::exportStations(m_env.dialogs, m_stations, rows, m_env.homeFolder,
-                              m_env.clock.utcNow());
+    const auto written = ::telvaro::exportStations(
+        m_env.dialogs, m_stations, rows,
+        m_exportFolder.empty() ? m_env.documentsFolder : m_exportFolder, m_env.clock.utcNow());
+    if (written) {
+        m_exportFolder = folderOfPath(*written, m_env.pathSeparator);
+    }
 }
 
 std::string Telvaro::spotsLabel() const {

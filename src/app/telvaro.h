@@ -8,13 +8,16 @@
 #include "app/window_actions.h"
 #include "base/locale_formats.h"
 #include "base/signal.h"
+#include "core/call_highlights.h"
 #include "core/stations.h"
 #include "form/form.h"
 #include "monitor/rx_log_tail.h"
 #include "platform/background.h"
 #include "platform/local_text.h"
+#include "platform/message_channel.h"
 #include "platform/paths.h"
 #include "platform/shared_read_file.h"
+#include "sharing/decode_sharing.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
 #include "status/activity.h"
@@ -49,8 +52,11 @@ struct Environment {
     std::string appDataBase = userAppDataBase();
     /** The folder that holds the program: the current folder after a file choice. */
     std::string programFolder{};
-    /** The user's home folder: where the file chooser starts without a log. */
-    std::string homeFolder{};
+    /**
+     * The user's documents folder: where the file chooser starts without a
+     * log's folder to start in, and where Export... first suggests.
+     */
+    std::string documentsFolder{};
     std::string spotHost{};
     std::string defaultRxLog = defaultRxLogPath();
     PathLetterCase pathCase = kNativePathLetterCase;
@@ -66,6 +72,8 @@ struct Environment {
      * once on the window's thread unless a background thread is given.
      */
     Background* dataFolderWrites = &inlineBackground();
+    /** Where the decodes are shared, when the operator turns that on. */
+    MessageChannel* shareChannel = &unconnectedChannel();
 };
 
 /**
@@ -81,7 +89,7 @@ public:
     Telvaro& operator=(const Telvaro&) = delete;
 
     /** The start-up sequence; runs once, before the window shows. */
-    void load() { m_startUp.run(); }
+    void load();
 
     Form& form() { return m_form; }
     const Activity& activity() const { return m_activity; }
@@ -102,8 +110,16 @@ public:
     const StateKeeper& stateKeeper() const { return m_stateKeeper; }
     /** Whether a write to the data folder has waited FolderWrites::kHeldUp or longer. */
     bool dataFolderHeldUp() const { return m_folderWrites.heldUp(utcNow()); }
-    /** The window closes: its place is kept with the rest of the state. */
-    void windowClosing(const SavedState::Window& window) { m_stateKeeper.save(window); }
+    /**
+     * The window closes: its place is kept with the rest of the state, and
+     * the programs the decodes are shared with are told.
+     */
+    void windowClosing(const SavedState::Window& window);
+    /** The colours the programs the decodes are shared with ask callsigns to be shown in. */
+    const CallHighlights& highlights() const { return m_highlights; }
+    const DecodeSharing::Options& sharingOptions() const { return m_sharing.options(); }
+    /** The operator's choice: kept in config.ini, and in force at once. */
+    void setSharingOptions(const DecodeSharing::Options& options);
     /**
      * The Export... action: the stations at rows (indices into stations(),
      * in the table's order) as CSV, to a file the operator chooses.
@@ -146,15 +162,19 @@ private:
     FolderWrites m_folderWrites;
     /** The raw pane said the data folder does not answer. */
     bool m_folderHeldUpSaid = false;
+    CallHighlights m_highlights;
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;
+    DecodeSharing m_sharing;
     SpotDispatch m_spotDispatch;
     SpotRegister m_spotRegister;
     MonitoringControl m_monitoring;
     RxLogTail m_rxLogTail;
     SettingsReactions m_settingsReactions;
     WindowActions m_windowActions;
+    /** The folder Export... wrote to last in this run; empty before. */
+    std::string m_exportFolder;
     StateKeeper m_stateKeeper;
     StartUp m_startUp;
     // Last, so that every connection ends before the parts it joins.

@@ -12,10 +12,12 @@ namespace telvaro {
 
 WindowActions::WindowActions(TextBox& logPath, Dialogs& dialogs, Shell& shell,
                              std::string dataFolder, std::string programFolder,
-                             std::string homeFolder, std::string spotHost, char separator)
+                             std::string documentsFolder, std::string defaultRxLog,
+                             std::string spotHost, char separator)
     : m_logPath(logPath), m_dialogs(dialogs), m_shell(shell), m_dataFolder(std::move(dataFolder)),
-      m_programFolder(std::move(programFolder)), m_homeFolder(std::move(homeFolder)),
-      m_spotHost(std::move(spotHost)), m_separator(separator) {}
+      m_programFolder(std::move(programFolder)), m_documentsFolder(std::move(documentsFolder)),
+      m_defaultRxLog(std::move(defaultRxLog)), m_spotHost(std::move(spotHost)),
+      m_separator(separator) {}
 
 void WindowActions::chooseRxLog() {
     OpenFileRequest request;
@@ -25,10 +27,14 @@ void WindowActions::chooseRxLog() {
     // The log's folder also before MAP65 has written the log; the program's
     // own folder would mean nothing to the operator.
     std::error_code ec;
+    const auto there = [&ec](const std::string& folder) {
+        return !folder.empty() && std::filesystem::is_directory(nativePath(folder), ec);
+    };
     const std::string folder = folderOfPath(m_logPath.text(), m_separator);
-    request.initialFolder = !folder.empty() && std::filesystem::is_directory(nativePath(folder), ec)
-                                ? folder
-                                : m_homeFolder;
+    const std::string defaultFolder = folderOfPath(m_defaultRxLog, m_separator);
+    request.initialFolder = there(folder)          ? folder
+                            : there(defaultFolder) ? defaultFolder
+                                                   : m_documentsFolder;
 
     const auto chosen = m_dialogs.chooseOpenFile(request);
     if (!chosen) {

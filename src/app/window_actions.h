@@ -21,15 +21,20 @@ public:
     /**
      * logPath: TBRxLog, which the file chooser fills; dataFolder: the folder
      * "View it" opens; programFolder: where the current folder is put back
-     * after a choice; homeFolder: where the chooser starts when the log's
-     * folder is unknown or gone; separator: the paths' own.
-     * The references must outlive the actions.
+     * after a choice; documentsFolder and defaultRxLog: where the chooser
+     * starts when the log's folder is unknown or gone (below); separator:
+     * the paths' own. The references must outlive the actions.
      */
     WindowActions(TextBox& logPath, Dialogs& dialogs, Shell& shell, std::string dataFolder,
-                  std::string programFolder, std::string homeFolder, std::string spotHost,
-                  char separator);
+                  std::string programFolder, std::string documentsFolder, std::string defaultRxLog,
+                  std::string spotHost, char separator);
 
-    /** Lets the user pick the receive log; a cancel changes nothing. */
+    /**
+     * Lets the user pick the receive log; a cancel changes nothing. The
+     * chooser starts in the folder of the log in the box, else in that of
+     * the default log (C:\WSJT\MAP65 on Windows), else in the user's
+     * documents: the first of them that is there.
+     */
     void chooseRxLog();
     void locatorHelp();
     void callsignHelp();
@@ -43,7 +48,8 @@ private:
     Shell& m_shell;
     std::string m_dataFolder;
     std::string m_programFolder;
-    std::string m_homeFolder;
+    std::string m_documentsFolder;
+    std::string m_defaultRxLog;
     std::string m_spotHost;
     char m_separator;
 };

@@ -3,11 +3,18 @@
 
 namespace telvaro {
 
-UtcTime Freshness::heardAt(int utcSecondOfDay,
-                           const std::optional<std::chrono::year_month_day>& date, UtcTime utcNow) {
+UtcTime Freshness::heardAt(int utcSecondOfDay, const LogDates& dates, UtcTime utcNow) {
     const std::chrono::milliseconds timeOfDay = std::chrono::seconds{utcSecondOfDay};
-    if (date) {
-        return atDate<std::chrono::system_clock>(*date, timeOfDay);
+    if (!dates.empty()) {
+        const auto distance = [utcNow](UtcTime t) { return t > utcNow ? t - utcNow : utcNow - t; };
+        UtcTime nearest = atDate<std::chrono::system_clock>(dates.front(), timeOfDay);
+        for (const std::chrono::year_month_day& date : dates) {
+            const UtcTime t = atDate<std::chrono::system_clock>(date, timeOfDay);
+            if (distance(t) < distance(nearest)) {
+                nearest = t;
+            }
+        }
+        return nearest;
     }
     constexpr std::chrono::milliseconds kDay = std::chrono::days{1};
     const UtcTime today = std::chrono::floor<std::chrono::days>(utcNow) + timeOfDay;

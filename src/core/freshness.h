@@ -4,9 +4,16 @@
 #include "base/dates.h"
 
 #include <chrono>
-#include <optional>
+#include <vector>
 
 namespace telvaro {
+
+/**
+ * The dates a "UTC Date:" line of the log may mean for the decodes below
+ * it: most often one; several where its month name is one month in one
+ * language and another in another; none where it cannot be read.
+ */
+using LogDates = std::vector<std::chrono::year_month_day>;
 
 /**
  * How old a decode may be and still be reported. A report carries no time:
@@ -29,12 +36,12 @@ public:
 
     /**
      * The UTC moment MAP65 wrote a time of day (seconds since midnight): on
-     * the date the log gives for it, or else the one nearest now, so that a
-     * time just before midnight is yesterday's after it and one up to
-     * kLimit ahead of now is taken as ahead.
+     * the date the log gives for it (of several, the one that puts it
+     * nearest now), or else on the day nearest now, so that a time just
+     * before midnight is yesterday's after it and one up to kLimit ahead of
+     * now is taken as ahead.
      */
-    static UtcTime heardAt(int utcSecondOfDay,
-                           const std::optional<std::chrono::year_month_day>& date, UtcTime utcNow);
+    static UtcTime heardAt(int utcSecondOfDay, const LogDates& dates, UtcTime utcNow);
 
     /** At most kLimit old, or at most kLimit ahead (MAP65's clock may run a little fast). */
     static bool isFresh(UtcTime heard, UtcTime utcNow);

@@ -42,4 +42,28 @@ bool isCallsign(std::string_view text) {
     return digitSeen;
 }
 
+namespace {
+
+std::string_view baseCall(std::string_view callsign) {
+    std::string_view longest;
+    while (true) {
+        const std::size_t slash = callsign.find('/');
+        const std::string_view part = callsign.substr(0, slash);
+        if (part.size() > longest.size()) {
+            longest = part;
+        }
+        if (slash == std::string_view::npos) {
+            return longest;
+        }
+        callsign.remove_prefix(slash + 1);
+    }
+}
+
+} // namespace
+
+bool sameStation(std::string_view a, std::string_view b) {
+    const std::string_view call = baseCall(a);
+    return !call.empty() && call == baseCall(b);
+}
+
 } // namespace telvaro

@@ -14,4 +14,12 @@ bool isGrid(std::string_view text);
 /** Only capitals, digits and "/", with at least one digit. */
 bool isCallsign(std::string_view text);
 
+/**
+ * Whether two callsigns name one station: the same call without the
+ * prefix or suffix either may carry ("PA/DL1XYZ", "DL1XYZ/P": DL1XYZ). The
+ * call is the longest of the parts between the "/" (the first of equal
+ * ones); an empty one names no station.
+ */
+bool sameStation(std::string_view a, std::string_view b);
+
 } // namespace telvaro

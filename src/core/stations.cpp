@@ -86,6 +86,9 @@ Stations::Station& Stations::entry(const std::string& callsign, UtcTime heard) {
 }
 
 void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime utcNow) {
+    if (decision == SpotDecision::Doubtful) {
+        return;
+    }
     const UtcTime heard = decode.heard.value_or(utcNow);
     Station& station = entry(decode.callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
@@ -100,6 +103,8 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
     if (decision == SpotDecision::Reported) {
         // Its report was queued (reportWaiting) before the register's answer came back.
         station.report = ReportState::Waiting;
+    } else if (decision == SpotDecision::OwnStation) {
+        station.report = ReportState::Own;
     } else if (m_pending[index] == 0) {
         // While a report of it still waits, that report is the news.
         station.report = ReportState::Suppressed;
@@ -205,6 +210,8 @@ std::string reportStateText(const Stations::Station& station) {
         return "repeat suppressed";
     case Stations::ReportState::Earlier:
         return "reported before restart";
+    case Stations::ReportState::Own:
+        return "own station, not reported";
     }
     return {};
 }

@@ -42,6 +42,8 @@ public:
         Suppressed,
         /** Reported by an earlier run, whose state file says no more of it. */
         Earlier,
+        /** The operator's own station, heard by its echo: never reported. */
+        Own,
     };
 
     struct Station {
@@ -72,7 +74,11 @@ public:
     void setOwnLocator(std::string_view locator);
     const std::optional<GeoPoint>& ownPosition() const { return m_own; }
 
-    /** The register judged a decode: reported (its report waits) or suppressed. */
+    /**
+     * The register judged a decode: reported (its report waits), suppressed,
+     * or the own station's. A doubtful decode names no station for sure, so
+     * it makes no entry and changes none.
+     */
     void decodeJudged(const Decode& decode, SpotDecision decision, UtcTime utcNow);
 
     /**

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace telvaro {
 
@@ -20,6 +21,19 @@ std::string field(const std::string& text) {
         }
     }
     return quoted + "\"";
+}
+
+/**
+ * A text cell as a spreadsheet takes it for text: one that begins as a
+ * formula does (=, +, -, @, a tab or a CR) gets an apostrophe in front, so
+ * opening the file never runs what a state file or a log put in a callsign.
+ */
+std::string textCell(const std::string& text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        return "'" + text;
+    }
+    return text;
 }
 
 template <typename T> std::string optionalNumber(const std::optional<T>& value) {
@@ -67,17 +81,17 @@ std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>
         const Stations::Station& s = stations.stations().at(row);
         const std::vector<std::string> fields{
             isoUtc(s.lastHeard),
-            s.callsign,
-            s.locator,
+            textCell(s.callsign),
+            textCell(s.locator),
             s.path ? std::to_string(wholeKm(s.path->km)) : std::string(),
             s.path ? std::to_string(wholeBearing(s.path->bearing)) : std::string(),
             s.frequencyHz > 0 ? megahertz(s.frequencyHz) : std::string(),
-            joined(s.modes),
+            textCell(joined(s.modes)),
             optionalNumber(s.lastSnr),
             optionalNumber(s.bestSnr),
             std::to_string(s.decodes),
             isoUtc(s.firstHeard),
-            reportStateText(s),
+            textCell(reportStateText(s)),
             s.sentAt ? isoUtc(*s.sentAt) : std::string(),
             std::to_string(s.reportsSent),
         };

@@ -13,7 +13,10 @@ namespace telvaro {
  * The stations at the given indices, in that order, as CSV (RFC 4180):
  * a header row, lines ending in CR LF, a field quoted only when it holds a
  * comma, a quote or a line break. Times are ISO 8601 UTC, distances and
- * bearings whole numbers; a value not known is an empty field.
+ * bearings whole numbers; a value not known is an empty field. A text cell
+ * (callsign, locator, mode, report state) that begins with =, +, -, @, a tab
+ * or a CR gets an apostrophe in front, so that no spreadsheet takes it for a
+ * formula; numbers keep their minus sign.
  */
 std::string stationsCsv(const Stations& stations, const std::vector<std::size_t>& rows);
 

@@ -45,6 +45,7 @@ public:
 
     Timer Timer1{kMonitorIntervalMs}; // the look at the receive log, every 15 seconds
     Timer TimerSpots{0};              // the dispatch of waiting reports, after a random delay
+    Timer TimerShare{15000};          // the heartbeat of the decodes shared
 };
 
 } // namespace telvaro

@@ -34,10 +34,10 @@ QString shownText(const QString& caption) {
 
 // Widths to the whole pixel, as layouts count them: half a pixel more does
 // not show, since glyphs keep a little space on their right.
-bool textFits(const QWidget& widget, const QString& caption, const QRect& room) {
+QSize textShortfall(const QWidget& widget, const QString& caption, const QRect& room) {
     const QFontMetrics metrics = widget.fontMetrics();
-    return metrics.horizontalAdvance(shownText(caption)) <= room.width() &&
-           metrics.height() <= room.height();
+    return QSize(std::max(0, metrics.horizontalAdvance(shownText(caption)) - room.width()),
+                 std::max(0, metrics.height() - room.height()));
 }
 
 /** The room a button's style leaves its text, inside the frame and beside any indicator. */
@@ -52,28 +52,35 @@ QRect buttonTextRoom(const QAbstractButton& button, QStyle::SubElement element) 
 
 } // namespace
 
-bool captionFits(const QWidget& widget) {
+QSize captionShortfall(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         if (label->text().isEmpty() || label->wordWrap() ||
             qobject_cast<const ElidedLabel*>(label) != nullptr) {
-            return true;
+            return {0, 0};
         }
         const int m = label->margin();
-        return textFits(widget, label->text(), label->contentsRect().adjusted(m, m, -m, -m));
+        return textShortfall(widget, label->text(), label->contentsRect().adjusted(m, m, -m, -m));
     }
     if (const auto* box = qobject_cast<const QCheckBox*>(&widget)) {
-        return box->text().isEmpty() ||
-               textFits(widget, box->text(), buttonTextRoom(*box, QStyle::SE_CheckBoxContents));
+        return box->text().isEmpty()
+                   ? QSize(0, 0)
+                   : textShortfall(widget, box->text(),
+                                   buttonTextRoom(*box, QStyle::SE_CheckBoxContents));
     }
     if (const auto* button = qobject_cast<const QPushButton*>(&widget)) {
-        return button->text().isEmpty() ||
-               textFits(widget, button->text(),
-                        buttonTextRoom(*button, QStyle::SE_PushButtonContents));
+        return button->text().isEmpty()
+                   ? QSize(0, 0)
+                   : textShortfall(widget, button->text(),
+                                   buttonTextRoom(*button, QStyle::SE_PushButtonContents));
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(&widget)) {
-        return textFits(widget, frame->title(), frame->contentsRect());
+        return textShortfall(widget, frame->title(), frame->contentsRect());
     }
-    return true;
+    return {0, 0};
+}
+
+bool captionFits(const QWidget& widget) {
+    return captionShortfall(widget).isNull();
 }
 
 void fitCaptions(QWidget& window, const QFont& font) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 
 class QWidget;
 
@@ -13,6 +14,12 @@ namespace telvaro {
  * that wrap or shorten their text by design.
  */
 bool captionFits(const QWidget& widget);
+
+/**
+ * How many pixels the room for the widget's caption lacks, across and
+ * down, as captionFits measures it: nothing when the caption fits.
+ */
+QSize captionShortfall(const QWidget& widget);
 
 /**
  * Gives the window the font at its own size or, where a caption of the

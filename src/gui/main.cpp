@@ -7,6 +7,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_local_text.h"
 #include "gui/qt_locale_formats.h"
+#include "gui/qt_message_channel.h"
 #include "gui/qt_post.h"
 #include "gui/qt_shell.h"
 #include "gui/qt_timer_driver.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <chrono>
 #include <csignal>
@@ -41,6 +43,7 @@ int main(int argc, char* argv[]) {
     telvaro::QtUdpSender sender(QString::fromLatin1(telvaro::kSpotServiceHost),
                                 telvaro::kSpotServicePort);
     telvaro::StdRandomSource random;
+    telvaro::QtMessageChannel shareChannel;
     telvaro::QtLocalText localText;
     // Reads the receive log, so that a share that stops answering holds up
     // neither the window nor the reports; closing never waits for it.
@@ -52,10 +55,15 @@ int main(int argc, char* argv[]) {
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
         telvaro::toLocal8Bit(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
-    environment.homeFolder = telvaro::toLocal8Bit(QDir::toNativeSeparators(QDir::homePath()));
+    // Documents, as Windows programs start their file dialogs; the home
+    // folder where a desktop has no documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    environment.documentsFolder = telvaro::toLocal8Bit(
+        QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
     environment.background = &logReader;
     environment.dataFolderWrites = &dataFolderWriter;
+    environment.shareChannel = &shareChannel;
 
     // Before anything is written: a second copy ends, changing no file.
     const telvaro::DataFolder dataFolder(environment.appDataBase);
@@ -74,6 +82,7 @@ int main(int argc, char* argv[]) {
     telvaro::QtTimerDriver timers;
     timers.attach(program.form().Timer1);
     timers.attach(program.form().TimerSpots);
+    timers.attach(program.form().TimerShare);
 
     // Start-up runs before the window shows: its messages have no owner window.
     program.load();

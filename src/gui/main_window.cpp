@@ -5,21 +5,29 @@
 #include "gui/caption_fit.h"
 #include "gui/form_binding.h"
 #include "gui/local_text.h"
+#include "gui/pane_splitter.h"
+#include "gui/screen_fit.h"
+#include "gui/sharing_dialog.h"
 #include "gui/station_map.h"
 #include "gui/stations_view.h"
 #include "gui/status_view.h"
+#include "gui/window_fonts.h"
 #include "ui_main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initResources() {
@@ -30,7 +38,6 @@ namespace telvaro {
 
 namespace {
 
-constexpr double kFontPoints = 8.25;
 constexpr int kStatusMargin = 3;
 constexpr int kCountdownMs = 1000;
 /** The panes shrink down to this many lines, so a small screen holds the whole window. */
@@ -42,29 +49,22 @@ constexpr int kMapAgeingMs = 30 * 1000;
 /** Between the spots pane's label and the tabs beside it. */
 constexpr int kLabelGap = 6;
 
-/**
- * The classic dialog font or, where it is not installed, one of the same
- * metrics (Arial's, which Helvetica's clones share), so that every caption
- * fits the label drawn for it; failing those, the desktop's own font.
- */
-QFont windowFont() {
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Helvetica"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans L"),
-                      QStringLiteral("TeX Gyre Heros"), QStringLiteral("FreeSans")});
-    font.setPointSizeF(kFontPoints);
-    return font;
-}
+/** A frame as window managers commonly draw one, until the system tells the real one. */
+constexpr int kLikelyBorder = 4;
 
 /** Log lines are read in columns: Courier New, a clone of it, or the system's fixed font. */
 QFont paneFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
                       QStringLiteral("Cousine"), QStringLiteral("Nimbus Mono PS"), font.family()});
-    font.setPointSizeF(kFontPoints);
+    font.setPointSizeF(kWindowFontPoints);
     return font;
+}
+
+/** The rectangle of the given size whose centre is that of place (the spare pixel to the right). */
+QRect centredOn(const QRect& place, const QSize& size) {
+    return {place.left() - (size.width() - place.width()) / 2,
+            place.top() - (size.height() - place.height()) / 2, size.width(), size.height()};
 }
 
 } // namespace
@@ -80,6 +80,19 @@ MainWindow::MainWindow(Telvaro& telvaro)
     m_rawPane = m_ui->TBLog->geometry();
     m_spotsLabel = m_ui->Label9->geometry();
     m_spotsPane = m_ui->TBSpots->geometry();
+    m_startButton = m_ui->CStart->geometry();
+    m_viewIt = m_ui->LViewTrace->geometry();
+
+    // The two controls that name their font keep its size whatever the
+    // window's font does; they grow to their captions instead.
+    QFont startFont = msSansSerifFont(kNativeFontRules, QApplication::font());
+    startFont.setBold(true);
+    m_ui->CStart->setFont(startFont);
+    QFont linkFont = msSansSerifFont(kNativeFontRules, QApplication::font());
+    linkFont.setUnderline(true);
+    m_ui->LViewTrace->setFont(linkFont);
+    m_ui->CStart->installEventFilter(this);
+    m_ui->LViewTrace->installEventFilter(this);
 
     setPaneZoom(0);
     // A link in the colours of the desktop's palette, readable on a dark one too.
@@ -96,6 +109,20 @@ MainWindow::MainWindow(Telvaro& telvaro)
     zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { setPaneZoom(0); });
     m_ui->Label9->setFullText(fromLocal8Bit(telvaro.spotsLabel()));
     m_binding = std::make_unique<FormBinding>(telvaro.form(), *m_ui, *this);
+    // After the binding's own reaction, which puts the caption on the button.
+    m_startCaptionWatch =
+        telvaro.form().CStart.viewChanged.connect([this] { fitNamedFontControls(); });
+
+    m_splitter = new PaneSplitter(this);
+    m_splitter->setObjectName(QStringLiteral("paneSplitter"));
+    connect(m_splitter, &PaneSplitter::dragStarted, this,
+            [this] { m_dragFrom = m_ui->TBLog->height(); });
+    connect(m_splitter, &PaneSplitter::dragged, this,
+            [this](int dy) { moveSplitter(m_dragFrom + dy); });
+    connect(m_splitter, &PaneSplitter::resetRequested, this, [this] {
+        m_rawHeight = 0;
+        placeGrowingParts();
+    });
 
     // Reached by Ctrl+PgDown and Ctrl+PgUp, outside the form's own tab order.
     m_views = new QTabBar(this);
@@ -114,6 +141,7 @@ MainWindow::MainWindow(Telvaro& telvaro)
         telvaro.stations(),
         [this](const std::vector<std::size_t>& rows) { m_telvaro.exportStations(rows); }, this);
     m_stationsView->setObjectName(QStringLiteral("stationsView"));
+    m_stationsView->showHighlights(telvaro.highlights());
     m_stationsView->hide();
     m_map = new StationMap(
         telvaro.stations(), [&telvaro] { return telvaro.utcNow(); }, this);
@@ -143,6 +171,15 @@ MainWindow::MainWindow(Telvaro& telvaro)
     connect(&m_mapAgeing, &QTimer::timeout, m_map, qOverload<>(&QWidget::update));
     m_mapAgeing.start(kMapAgeingMs);
 
+    // Beside the other options, built here so the form's own controls stay
+    // where it draws them; Alt+H reaches it, outside the form's tab order.
+    m_sharing = new QPushButton(QStringLiteral("S&haring..."), m_ui->Frame1);
+    m_sharing->setObjectName(QStringLiteral("CBSharing"));
+    m_sharing->setToolTip(QStringLiteral(
+        "Share the decodes with GridTracker, JTAlert or a logger (WSJT-X's UDP protocol)"));
+    m_sharing->setFocusPolicy(Qt::ClickFocus);
+    connect(m_sharing, &QPushButton::clicked, this, &MainWindow::editSharing);
+
     m_status = new StatusView(this);
     m_status->setObjectName(QStringLiteral("statusLine"));
     showStatus();
@@ -151,7 +188,7 @@ MainWindow::MainWindow(Telvaro& telvaro)
     connect(&m_countdown, &QTimer::timeout, this, &MainWindow::showStatus);
     m_countdown.start(kCountdownMs);
 
-    setCaptionFont(windowFont());
+    setCaptionFont(windowFont(kNativeFontRules, QApplication::font()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -165,7 +202,9 @@ void MainWindow::focusFirstControl() {
 }
 
 void MainWindow::setCaptionFont(const QFont& font) {
+    fitNamedFontControls();
     fitCaptions(*this, font);
+    placeSharingButton();
     updateMinimumSize();
     // Opens at the form's own size; it may shrink from there.
     if (!m_sized) {
@@ -178,26 +217,115 @@ void MainWindow::setCaptionFont(const QFont& font) {
 
 void MainWindow::placeAsKept() {
     const auto& kept = m_telvaro.stateKeeper().window();
-    if (!kept) {
-        return;
-    }
-    // The zoom first: it sets how small the window may be.
-    setPaneZoom(kept->paneZoom);
-    const QRect place(kept->x, kept->y, kept->width, kept->height);
-    // Enough of the window to take hold of: its top edge, on a screen there now.
-    const QRect titleEdge(place.left(), place.top(), place.width(), std::min(place.height(), 32));
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersected(titleEdge).width() >= 64 ||
-            screen->availableGeometry().contains(titleEdge)) {
-            setGeometry(QRect(place.topLeft(), place.size().expandedTo(minimumSize())));
-            return;
+    const QScreen* on = screen();
+    FitRequest fit{QRect(pos(), size()), false};
+    if (kept) {
+        // The zoom first: it sets how small the window may be.
+        setPaneZoom(kept->paneZoom);
+        m_rawHeight = kept->rawPane;
+        const QRect place(kept->x, kept->y, kept->width, kept->height);
+        // Enough of the window to take hold of: its top edge, on a screen there now.
+        const QRect titleEdge(place.left(), place.top(), place.width(),
+                              std::min(place.height(), 32));
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersected(titleEdge).width() >= 64 ||
+                screen->availableGeometry().contains(titleEdge)) {
+                fit = {QRect(place.topLeft(), place.size().expandedTo(minimumSize())), true};
+                on = screen;
+                break;
+            }
         }
     }
+    m_fit = fit;
+    fitToScreen(on);
+}
+
+QMargins MainWindow::frameMargins() const {
+    if (const QWindow* window = windowHandle(); window != nullptr) {
+        const QMargins told = window->frameMargins();
+        if (!told.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint)) {
+            return told;
+        }
+    }
+    const int border = kLikelyBorder;
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return {border, title + border, border, border};
+}
+
+void MainWindow::fitToScreen(const QScreen* screen) {
+    if (screen == nullptr || !m_fit) {
+        return;
+    }
+    m_fittedFrame = frameMargins();
+    const WindowPlacement placement = fitWindow(m_fit->wanted, m_fit->placeChosen, m_fittedFrame,
+                                                screen->availableGeometry(), minimumSize());
+    m_fit->systemPlaces = !placement.position.has_value();
+    if (placement.position) {
+        setGeometry(QRect(*placement.position, placement.size));
+    } else {
+        resize(placement.size);
+    }
+}
+
+void MainWindow::fitToKnownFrame() {
+    if (!m_fit || windowHandle() == nullptr || windowHandle()->frameMargins().isNull()) {
+        return;
+    }
+    // Where the system chose the place, it stands; it is only moved to lie within.
+    if (m_fit->systemPlaces) {
+        m_fit = FitRequest{geometry(), true};
+    }
+    fitToScreen(screen());
+    m_fit.reset();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Where the system knows the frame before the window shows (Windows,
+    // the offscreen platform), this fit is the last.
+    fitToKnownFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // An X11 window manager tells the frame once it has put the window up.
+    if (m_fit && isVisible() && windowHandle() != nullptr &&
+        windowHandle()->frameMargins() != m_fittedFrame) {
+        fitToKnownFrame();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A style (or a style sheet, as the Start button's colours) frames a
+    // caption its own way, and a font may be wider than the one drawn for.
+    if ((watched == m_ui->CStart || watched == m_ui->LViewTrace) &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+        fitNamedFontControls();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::fitNamedFontControls() {
+    QPushButton& start = *m_ui->CStart;
+    // The room the style gives a caption of its own, margins included.
+    start.setGeometry(centredOn(m_startButton, m_startButton.size().expandedTo(start.sizeHint())));
+    // Grown further for a style whose size for a caption leaves it short.
+    for (int step = 0; step < 8; ++step) {
+        const QSize lacking = captionShortfall(start);
+        if (lacking.isNull()) {
+            break;
+        }
+        start.setGeometry(centredOn(m_startButton, start.size() + lacking));
+    }
+    QLabel& link = *m_ui->LViewTrace;
+    link.setGeometry(m_viewIt);
+    link.resize(link.size() + captionShortfall(link));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     const QRect place = geometry();
-    m_telvaro.windowClosing({place.x(), place.y(), place.width(), place.height(), m_paneZoom});
+    m_telvaro.windowClosing(
+        {place.x(), place.y(), place.width(), place.height(), m_paneZoom, m_rawHeight});
     QWidget::closeEvent(event);
 }
 
@@ -208,7 +336,7 @@ QSize MainWindow::sizeHint() const {
 void MainWindow::setPaneZoom(int zoom) {
     m_paneZoom = std::clamp(zoom, kSmallestZoom, kLargestZoom);
     QFont font = paneFont();
-    font.setPointSizeF(kFontPoints + m_paneZoom);
+    font.setPointSizeF(kWindowFontPoints + m_paneZoom);
     m_ui->TBLog->setFont(font);
     m_ui->TBSpots->setFont(font);
     if (m_status != nullptr) {
@@ -225,9 +353,35 @@ int MainWindow::smallestPaneHeight() const {
 }
 
 int MainWindow::smallestTaller() const {
-    // Each pane gives up its share, down to its smallest height.
+    // The panes give up their room down to their smallest heights.
+    return std::min(0, 2 * smallestPaneHeight() - m_rawPane.height() - m_spotsPane.height());
+}
+
+int MainWindow::panesHeight() const {
+    const int taller = std::max(smallestTaller(), height() - m_formSize.height() - statusRoom());
+    return m_rawPane.height() + m_spotsPane.height() + taller;
+}
+
+int MainWindow::rawPaneHeight(int panes) const {
     const int smallest = smallestPaneHeight();
-    return std::min(0, 2 * (smallest - std::min(m_rawPane.height(), m_spotsPane.height())));
+    const int largest = std::max(smallest, panes - smallest);
+    if (m_rawHeight > 0) {
+        return std::clamp(m_rawHeight, smallest, largest);
+    }
+    // The lower pane takes what the form's panes leave; short of that,
+    // both give up room in proportion to their heights.
+    const int raw = m_rawPane.height();
+    const int form = raw + m_spotsPane.height();
+    return std::clamp(panes >= form
+                          ? raw
+                          : static_cast<int>(std::lround(static_cast<double>(panes) * raw / form)),
+                      smallest, largest);
+}
+
+void MainWindow::moveSplitter(int rawHeight) {
+    const int smallest = smallestPaneHeight();
+    m_rawHeight = std::clamp(rawHeight, smallest, std::max(smallest, panesHeight() - smallest));
+    placeGrowingParts();
 }
 
 void MainWindow::updateMinimumSize() {
@@ -255,6 +409,30 @@ void MainWindow::showStatus() {
     const StatusLine line = m_telvaro.statusLine();
     m_status->display(line);
     markStartButton(line.state.severity);
+    if (line.details.size() != m_statusFields) {
+        // The status line grew or shrank by a field: the panes make room.
+        m_statusFields = line.details.size();
+        updateMinimumSize();
+        resize(size().expandedTo(minimumSize()));
+        placeGrowingParts();
+    }
+}
+
+void MainWindow::placeSharingButton() {
+    constexpr int kGap = 8;
+    const QRect trace = m_ui->CBTrace->geometry();
+    const QSize size = m_sharing->sizeHint().boundedTo({trace.left(), trace.height() + 4});
+    m_sharing->setGeometry(trace.left() - kGap - size.width(),
+                           trace.center().y() - size.height() / 2, size.width(), size.height());
+}
+
+void MainWindow::editSharing() {
+    auto* dialog = new SharingDialog(m_telvaro.sharingOptions(), this);
+    dialog->setObjectName(QStringLiteral("sharingDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m_telvaro.setSharingOptions(dialog->options()); });
+    dialog->open();
 }
 
 void MainWindow::markStartButton(Severity severity) {
@@ -285,9 +463,9 @@ int MainWindow::statusRoom() const {
 void MainWindow::placeGrowingParts() {
     const int statusHeight = statusRoom() - kStatusMargin;
     const int wider = std::max(0, width() - m_formSize.width());
-    // Below the form's own height the panes shrink, each by half.
-    const int taller = std::max(smallestTaller(), height() - m_formSize.height() - statusRoom());
-    const int rawTaller = taller / 2;
+    const int panes = panesHeight();
+    const int rawTaller = rawPaneHeight(panes) - m_rawPane.height();
+    const int taller = panes - m_rawPane.height() - m_spotsPane.height();
 
     m_ui->TBLog->setGeometry(m_rawPane.adjusted(0, 0, wider, rawTaller));
     const QRect spotsPane =
@@ -307,6 +485,10 @@ void MainWindow::placeGrowingParts() {
                                                 m_views->x() - kLabelGap - m_spotsLabel.left()));
     m_ui->Label9->setGeometry(m_spotsLabel.left(), m_spotsLabel.top() + rawTaller, labelWidth,
                               m_spotsLabel.height());
+    // The handle fills the gap between the raw pane and the label below it.
+    const int rawBottom = m_ui->TBLog->geometry().bottom();
+    m_splitter->setGeometry(m_rawPane.left(), rawBottom + 1, m_views->x() - m_rawPane.left(),
+                            m_ui->Label9->y() - rawBottom - 1);
     m_status->setGeometry(kStatusMargin, m_formSize.height() + taller, width() - 2 * kStatusMargin,
                           statusHeight);
 }

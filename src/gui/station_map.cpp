@@ -26,15 +26,6 @@ namespace telvaro {
 
 namespace {
 
-const QColor kSea(0xdd, 0xea, 0xf4);
-const QColor kLand(0xf4, 0xf0, 0xe4);
-const QColor kCoast(0x8e, 0x9a, 0xa6);
-const QColor kGrid(0x7a, 0x8c, 0x9e, 110);
-const QColor kFieldName(0x4a, 0x5a, 0x6a, 150);
-const QColor kOwn(0x0d, 0x47, 0xa1);
-const QColor kFresh(0xe5, 0x39, 0x35);
-const QColor kFaded(0x9e, 0x9e, 0x9e, 150);
-
 /**
  * The land's rings in degrees, longitude east and latitude down, from the
  * resource scripts/world-map makes (minutes of arc); read once.
@@ -116,8 +107,29 @@ QString stationTip(const Stations::Station& s, UtcTime now) {
 
 } // namespace
 
+MapColours MapColours::light() {
+    return {
+        QColor(0xdd, 0xea, 0xf4),      QColor(0xf4, 0xf0, 0xe4),      QColor(0x8e, 0x9a, 0xa6),
+        QColor(0x7a, 0x8c, 0x9e, 110), QColor(0x4a, 0x5a, 0x6a, 150), QColor(0x0d, 0x47, 0xa1),
+        QColor(0xe5, 0x39, 0x35),      QColor(0x9e, 0x9e, 0x9e, 150), QColor(255, 255, 255, 200)};
+}
+
+MapColours MapColours::dark() {
+    // A night sea, land a shade lighter, lines and names pale: bright
+    // enough to read, dim beside the dots.
+    return {
+        QColor(0x16, 0x21, 0x2c),     QColor(0x35, 0x3b, 0x34),      QColor(0x78, 0x86, 0x92),
+        QColor(0x9c, 0xae, 0xc0, 70), QColor(0xc4, 0xd0, 0xdc, 140), QColor(0x64, 0xb5, 0xf6),
+        QColor(0xff, 0x52, 0x52),     QColor(0x90, 0x90, 0x90, 170), QColor(0x0a, 0x0e, 0x12, 200)};
+}
+
+MapColours MapColours::forPalette(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128 ? dark() : light();
+}
+
 StationMap::StationMap(const Stations& stations, Clock utcNow, QWidget* parent)
-    : QWidget(parent), m_stations(stations), m_utcNow(std::move(utcNow)) {
+    : QWidget(parent), m_stations(stations), m_utcNow(std::move(utcNow)),
+      m_colours(MapColours::forPalette(palette())) {
     setObjectName(QStringLiteral("stationsMap"));
     setMouseTracking(true);
     setMinimumSize(120, 60);
@@ -135,13 +147,15 @@ QPointF StationMap::place(const GeoPoint& point, const QRectF& rect) {
     return degreesTo(area).map(QPointF(point.longitude, -point.latitude));
 }
 
-QColor StationMap::ageColour(std::int64_t ageMs) {
+QColor StationMap::ageColour(std::int64_t ageMs) const {
+    const QColor& fresh = m_colours.fresh;
+    const QColor& faded = m_colours.faded;
     const double t = std::clamp(static_cast<double>(ageMs) / kFadedAfterMs, 0.0, 1.0);
     const auto mix = [t](int fresh, int faded) {
         return static_cast<int>(std::lround(fresh + (faded - fresh) * t));
     };
-    return QColor(mix(kFresh.red(), kFaded.red()), mix(kFresh.green(), kFaded.green()),
-                  mix(kFresh.blue(), kFaded.blue()), mix(kFresh.alpha(), kFaded.alpha()));
+    return QColor(mix(fresh.red(), faded.red()), mix(fresh.green(), faded.green()),
+                  mix(fresh.blue(), faded.blue()), mix(fresh.alpha(), faded.alpha()));
 }
 
 const std::vector<QImage>& StationMap::dotImages(double radius, qreal ratio) const {
@@ -151,7 +165,7 @@ const std::vector<QImage>& StationMap::dotImages(double radius, qreal ratio) con
         // Room for the rim, in whole device pixels on either side of the centre.
         const int pixels = 2 * static_cast<int>(std::ceil((radius + 1) * ratio)) + 1;
         const QPointF centre(pixels / ratio / 2, pixels / ratio / 2);
-        QPen rim(QColor(255, 255, 255, 200), 1.0);
+        QPen rim(m_colours.dotRim, 1.0);
         for (int step = 0; step <= kDotAgeSteps; ++step) {
             QImage dot(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
             dot.setDevicePixelRatio(ratio);
@@ -171,21 +185,21 @@ double StationMap::dotRadius(const QRectF& area) const {
     return std::clamp(area.height() / 90.0, 3.0, 7.0);
 }
 
-void StationMap::paintBackground(QPainter& painter, const QRectF& area) {
+void StationMap::paintBackground(QPainter& painter, const QRectF& area) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(area, kSea);
+    painter.fillRect(area, m_colours.sea);
 
     const QTransform toMap = degreesTo(area);
-    QPen coast(kCoast, 1.0);
+    QPen coast(m_colours.coast, 1.0);
     coast.setCosmetic(true);
     painter.setPen(coast);
-    painter.setBrush(kLand);
+    painter.setBrush(m_colours.land);
     painter.setTransform(toMap, true);
     painter.drawPath(landOutlines());
     painter.setTransform(QTransform());
 
     // The fields: 20 degrees of longitude by 10 of latitude, named AA to RR.
-    QPen grid(kGrid, 1.0);
+    QPen grid(m_colours.grid, 1.0);
     grid.setCosmetic(true);
     painter.setPen(grid);
     const double fieldWidth = area.width() / 18;
@@ -200,7 +214,7 @@ void StationMap::paintBackground(QPainter& painter, const QRectF& area) {
         QFont font = painter.font();
         font.setPixelSize(static_cast<int>(std::clamp(fieldHeight * 0.3, 8.0, 14.0)));
         painter.setFont(font);
-        painter.setPen(kFieldName);
+        painter.setPen(m_colours.fieldName);
         for (int lon = 0; lon < 18; ++lon) {
             for (int lat = 0; lat < 18; ++lat) {
                 const QRectF field(area.left() + lon * fieldWidth,
@@ -264,7 +278,7 @@ void StationMap::paintMap(QPainter& painter, const QRectF& rect) const {
 
     if (const auto& own = m_stations.ownPosition()) {
         const QPointF at = place(*own, rect);
-        QPen mark(kOwn, 2.0);
+        QPen mark(m_colours.own, 2.0);
         painter.setPen(mark);
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(at, radius + 2, radius + 2);
@@ -310,6 +324,17 @@ void StationMap::mousePressEvent(QMouseEvent* event) {
         }
     }
     QWidget::mousePressEvent(event);
+}
+
+void StationMap::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_colours = MapColours::forPalette(palette());
+        // Drawn again in the new colours.
+        m_background = QImage();
+        m_dots.clear();
+        update();
+    }
 }
 
 bool StationMap::event(QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QWidget>
 
 #include <cstddef>
@@ -21,12 +22,36 @@ namespace telvaro {
 class Stations;
 
 /**
+ * The map's colours, every one of them chosen here: a light map on a light
+ * palette, a dark one on a dark palette, with land, sea, grid and names
+ * legible on both.
+ */
+struct MapColours {
+    QColor sea;
+    QColor land;
+    QColor coast;
+    QColor grid;
+    QColor fieldName;
+    QColor own;
+    /** A dot just heard, and one heard an hour ago or more. */
+    QColor fresh;
+    QColor faded;
+    QColor dotRim;
+
+    static MapColours light();
+    static MapColours dark();
+    /** Dark where the palette's windows are. */
+    static MapColours forPalette(const QPalette& palette);
+};
+
+/**
  * The "Map" tab: the world in an equirectangular projection, as large as
  * the tab holds at twice as wide as high, with the land's outlines, the
  * Maidenhead fields and their names, the operator's position and a dot for
  * each station, bright when just heard and faded after an hour. Everything
- * is drawn as vectors, so it is sharp at any size and scale. Hovering a dot
- * tells the station; a click on it raises stationClicked.
+ * is drawn as vectors, so it is sharp at any size and scale, in the colours
+ * of the palette's kind (MapColours). Hovering a dot tells the station; a
+ * click on it raises stationClicked.
  */
 class StationMap : public QWidget {
     Q_OBJECT
@@ -47,7 +72,8 @@ public:
     /** Where a point of the earth is drawn on a map within rect. */
     static QPointF place(const GeoPoint& point, const QRectF& rect);
     /** The colour of a dot last heard ageMs ago. */
-    static QColor ageColour(std::int64_t ageMs);
+    QColor ageColour(std::int64_t ageMs) const;
+    const MapColours& colours() const { return m_colours; }
 
     /** Draws the whole map within rect: the widget's painting, and the benchmark's. */
     void paintMap(QPainter& painter, const QRectF& rect) const;
@@ -61,10 +87,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /** The sea, the land and the fields with their names, within area. */
-    static void paintBackground(QPainter& painter, const QRectF& area);
+    void paintBackground(QPainter& painter, const QRectF& area) const;
     double dotRadius(const QRectF& area) const;
     /**
      * A dot of the radius for each step of age, drawn once in the device's
@@ -74,6 +101,7 @@ private:
 
     const Stations& m_stations;
     Clock m_utcNow;
+    MapColours m_colours;
     /** What paintBackground drew last, for a map of m_backgroundSize. */
     mutable QImage m_background;
     mutable QSizeF m_backgroundSize;

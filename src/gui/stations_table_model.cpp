@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/stations_table_model.h"
 
+#include "core/call_highlights.h"
 #include "core/stations.h"
 #include "core/stations_csv.h"
 #include "gui/local_text.h"
@@ -118,6 +119,16 @@ void StationsTableModel::refresh() {
     m_seen = m_stations.revision();
 }
 
+void StationsTableModel::showHighlights(const CallHighlights& highlights) {
+    m_highlights = &highlights;
+    m_highlightsWatch = highlights.changed.connect([this] {
+        if (m_rows > 0) {
+            emit dataChanged(index(0, 0), index(m_rows - 1, kColumns - 1),
+                             {Qt::BackgroundRole, Qt::ForegroundRole});
+        }
+    });
+}
+
 int StationsTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
@@ -131,11 +142,24 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const Stations::Station& s = m_stations.stations()[static_cast<std::size_t>(index.row())];
+    // What the listening programs know of the caller; the report's cell
+    // still tells what became of the report.
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.column() != Report &&
+        m_highlights != nullptr) {
+        if (const CallHighlights::Colours* colours = m_highlights->find(s.callsign)) {
+            const CallHighlights::Rgba& c =
+                role == Qt::BackgroundRole ? colours->background : colours->text;
+            return QBrush(QColor(c.red, c.green, c.blue, c.alpha));
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
         return display(s, index.column());
     case kSortRole:
         return sortKey(s, index.column());
+    case Qt::ToolTipRole:
+        // The report's column takes the room the others leave, so it may be cut.
+        return index.column() == Report ? QVariant(reportText(s)) : QVariant();
     case Qt::TextAlignmentRole:
         switch (index.column()) {
         case Km:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/signal.h"
+
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
@@ -8,6 +10,7 @@
 
 namespace telvaro {
 
+class CallHighlights;
 class Stations;
 
 /**
@@ -30,6 +33,12 @@ public:
     explicit StationsTableModel(const Stations& stations, QObject* parent = nullptr);
 
     void refresh();
+    /**
+     * Draws each row in the colours the highlights ask for its callsign
+     * (all but the report's cell, which keeps its own), following their
+     * changes. They must outlive the model.
+     */
+    void showHighlights(const CallHighlights& highlights);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +47,8 @@ public:
 
 private:
     const Stations& m_stations;
+    const CallHighlights* m_highlights = nullptr;
+    Connection m_highlightsWatch;
     int m_rows = 0;
     /** The model's revision at the last refresh: rows changed since have a later one. */
     std::uint64_t m_seen = 0;

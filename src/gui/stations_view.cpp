@@ -19,6 +19,10 @@
 
 namespace telvaro {
 
+void StationsView::showHighlights(const CallHighlights& highlights) {
+    m_model->showHighlights(highlights);
+}
+
 StationsView::StationsView(const Stations& stations, Export exportRows, QWidget* parent)
     : QWidget(parent), m_model(new StationsTableModel(stations, this)),
       m_filter(new StationsFilter(this)), m_filterBox(new QLineEdit(this)),
@@ -59,7 +63,7 @@ StationsView::StationsView(const Stations& stations, Export exportRows, QWidget*
     auto* copy = new QShortcut(QKeySequence::Copy, m_table);
     copy->setContext(Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &StationsView::copySelection);
-    m_table->resizeColumnsToContents();
+    fitColumns();
 }
 
 void StationsView::refresh() {
@@ -71,7 +75,6 @@ void StationsView::refresh() {
         anchor = m_table->indexAt(QPoint(0, 0));
         anchorY = m_table->visualRect(anchor).top();
     }
-    const bool first = m_model->rowCount() == 0;
     m_model->refresh();
     if (anchor.isValid()) {
         QScrollBar* scroll = m_table->verticalScrollBar();
@@ -80,8 +83,15 @@ void StationsView::refresh() {
         scroll->setMaximum(scroll->maximum() + std::max(0, moved));
         scroll->setValue(scroll->value() + moved);
     }
-    if (first && m_model->rowCount() > 0) {
-        m_table->resizeColumnsToContents();
+    fitColumns();
+}
+
+void StationsView::fitColumns() {
+    // Every column as wide as its widest text, so no number is ever cut;
+    // the last (the report) takes what is left, its full text in a tooltip.
+    const int last = m_model->columnCount() - 1;
+    for (int column = 0; column < last; ++column) {
+        m_table->resizeColumnToContents(column);
     }
 }
 

@@ -13,6 +13,7 @@ class QTableView;
 
 namespace telvaro {
 
+class CallHighlights;
 class Stations;
 class StationsFilter;
 class StationsTableModel;
@@ -32,7 +33,12 @@ public:
     /** The stations must outlive the view. */
     StationsView(const Stations& stations, Export exportRows, QWidget* parent = nullptr);
 
-    /** Brings the table up to the stations, keeping sort, selection and the rows in sight. */
+    /** Draws the rows in the colours asked for their callsigns; they must outlive the view. */
+    void showHighlights(const CallHighlights& highlights);
+    /**
+     * Brings the table up to the stations, keeping sort, selection and the
+     * rows in sight, and sizes its columns to what they show now.
+     */
     void refresh();
     /** Selects the station and shows its row, clearing the filter if it hides it. */
     void selectStation(std::size_t index);
@@ -43,6 +49,8 @@ public:
 
 private:
     void copySelection() const;
+    /** Sizes the columns to what they show now. */
+    void fitColumns();
 
     StationsTableModel* m_model;
     StationsFilter* m_filter;

@@ -79,10 +79,19 @@ void StatusView::display(const StatusLine& line) {
         label.setObjectName(QStringLiteral("status_") + QString::fromStdString(field.name));
         label.setFullText(fromLocal8Bit(field.text));
         mark(label, field.severity);
+        label.show();
     }
-    // Beside all the details, once they are there.
-    if (m_grid->indexOf(m_state) < 0) {
-        m_grid->addWidget(m_state, 0, 0, static_cast<int>(m_details.size()), 1);
+    // A field that comes and goes (the sharing's) is hidden while it is gone.
+    for (std::size_t i = line.details.size(); i < m_details.size(); ++i) {
+        m_details[i]->hide();
+        m_details[i]->setObjectName(QString());
+    }
+    // Beside all the details shown.
+    const int rows = static_cast<int>(line.details.size());
+    if (rows != m_stateRows) {
+        m_grid->removeWidget(m_state);
+        m_grid->addWidget(m_state, 0, 0, rows, 1);
+        m_stateRows = rows;
     }
 }
 

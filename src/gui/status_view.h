@@ -44,6 +44,8 @@ private:
     QGridLayout* m_grid;
     QLabel* m_state;
     std::vector<ElidedLabel*> m_details;
+    /** The rows the state spans; none before the first display. */
+    int m_stateRows = 0;
 };
 
 } // namespace telvaro

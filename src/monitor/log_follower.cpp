@@ -5,6 +5,8 @@
 #include "monitor/parse_rx_line.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace telvaro {
 
@@ -30,30 +32,35 @@ std::size_t countLines(BackwardLineScanner& scanner) {
 }
 
 /**
- * Finds the date of the nearest "UTC Date:" line above a line, for lines
- * asked for newest first, reading each stretch of the log at most once.
+ * Finds the dates of the nearest "UTC Date:" line above a line, for lines
+ * asked for newest first, reading each stretch of the log at most once. A
+ * date line that cannot be read ends the search as one that can: the
+ * decodes below it are of its day, whatever an older one says.
  */
 class DateLookup {
 public:
-    DateLookup(ByteSource& log, LogFollower::KnownDate known, ScanLimits limits)
-        : m_log(log), m_known(known), m_limits(limits) {}
+    /** unreadable is told of each date line met that gives no date. */
+    DateLookup(ByteSource& log, LogFollower::KnownDate known, ScanLimits limits,
+               std::function<void(const LogLine&)> unreadable)
+        : m_log(log), m_known(std::move(known)), m_limits(limits),
+          m_unreadable(std::move(unreadable)) {}
 
-    /** The date for the line that begins at begin. */
-    std::optional<std::chrono::year_month_day> above(std::uint64_t begin) {
+    /** The dates for the line that begins at begin. */
+    const LogDates& above(std::uint64_t begin) {
         if (!m_searched || begin < m_from) {
             search(begin);
             if (!m_searched) {
-                m_firstDate = m_date;
+                m_firstDates = m_dates;
             }
             m_searched = true;
         }
-        return m_date;
+        return m_dates;
     }
 
     /** Whether a line was asked about. */
     bool asked() const { return m_searched; }
     /** The answer for the newest line asked about. */
-    const std::optional<std::chrono::year_month_day>& firstDate() const { return m_firstDate; }
+    const LogDates& firstDates() const { return m_firstDates; }
 
 private:
     void search(std::uint64_t begin) {
@@ -64,31 +71,34 @@ private:
         BackwardLineScanner scanner(m_log, begin, floor, m_limits);
         LogLine line;
         while (scanner.previousLine(line)) {
-            if (const auto date =
-                    line.textTruncated() ? std::nullopt : map65HeaderDate(line.text)) {
+            if (auto dates = line.textTruncated() ? std::nullopt : map65DateLine(line.text)) {
+                if (dates->empty()) {
+                    m_unreadable(line);
+                }
                 m_from = line.begin + 1;
-                m_date = date;
+                m_dates = std::move(*dates);
                 return;
             }
         }
         if (useKnown && floor == m_known.at && !scanner.torn()) {
             m_from = m_known.at;
-            m_date = m_known.date;
+            m_dates = m_known.dates;
             return;
         }
         // None within reach, or a log cut short meanwhile: judged as a log without dates.
         m_from = scanner.torn() ? begin : floor;
-        m_date.reset();
+        m_dates.clear();
     }
 
     ByteSource& m_log;
     LogFollower::KnownDate m_known;
     ScanLimits m_limits;
+    std::function<void(const LogLine&)> m_unreadable;
     bool m_searched = false;
-    /** The date is right for the lines that begin here or later, up to where the search began. */
+    /** The dates are right for the lines that begin here or later, up to where the search began. */
     std::uint64_t m_from = 0;
-    std::optional<std::chrono::year_month_day> m_date;
-    std::optional<std::chrono::year_month_day> m_firstDate;
+    LogDates m_dates;
+    LogDates m_firstDates;
 };
 } // namespace
 
@@ -119,10 +129,18 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
     }
     BackwardLineScanner scanner(log, size, inPlace ? m_place->end() : 0, m_limits,
                                 inPlace ? m_unfinished : std::nullopt);
-    DateLookup dates(log, m_knownDate, m_limits);
-    // The newest date line met before any line that needed a date.
-    std::optional<std::chrono::year_month_day> newestDate;
     Look look;
+    // A date line may be met twice, by a search from a line below it and as a line taken up.
+    std::set<std::uint64_t> unreadableMet;
+    const auto unreadable = [&look, &unreadableMet](const LogLine& dateLine) {
+        if (unreadableMet.insert(dateLine.begin).second) {
+            look.unreadableDates.emplace_back(dateLine.text);
+        }
+    };
+    DateLookup dates(log, m_knownDate, m_limits, unreadable);
+    // The dates of the newest date line met before any line that needed a date.
+    std::optional<LogDates> newestDates;
+    look.replaced = !inPlace;
     std::optional<LogPlace> newest;
     std::string newestText;
     LogLine line;
@@ -133,12 +151,18 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
             // A time of day more than the margin from now's is old on any
             // date, so only a line fresh by it needs the date, which may
             // mean a search up the log.
-            heard = Freshness::heardAt(*second, std::nullopt, utcNow);
+            heard = Freshness::heardAt(*second, {}, utcNow);
             if (Freshness::isFresh(*heard, utcNow)) {
                 heard = Freshness::heardAt(*second, dates.above(line.begin), utcNow);
             }
-        } else if (!dates.asked() && !newestDate && !line.textTruncated()) {
-            newestDate = map65HeaderDate(line.text);
+        } else if (auto lineDates =
+                       line.textTruncated() ? std::nullopt : map65DateLine(line.text)) {
+            if (lineDates->empty()) {
+                unreadable(line);
+            }
+            if (!dates.asked() && !newestDates) {
+                newestDates = std::move(lineDates);
+            }
         }
         if (heard && !Freshness::isFresh(*heard, utcNow)) {
             // Nothing new at all: the place goes to the log's end, as at a first look.
@@ -160,10 +184,10 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
         const std::uint64_t end = newest->end();
         m_place = std::move(newest);
         m_lastLine = std::move(newestText);
-        if (newestDate) {
-            m_knownDate = {end, newestDate};
+        if (newestDates) {
+            m_knownDate = {end, std::move(*newestDates)};
         } else if (dates.asked()) {
-            m_knownDate = {end, dates.firstDate()};
+            m_knownDate = {end, dates.firstDates()};
         }
     }
     m_resuming = false;

@@ -7,12 +7,12 @@
 #include "monitor/log_line.h"
 #include "monitor/log_place.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telvaro {
 
@@ -29,7 +29,8 @@ class ByteSource;
  * Either way only fresh lines are taken up (see Freshness), newest first,
  * each judged by the UTC time MAP65 wrote in it, on the date of the nearest
  * "UTC Date:" line above it (or the date nearest now, when there is none
- * within 4 MiB above it).
+ * within 4 MiB above it, or the nearest cannot be read: an older one never
+ * dates the decodes below a newer one).
  * The first line that is not fresh and all lines older than it are left as
  * history: lines written while the log was away or monitoring stopped, an
  * older log swapped in, would otherwise pass decodes of long ago on as calls
@@ -50,6 +51,10 @@ public:
     struct Look {
         std::size_t handled = 0;
         std::size_t leftAsHistory = 0;
+        /** The "UTC Date:" lines met that give no date, each once, newest first. */
+        std::vector<std::string> unreadableDates;
+        /** The log no longer held the place: MAP65 erased it, or another file took its name. */
+        bool replaced = false;
     };
 
     explicit LogFollower(ScanLimits limits = {}) : m_limits(limits) {}
@@ -80,10 +85,13 @@ public:
      */
     void resumeAt(LogPlace place);
 
-    /** The date of the nearest "UTC Date:" line among those that end by at (none: no such line). */
+    /**
+     * The dates of the nearest "UTC Date:" line among those that end by at
+     * (none: no such line, or one that cannot be read).
+     */
     struct KnownDate {
         std::uint64_t at = 0;
-        std::optional<std::chrono::year_month_day> date;
+        LogDates dates;
     };
 
 private:

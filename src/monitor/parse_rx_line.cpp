@@ -4,11 +4,12 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "core/station_identity.h"
+#include "monitor/month_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace telvaro {
 
@@ -28,21 +29,26 @@ constexpr Layout kWideLayout{24, 36, 48, 39, 6};
 constexpr Layout kNarrowLayout{15, 24, 34, 27, 4};
 constexpr std::size_t kMessageLength = 27;
 
+// JT65's deep search puts "?" as the last of the message's 22 characters
+// when the decode's quality is low; Q65 writes no such mark.
+constexpr std::size_t kDoubtfulMarkOffset = 21;
+
 /** One kind of line MAP65 writes, told by its length and, for Q65, the submode mark. */
 struct LineForm {
     std::size_t length;
     const Layout* layout;
     std::string_view mode;
     bool submodeMark;
+    bool doubtfulMark;
 };
 
 constexpr LineForm kLineForms[] = {
-    {77, &kWideLayout, "JT65", false},   // MAP65 2.4 to 2.6
-    {76, &kWideLayout, "JT65", false},   // the same, its trailing blank stripped
-    {65, &kNarrowLayout, "JT65", false}, // MAP65 2.7 to 3.0
-    {64, &kNarrowLayout, "JT65", false}, // the same, its trailing blank stripped
-    {70, &kNarrowLayout, "JT65", false}, // MAP65 3.1 and later
-    {69, &kNarrowLayout, "Q65", true},   // MAP65 3.0 and later, Q65 decodes
+    {77, &kWideLayout, "JT65", false, true},   // MAP65 2.4 to 2.6
+    {76, &kWideLayout, "JT65", false, true},   // the same, its trailing blank stripped
+    {65, &kNarrowLayout, "JT65", false, true}, // MAP65 2.7 to 3.0
+    {64, &kNarrowLayout, "JT65", false, true}, // the same, its trailing blank stripped
+    {70, &kNarrowLayout, "JT65", false, true}, // MAP65 3.1 and later
+    {69, &kNarrowLayout, "Q65", true, false},  // MAP65 3.0 and later, Q65 decodes
 };
 
 // After the 28 characters of a Q65 message: ": " and the submode, A to E.
@@ -109,10 +115,10 @@ bool isOneDecimal(std::string_view text) {
     return skipChar(text, '.') && text.size() == 1 && isAsciiDigit(text.front());
 }
 
-/** The word between "CQ" and the callsign of a directed CQ: "DX", "NA", "EU", "JA", "123"... */
+/** The word between "CQ" and the callsign of a directed CQ: "E", "DX", "NA", "TEST", "123"... */
 bool isDirectedWord(std::string_view word) {
     const bool letters =
-        word.size() >= 2 && word.size() <= 4 && std::all_of(word.begin(), word.end(), isAsciiUpper);
+        word.size() >= 1 && word.size() <= 4 && std::all_of(word.begin(), word.end(), isAsciiUpper);
     return letters || (word.size() == 3 && std::all_of(word.begin(), word.end(), isAsciiDigit));
 }
 
@@ -144,8 +150,9 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     }
     std::string_view callsign = message.substr(callsignColumn - 1, space - (callsignColumn - 1));
     // "CQ DX W5LUA EM13": a CQ aimed at an area, a continent or a frequency
-    // ("CQ 123": calling on 144.123) is still the station's CQ. Letters alone
-    // are never a callsign, and no station's call is three digits alone.
+    // ("CQ 123": calling on 144.123) is still the station's CQ; Q65 allows
+    // one to four letters ("CQ E DK5XYZ JO31"). Letters alone are never a
+    // callsign, and no station's call is three digits alone.
     if (message.starts_with("CQ") && isDirectedWord(callsign)) {
         const std::size_t wordEnd = space;
         space = message.find(' ', wordEnd + 1);
@@ -173,9 +180,12 @@ std::optional<Decode> parseRxLine(std::string_view line) {
     std::string square = toUpperAscii(locator);
     std::erase(hertz, '.');
     hertz += "000";
-    return Decode{
+    Decode decode{
         std::string(callsign), std::move(square), std::move(hertz),   std::string(form->mode),
         std::string(snr),      std::string(df),   std::string(extra), kind};
+    decode.doubtful = form->doubtfulMark && message.size() > kDoubtfulMarkOffset &&
+                      message[kDoubtfulMarkOffset] == '?';
+    return decode;
 }
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {
@@ -203,71 +213,163 @@ std::optional<int> map65LineUtcSecond(std::string_view line) {
 
 namespace {
 
-/** A month by its number or its English three-letter name, in any letter case. */
-std::optional<int> monthOf(std::string_view text) {
-    static constexpr std::string_view kNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (text.size() == 3 && !isAsciiDigit(text[0])) {
-        const std::string lower = toLowerAscii(text);
-        for (int i = 0; i < 12; ++i) {
-            if (kNames[i] == lower) {
-                return i + 1;
-            }
-        }
+/**
+ * 2 digits from at, ending the text or followed by a blank; their value. One
+ * digit is a day cut short by MAP65's field ("2027-Sep-1" of the 14th).
+ */
+std::optional<int> dayAt(std::string_view text, std::size_t at) {
+    const std::string_view digits = text.substr(std::min(at, text.size()), 2);
+    if (digits.size() != 2 || !std::all_of(digits.begin(), digits.end(), isAsciiDigit) ||
+        (at + 2 < text.size() && text[at + 2] != ' ')) {
         return std::nullopt;
     }
-    std::string_view digits = text;
-    if (text.size() > 2 || !skipDigits(digits) || !digits.empty()) {
-        return std::nullopt;
-    }
-    return std::stoi(std::string(text));
+    return std::stoi(std::string(digits));
 }
 
-std::optional<int> numberOf(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
-    std::string_view rest = text;
-    if (text.size() < minDigits || text.size() > maxDigits || !skipDigits(rest) || !rest.empty()) {
+/** 4 digits from at, ending the text or followed by a blank; their value. */
+std::optional<int> yearAt(std::string_view text, std::size_t at) {
+    const std::string_view digits = text.substr(std::min(at, text.size()), 4);
+    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), isAsciiDigit) ||
+        (at + 4 < text.size() && text[at + 4] != ' ')) {
         return std::nullopt;
     }
-    return std::stoi(std::string(text));
+    return std::stoi(std::string(digits));
+}
+
+/** The dates of a year, the months named and a day; none that is no date (31 April). */
+LogDates datesOf(int year, std::uint16_t months, int day) {
+    LogDates dates;
+    for (int month = 1; month <= 12; ++month) {
+        if ((months & (1u << (month - 1))) != 0) {
+            if (const auto date = calendarDate(year, month, day); date.ok()) {
+                dates.push_back(date);
+            }
+        }
+    }
+    return dates;
+}
+
+/**
+ * "2026-Mar-03 10:00" (MAP65 3.0's "yyyy-MMM-dd hh:mm", cut at 17 bytes, so
+ * the time may be cut anywhere or gone), "2026 Mar 03", "2026-03-03" and
+ * "03-Mar-2026". A month's name may hold a blank or a hyphen of its own
+ * (Catalan "de gen."), so it reaches to the separator before the day, or
+ * before the year.
+ */
+LogDates datesOf(std::string_view text) {
+    const std::optional<int> leadingYear = yearAt(text.substr(0, 4), 0);
+    const bool yearFirst = leadingYear && text.size() > 5 && (text[4] == '-' || text[4] == ' ');
+    const char separator = yearFirst ? text[4] : '-';
+    const std::size_t monthBegin =
+        yearFirst ? 5 : std::min(text.find_first_not_of("0123456789"), text.size()) + 1;
+    if (!yearFirst && (monthBegin < 2 || monthBegin > 3 || text[monthBegin - 1] != '-')) {
+        return {};
+    }
+    for (std::size_t at = text.find(separator, monthBegin + 1); at != std::string_view::npos;
+         at = text.find(separator, at + 1)) {
+        const std::uint16_t months = monthsNamed(text.substr(monthBegin, at - monthBegin));
+        const auto year = yearFirst ? leadingYear : yearAt(text, at + 1);
+        const auto day = yearFirst ? dayAt(text, at + 1) : dayAt(text.substr(0, monthBegin - 1), 0);
+        if (months != 0 && year && day) {
+            return datesOf(*year, months, *day);
+        }
+    }
+    return {};
 }
 
 } // namespace
 
-std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line) {
+std::optional<LogDates> map65DateLine(std::string_view line) {
     constexpr std::string_view kHeader = "UTC Date:";
     line = trimSpaces(line);
     if (!line.starts_with(kHeader)) {
         return std::nullopt;
     }
-    line.remove_prefix(kHeader.size());
-    std::vector<std::string_view> parts;
-    while (parts.size() < 3) {
-        const std::size_t begin = line.find_first_not_of(" -");
-        if (begin == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(begin);
-        const std::size_t end = std::min(line.find_first_of(" -"), line.size());
-        parts.push_back(line.substr(0, end));
-        line.remove_prefix(end);
+    return datesOf(trimSpaces(line.substr(kHeader.size())));
+}
+
+namespace {
+
+constexpr std::size_t kJt65MessageLength = 22;
+constexpr std::size_t kQ65MessageLength = 28;
+
+std::size_t messageLengthOf(const LineForm& form) {
+    return form.submodeMark ? kQ65MessageLength : kJt65MessageLength;
+}
+
+/** JT65's submode: the letter after the "#" that MAP65 writes behind the message. */
+std::string jt65Submode(std::string_view afterMessage) {
+    const std::size_t mark = afterMessage.find('#');
+    if (mark == std::string_view::npos) {
+        return {};
     }
-    if (parts.size() < 3) {
+    const std::string_view rest = trimSpaces(afterMessage.substr(mark + 1));
+    if (rest.empty() || rest.front() < 'A' || rest.front() > 'E') {
+        return {};
+    }
+    return std::string(1, rest.front());
+}
+
+template <typename Number> std::optional<Number> numberIn(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
-    // The year first ("2026 Mar 03", "2026-03-03") or last ("03-Mar-2026").
-    const bool yearFirst = parts[0].size() == 4;
-    const auto year = numberOf(parts[yearFirst ? 0 : 2], 4, 4);
-    const auto month = monthOf(parts[1]);
-    const auto day = numberOf(parts[yearFirst ? 2 : 0], 1, 2);
-    if (!year || !month || !day) {
+    return value;
+}
+
+} // namespace
+
+bool isDoubtfulDecode(std::string_view line) {
+    const LineForm* form = lineFormOf(line);
+    if (form == nullptr || form->submodeMark) {
+        return false;
+    }
+    const std::string_view message = fieldAt(line, form->layout->messageColumn, kJt65MessageLength);
+    return message.size() == kJt65MessageLength && message.back() == '?';
+}
+
+std::optional<DecodeLine> readDecodeLine(std::string_view line) {
+    const LineForm* form = lineFormOf(line);
+    const std::optional<int> utcSecond = map65LineUtcSecond(line);
+    if (form == nullptr || !utcSecond) {
         return std::nullopt;
     }
-    // No 31st of April: the day must be one of its month.
-    const std::chrono::year_month_day date = calendarDate(*year, *month, *day);
-    if (!date.ok()) {
+    const Layout& layout = *form->layout;
+    const std::string_view frequency = trimSpaces(fieldAt(line, 1, 8));
+    const std::string_view df = trimSpaces(fieldAt(line, 10, 4));
+    const std::string_view snr = trimSpaces(fieldAt(line, layout.snrColumn, 3));
+    const std::string_view dt = trimSpaces(fieldAt(line, layout.extraColumn, 4));
+    if (!isFrequency(frequency) || !isWholeNumber(df) || !isWholeNumber(snr) || !isOneDecimal(dt)) {
         return std::nullopt;
     }
-    return date;
+    const std::size_t messageLength = messageLengthOf(*form);
+    std::string_view message = fieldAt(line, layout.messageColumn, messageLength);
+    const bool doubtful = isDoubtfulDecode(line);
+    if (doubtful) {
+        message.remove_suffix(1);
+    }
+    message = trimSpaces(message);
+    if (message.empty()) {
+        return std::nullopt;
+    }
+    std::string hertz(frequency);
+    std::erase(hertz, '.');
+    DecodeLine decode;
+    decode.frequencyHz = *numberIn<std::int64_t>(hertz) * 1000;
+    decode.df = *numberIn<int>(df);
+    decode.snr = *numberIn<int>(snr);
+    // Fortran may write ".4" for 0.4 and "-.4" for -0.4; from_chars reads both.
+    decode.dt = *numberIn<double>(dt);
+    decode.utcSecond = *utcSecond;
+    decode.mode = form->mode;
+    decode.submode = form->submodeMark
+                         ? std::string(1, line[kSubmodeMarkColumn + 1])
+                         : jt65Submode(line.substr(layout.messageColumn - 1 + messageLength));
+    decode.message = std::string(message);
+    decode.doubtful = doubtful;
+    return decode;
 }
 
 } // namespace telvaro

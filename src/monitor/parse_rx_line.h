@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/decode.h"
+#include "core/decode_line.h"
 #include "core/freshness.h"
 
-#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -21,13 +21,22 @@ namespace telvaro {
  *             the message; mode "Q65", "JT65" for all others).
  * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
  * 4th or 5th character up to a blank; after "CQ", the word after a
- * directed word of two to four capitals or three digits, as in
- * "CQ DX W5LUA EM13") and locator (the four characters after that blank)
- * pass the identity checks, and the numbers as MAP65 writes them: the
- * frequency digits with one point and three decimals, DF and SNR whole
- * numbers, the extra column (DT) a number with one decimal. So every field
- * of a decode is printable ASCII without a "|", and none is empty: a report
- * made of it keeps its twelve fields. The locator comes in capitals.
+ * directed word of one to four capitals or three digits, as in
+ * "CQ DX W5LUA EM13" and "CQ E DK5XYZ JO31") and locator (the four
+ * characters after that blank) pass the identity checks, and the numbers
+ * as MAP65 writes them: the frequency digits with one point and three
+ * decimals, DF and SNR whole numbers, the extra column (DT) a number with
+ * one decimal. So every field of a decode is printable ASCII without a
+ * "|", and none is empty: a report made of it keeps its twelve fields. The
+ * locator comes in capitals.
+ *
+ * A JT65 decode whose message's 22nd character is "?" (column 55, or 69 in
+ * the 77/76-character layout) is doubtful: MAP65's deep search marks so a
+ * decode of low quality. Q65 lines carry no such mark: their "q0" to "q3"
+ * (and "q5") after the submode tell how the decoder found the message
+ * (without a-priori information, with it, or from the list of the call
+ * in MAP65's DX box), each passing Q65's own check; MAP65 3.0 never
+ * averages Q65, so the digit of averaged transmissions never follows.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
 
@@ -39,10 +48,30 @@ std::optional<Decode> parseRxLine(std::string_view line);
 std::optional<int> map65LineUtcSecond(std::string_view line);
 
 /**
- * The date of a "UTC Date:" line, which MAP65 writes above the decodes of a
- * day: "UTC Date: 2026 Mar 03", and the forms "03-Mar-2026" and "2026-03-03"
- * of the same date. Nothing for any other line or a date that is no date.
+ * The dates a "UTC Date:" line may mean, the line MAP65 writes above the
+ * decodes of a day: "UTC Date: 2026-Mar-03 10:00" in MAP65 3.0 (the month
+ * in the language of its system: "2027-ene-03", "2027-Sept-14", cut at 17
+ * bytes: "2027-janv.-03 04:"), and the forms "2026 Mar 03", "03-Mar-2026"
+ * and "2026-03-03". No dates (an empty list) for a date line that cannot be
+ * read; nothing for a line that is no date line.
  */
-std::optional<std::chrono::year_month_day> map65HeaderDate(std::string_view line);
+std::optional<LogDates> map65DateLine(std::string_view line);
+
+/**
+ * Any decode line of the layouts above, whatever its message, with its
+ * numbers as MAP65 writes them and a time; nothing for any other line. The
+ * JT65 message is the field's first 22 characters, the Q65 one its 28.
+ * heard is left empty: only the log around the line tells its date.
+ */
+std::optional<DecodeLine> readDecodeLine(std::string_view line);
+
+/**
+ * Whether MAP65 marked the decode as doubtful: a JT65 decode of its deep
+ * search whose quality was low, marked by a "?" in the last (22nd)
+ * character of the message field. Q65 has no such mark: the "q" and digit
+ * after its ": A" name the decoder's stage (AP, averaging) that found the
+ * decode, and a decode of any stage has passed Q65's CRC.
+ */
+bool isDoubtfulDecode(std::string_view line);
 
 } // namespace telvaro

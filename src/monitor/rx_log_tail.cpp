@@ -21,6 +21,23 @@ namespace {
 std::string cutMark(std::uint64_t length) {
     return " [... line of " + std::to_string(length) + " bytes, cut]";
 }
+
+/** What the raw pane adds behind a decode that was not reported. */
+std::string_view markOf(SpotDecision decision) {
+    switch (decision) {
+    case SpotDecision::Reported:
+        return {};
+    case SpotDecision::Suppressed:
+        return " (T<15)";
+    case SpotDecision::OwnStation:
+        return " (own station)";
+    case SpotDecision::Doubtful:
+        return " (doubtful)";
+    case SpotDecision::RegisterFull:
+        return " (register full)";
+    }
+    return {};
+}
 } // namespace
 
 /** One look, shared by the caller's thread and the background. */
@@ -152,6 +169,9 @@ void RxLogTail::finish(Look& look) {
         m_missing.reset();
     }
     m_resume.reset();
+    if (look.counts.replaced) {
+        logReplaced();
+    }
     try {
         for (const Look::Line& line : look.lines) {
             handle({line.text, line.begin, line.length}, line.heard);
@@ -166,6 +186,10 @@ void RxLogTail::finish(Look& look) {
     m_lookedAt = path;
     m_identity = look.status.identity;
     m_lastLogTime = look.status.modified;
+    for (const std::string& dateLine : look.counts.unreadableDates) {
+        m_trace.write("Timer1: Date line not read, its decodes dated by the day nearest now: *" +
+                      dateLine + "*");
+    }
     if (look.counts.leftAsHistory > 0) {
         m_trace.write("Timer1: " + std::to_string(look.counts.leftAsHistory) +
                       " lines older than " + std::to_string(Freshness::kLimit.count()) +
@@ -203,9 +227,9 @@ std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
 }
 
 void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard) {
-    // Control bytes are shown escaped: `cat Trace.txt` must not drive a terminal.
+    // Control bytes are shown escaped, as the trace writes them.
     const std::string mark = line.textTruncated() ? cutMark(line.length) : std::string();
-    m_trace.write("Going to process: *" + escapeControlBytes(line.text) + mark + "*");
+    m_trace.write("Going to process: *" + std::string(line.text) + mark + "*");
     const std::string_view shown = trimSpaces(line.text);
     if (shown.size() > kShownLineLimit) {
         m_rawPane.appendLine(escapeControlBytes(shown.substr(0, kShownLineLimit)) +
@@ -216,10 +240,14 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     if (line.textTruncated()) {
         return; // far longer than any decode
     }
+    if (auto decodeLine = readDecodeLine(line.text)) {
+        decodeLine->heard = heard;
+        decodeTaken(*decodeLine);
+    }
     if (auto decode = parseRxLine(line.text)) {
         decode->heard = heard;
-        if (m_registerSpot(*decode) == SpotDecision::Suppressed) {
-            m_rawPane.appendToLastLine(" (T<15)");
+        if (const std::string_view mark = markOf(m_registerSpot(*decode)); !mark.empty()) {
+            m_rawPane.appendToLastLine(std::string(mark));
         }
     }
 }

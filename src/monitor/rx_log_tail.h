@@ -3,6 +3,7 @@
 
 #include "base/signal.h"
 #include "core/decode.h"
+#include "core/decode_line.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
 #include "platform/background.h"
@@ -29,8 +30,9 @@ struct ErrorInfo;
  * Takes up the lines appended to MAP65's receive log since the last look,
  * newest first, on every tick of its look schedule (which lines those are, LogFollower
  * decides). Each line taken up is traced, shown in the raw pane and parsed;
- * a decode goes to the spot register, and a repeat it suppresses is marked
- * " (T<15)" behind its raw-pane line. A line longer than the reader keeps is
+ * a decode goes to the spot register, and one it does not report is marked
+ * behind its raw-pane line: " (T<15)" for a repeat, " (own station)",
+ * " (doubtful)", " (register full)". A line longer than the reader keeps is
  * traced and shown cut, with a mark, and never parsed. Control bytes of a
  * line are traced and shown as escapes ("\x1b").
  *
@@ -84,6 +86,14 @@ public:
      * lines handled, or the log found missing or unreadable.
      */
     Signal<> looked;
+    /** Raised for each decode line a look takes up, whatever its message, with when it was heard.
+     */
+    Signal<const DecodeLine&> decodeTaken;
+    /**
+     * Raised when a look finds the log no longer holds its place (MAP65
+     * erased it, or another file took its name), before its lines are handled.
+     */
+    Signal<> logReplaced;
 
     /** The reader's place as an earlier or later run can take it up. */
     struct KeptPlace {

@@ -31,7 +31,8 @@ std::string linkTarget(const std::string& path) {
 
 namespace {
 
-bool rewriteInPlace(const std::string& target, std::string_view content) {
+bool rewriteInPlace(const std::string& target, std::string_view content,
+                    const RewriteCalls& calls) {
     StdioFile file = openStdioFile(target, "r+b");
     std::error_code ec;
     const std::uintmax_t oldSize = file ? fs::file_size(nativePath(target), ec) : 0;
@@ -53,25 +54,27 @@ bool rewriteInPlace(const std::string& target, std::string_view content) {
     }
     if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
         std::fwrite(content.data(), 1, overwritten, file.get()) != overwritten ||
-        !syncToDisk(file.get())) {
+        std::fflush(file.get()) != 0) {
         return false;
     }
+    // Cut before the sync: synced first, a power cut could leave the old
+    // content's tail behind the new one.
     if (content.size() < oldSize) {
         fs::resize_file(nativePath(target), content.size(), ec);
     }
-    return std::fclose(file.release()) == 0 && !ec;
+    return !ec && calls.syncToDisk(file.get()) && std::fclose(file.release()) == 0;
 }
 
 } // namespace
 
-bool rewriteFile(const std::string& path, std::string_view content) {
+bool rewriteFile(const std::string& path, std::string_view content, const RewriteCalls& calls) {
     const std::string target = linkTarget(path);
     std::error_code ec;
     const fs::file_status old = fs::status(nativePath(target), ec); // not_found for a new file
     const std::string temporary = temporaryFor(target);
     StdioFile file = openStdioFile(temporary, "wb");
     if (!file) {
-        return rewriteInPlace(target, content);
+        return rewriteInPlace(target, content, calls);
     }
     // The new file takes the old one's permission bits before it holds a byte.
     std::error_code permissionsError;
@@ -82,14 +85,14 @@ bool rewriteFile(const std::string& path, std::string_view content) {
     const bool written =
         !permissionsError &&
         std::fwrite(content.data(), 1, content.size(), file.get()) == content.size() &&
-        syncToDisk(file.get());
+        calls.syncToDisk(file.get());
     if (std::fclose(file.release()) != 0 || !written) {
         fs::remove(nativePath(temporary), ec);
         return false;
     }
-    if (!moveIntoPlace(temporary, target)) {
+    if (!calls.moveIntoPlace(temporary, target)) {
         fs::remove(nativePath(temporary), ec);
-        return rewriteInPlace(target, content);
+        return rewriteInPlace(target, content, calls);
     }
     return true;
 }

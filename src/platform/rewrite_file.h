@@ -2,27 +2,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace telvaro {
-
-/**
- * Gives the file at path new content, for files that a user may have set up
- * with care (a settings file kept elsewhere and linked in, a file only its
- * owner may read):
- * - a symbolic link at path is followed and the file it points to gets the
- *   content; the link stays a link;
- * - the file keeps its permission bits;
- * - the content is written beside the file and moved into its place in one
- *   step, so a full disk or a crash leaves the old content whole;
- * - where the folder takes no new file (a read-only folder) or refuses the
- *   move, the file is rewritten in place instead: it grows first, so that a
- *   full disk fails before any old byte has changed.
- * A missing file is created. False when the content could not be stored;
- * the file is then as it was.
- */
-bool rewriteFile(const std::string& path, std::string_view content);
 
 /**
  * The file that path names once the symbolic links at its end are followed,
@@ -52,5 +36,34 @@ bool syncToDisk(std::FILE* file);
  * False when the system refused.
  */
 bool moveIntoPlace(const std::string& temporary, const std::string& target);
+
+/**
+ * The two calls a rewrite's safety rests on, the system's own unless a test
+ * stands in for them to see their order: no file on the disk shows whether
+ * its bytes were synced before the move.
+ */
+struct RewriteCalls {
+    std::function<bool(std::FILE* file)> syncToDisk = ::telvaro::syncToDisk;
+    std::function<bool(const std::string& temporary, const std::string& target)> moveIntoPlace =
+        ::telvaro::moveIntoPlace;
+};
+
+/**
+ * Gives the file at path new content, for files that a user may have set up
+ * with care (a settings file kept elsewhere and linked in, a file only its
+ * owner may read):
+ * - a symbolic link at path is followed and the file it points to gets the
+ *   content; the link stays a link;
+ * - the file keeps its permission bits;
+ * - the content is written beside the file, put on the disk and moved into
+ *   its place in one step, so a full disk, a crash or a power cut leaves the
+ *   old content whole;
+ * - where the folder takes no new file (a read-only folder) or refuses the
+ *   move, the file is rewritten in place instead: it grows first, so that a
+ *   full disk fails before any old byte has changed.
+ * A missing file is created. False when the content could not be stored;
+ * the file is then as it was.
+ */
+bool rewriteFile(const std::string& path, std::string_view content, const RewriteCalls& calls = {});
 
 } // namespace telvaro

@@ -2,13 +2,17 @@
 #include "spots/spot_register.h"
 
 #include "base/locale_formats.h"
+#include "core/station_identity.h"
 #include "support/trace.h"
+
+#include <algorithm>
 
 namespace telvaro {
 
-SpotRegister::SpotRegister(SendSpot sendSpot, const Trace& trace, const Clock& clock,
-                           const LocaleFormats& formats)
-    : m_sendSpot(std::move(sendSpot)), m_trace(trace), m_clock(clock), m_formats(formats) {}
+SpotRegister::SpotRegister(SendSpot sendSpot, OwnCallsign ownCallsign, const Trace& trace,
+                           const Clock& clock, const LocaleFormats& formats)
+    : m_sendSpot(std::move(sendSpot)), m_ownCallsign(std::move(ownCallsign)), m_trace(trace),
+      m_clock(clock), m_formats(formats) {}
 
 std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
     const auto found = m_index.find(std::string(callsign));
@@ -26,6 +30,7 @@ std::int64_t SpotRegister::lapse(UtcTime lastReported, UtcTime utcNow) {
 }
 
 void SpotRegister::restore(const std::vector<Entry>& entries) {
+    const UtcTime now = nowToTheSecond();
     m_spotCalls.clear();
     m_spotTimes.clear();
     m_index.clear();
@@ -36,22 +41,65 @@ void SpotRegister::restore(const std::vector<Entry>& entries) {
         const auto index = static_cast<std::int16_t>(m_spotCalls.size());
         if (m_index.emplace(entry.callsign, index).second) {
             m_spotCalls.push_back(entry.callsign);
-            m_spotTimes.push_back(entry.lastReported);
+            m_spotTimes.push_back(std::min(entry.lastReported, now));
         }
     }
 }
 
+bool SpotRegister::roomForNew(UtcTime now) {
+    if (m_spotCalls.size() < kCapacity) {
+        return true;
+    }
+    // Those reported more than 15 minute boundaries ago would be reported
+    // again anyway: forgetting them forgets nothing the rule needs.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_spotCalls.size(); ++i) {
+        if (suppresses(m_spotTimes[i], now)) {
+            if (kept != i) {
+                m_spotCalls[kept] = std::move(m_spotCalls[i]);
+                m_spotTimes[kept] = m_spotTimes[i];
+            }
+            ++kept;
+        }
+    }
+    m_spotCalls.resize(kept);
+    m_spotTimes.resize(kept);
+    m_index.clear();
+    for (std::size_t i = 0; i < kept; ++i) {
+        m_index.emplace(m_spotCalls[i], static_cast<std::int16_t>(i));
+    }
+    m_trace.write("  >>> Register full: " + std::to_string(kCapacity - kept) +
+                  " callsigns reported more than " + std::to_string(kSuppressMinutes) +
+                  " minutes ago forgotten >>>");
+    return kept < kCapacity;
+}
+
 SpotDecision SpotRegister::registerSpot(const Decode& decode) {
+    if (decode.doubtful) {
+        m_trace.write("  >>> Doubtful decode of " + decode.callsign +
+                      " not reported: MAP65 marked it \"?\" >>>");
+        return SpotDecision::Doubtful;
+    }
+    if (const std::string own = m_ownCallsign(); sameStation(decode.callsign, own)) {
+        m_trace.write("  >>> " + decode.callsign + " is the own station (" + own +
+                      "), not reported >>>");
+        return SpotDecision::OwnStation;
+    }
     const std::int16_t i = findCallsign(decode.callsign);
     if (i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
         const UtcTime now = nowToTheSecond();
-        m_trace.write("  >>> Time lapse=" + std::to_string(lapse(m_spotTimes[slot], now)) +
+        const std::int64_t minutes = lapse(m_spotTimes[slot], now);
+        m_trace.write("  >>> Time lapse=" + std::to_string(minutes) +
                       " for Callsign=" + m_spotCalls[slot] + " since " +
                       generalDateTime(m_clock.localReading(m_spotTimes[slot]), m_formats) +
                       ". Ind=" + std::to_string(i) + " >>>");
         if (suppresses(m_spotTimes[slot], now)) {
             return SpotDecision::Suppressed;
+        }
+        if (minutes < 0) {
+            m_trace.write("  >>> The clock was set back since the last report of " +
+                          m_spotCalls[slot] + ": not a repeat >>>");
         }
         m_sendSpot(decode);
         m_spotTimes[slot] = now;
@@ -61,12 +109,13 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     // A new callsign: each step is tried even when the one before it failed.
     std::size_t n = m_spotCalls.size();
     try {
-        if (n >= kCapacity) {
-            m_spotCalls.clear();
-            m_spotTimes.clear();
-            m_index.clear();
-            n = 0;
+        if (!roomForNew(nowToTheSecond())) {
+            m_trace.write("  >>> Register full of callsigns reported in the last " +
+                          std::to_string(kSuppressMinutes) + " minutes: " + decode.callsign +
+                          " not reported >>>");
+            return SpotDecision::RegisterFull;
         }
+        n = m_spotCalls.size();
         m_spotCalls.push_back(decode.callsign);
         m_spotTimes.push_back(nowToTheSecond());
         m_index.emplace(decode.callsign, static_cast<std::int16_t>(n));

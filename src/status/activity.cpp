@@ -147,4 +147,28 @@ std::optional<UtcTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
     return m_clock.utcNow() + std::chrono::milliseconds{*ms};
 }
 
+void Activity::sharingStarted(std::string server) {
+    m_sharing = {std::move(server), true};
+    changed();
+}
+
+void Activity::sharingStopped() {
+    m_sharing = {};
+    changed();
+}
+
+void Activity::sharingAnswering() {
+    if (!m_sharing.answering) {
+        m_sharing.answering = true;
+        changed();
+    }
+}
+
+void Activity::sharingNotAnswering() {
+    if (m_sharing.answering) {
+        m_sharing.answering = false;
+        changed();
+    }
+}
+
 } // namespace telvaro

@@ -62,6 +62,12 @@ public:
         std::optional<UtcTime> next;
     };
 
+    struct Sharing {
+        /** Where the decodes go ("127.0.0.1:2237"); empty while they are not shared. */
+        std::string server;
+        bool answering = true;
+    };
+
     /** The clock must outlive the activity. */
     explicit Activity(const Clock& clock) : m_clock(clock) {}
     Activity(const Activity&) = delete;
@@ -125,6 +131,13 @@ public:
     void dataFolderWaiting(std::optional<UtcTime> since);
     const std::optional<UtcTime>& dataFolderWaitingSince() const { return m_dataFolderWaiting; }
 
+    /** Decodes are shared with the server from now on (and it is taken to answer). */
+    void sharingStarted(std::string server);
+    void sharingStopped();
+    void sharingAnswering();
+    void sharingNotAnswering();
+    const Sharing& sharing() const { return m_sharing; }
+
     Monitoring monitoring() const { return m_monitoring; }
     /** Why monitoring stopped, while it is StoppedByError. */
     const std::string& monitoringError() const { return m_monitoringError; }
@@ -148,6 +161,7 @@ private:
     Reports m_reports;
     std::string m_stateError;
     std::optional<UtcTime> m_dataFolderWaiting;
+    Sharing m_sharing;
 };
 
 } // namespace telvaro

@@ -197,16 +197,32 @@ StatusField sendField(const Activity::Reports& reports, const std::string& host,
     return field;
 }
 
+/** Only while decodes are shared: to whom, and whether it seems to hear them. */
+std::optional<StatusField> sharingField(const Activity::Sharing& sharing) {
+    if (sharing.server.empty()) {
+        return std::nullopt;
+    }
+    const std::string text = "Decodes shared with " + sharing.server;
+    if (!sharing.answering) {
+        return StatusField{"sharing", text + " not answering", Severity::Warning};
+    }
+    return StatusField{"sharing", text};
+}
+
 } // namespace
 
 StatusLine StatusLine::describe(const Activity& activity, const std::string& spotHost,
                                 UtcTime utcNow) {
-    return {stateField(activity, utcNow),
-            {logField(activity.log(), activity.looks(), utcNow),
-             lookField(activity.looks(), activity.log(), utcNow),
-             reportsField(activity.reports(), activity.stateError(),
-                          heldUpSince(activity.dataFolderWaitingSince(), utcNow), utcNow),
-             sendField(activity.reports(), spotHost, utcNow)}};
+    StatusLine line{stateField(activity, utcNow),
+                    {logField(activity.log(), activity.looks(), utcNow),
+                     lookField(activity.looks(), activity.log(), utcNow),
+                     reportsField(activity.reports(), activity.stateError(),
+                                  heldUpSince(activity.dataFolderWaitingSince(), utcNow), utcNow),
+                     sendField(activity.reports(), spotHost, utcNow)}};
+    if (auto sharing = sharingField(activity.sharing())) {
+        line.details.push_back(std::move(*sharing));
+    }
+    return line;
 }
 
 } // namespace telvaro

@@ -22,7 +22,7 @@ enum class Severity {
 };
 
 struct StatusField {
-    /** Names the field for the view: "state", "log", "look", "reports", "send". */
+    /** Names the field for the view: "state", "log", "look", "reports", "send", "sharing". */
     std::string name;
     std::string text;
     Severity severity = Severity::Normal;
@@ -38,7 +38,10 @@ struct StatusField {
 struct StatusLine {
     /** Whether monitoring runs: the field to read from across the room. */
     StatusField state;
-    /** The receive log, the last look, the reports and the last send, in that order. */
+    /**
+     * The receive log, the last look, the reports and the last send, in that
+     * order, and while decodes are shared, with whom.
+     */
     std::vector<StatusField> details;
 
     /** spotHost: where the reports go. */

@@ -149,7 +149,8 @@ std::string formatState(const SavedState& state) {
     if (state.window) {
         const SavedState::Window& w = *state.window;
         text += "window " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
-                std::to_string(w.width) + " " + std::to_string(w.height) + "\n";
+                std::to_string(w.width) + " " + std::to_string(w.height) +
+                (w.rawPane > 0 ? " " + std::to_string(w.rawPane) : std::string()) + "\n";
         text += "zoom " + std::to_string(w.paneZoom) + "\n";
     }
     for (const SavedState::Station& station : state.stations) {
@@ -251,11 +252,13 @@ StateReading parseState(std::string_view text) {
             const auto x = number<int>(firstWord(rest));
             const auto y = number<int>(firstWord(rest));
             const auto width = number<int>(firstWord(rest));
-            const auto height = number<int>(rest);
-            if (!x || !y || !width || !height || *width <= 0 || *height <= 0) {
+            const auto height = number<int>(firstWord(rest));
+            const auto rawPane = rest.empty() ? std::optional<int>(0) : number<int>(rest);
+            if (!x || !y || !width || !height || *width <= 0 || *height <= 0 || !rawPane ||
+                *rawPane < 0) {
                 return problem("a bad window place" + where);
             }
-            state.window = SavedState::Window{*x, *y, *width, *height};
+            state.window = SavedState::Window{*x, *y, *width, *height, 0, *rawPane};
         } else if (key == "zoom" && state.window && !zoomLine) {
             // No font is a hundred points off the one drawn.
             const auto zoom = number<int>(rest);

@@ -49,6 +49,8 @@ struct SavedState {
         int height = 0;
         /** The panes' font, in whole points larger (or smaller) than drawn. */
         int paneZoom = 0;
+        /** Where the operator put the boundary below the raw pane; 0 where the form draws it. */
+        int rawPane = 0;
 
         bool operator==(const Window&) const = default;
     };
@@ -80,12 +82,14 @@ struct SavedState {
  *     log /home/op/MAP65/map65_rx.log
  *     place 8123 77 2049:131077
  *     line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61
- *     window 120 80 700 520
+ *     window 120 80 700 520 180
  *     zoom 2
  *     station DL1ABC 2026-03-03T09:57:12.000Z
  *     report 2026-03-03T09:57:12.250Z MAP65|DL1XYZ|JO62QM|...
  *     end
  *
+ * The window's last number, the raw pane's boundary, is left out while the
+ * form's own stands (and in files written before it was kept).
  * Texts run to the end of their line with "\\", CR and LF written as "\\\\",
  * "\\r" and "\\n"; "-" stands for an identity the system did not give.
  */

@@ -12,17 +12,24 @@ constexpr std::string_view kSection = "OPTIONS";
 struct SettingRow {
     Setting setting;
     std::string_view key;
-    std::string_view whenCreated;
+    /** Nothing: a new file goes without the key until it is set. */
+    std::optional<std::string_view> whenCreated;
     /** Nothing: the receive log's usual place, which depends on the machine. */
     std::optional<std::string_view> whenMissing;
 };
 
-constexpr std::array<SettingRow, 5> kSettings{{
+constexpr std::array<SettingRow, 10> kSettings{{
     {Setting::MonitorOnStartup, "MonitorOnStarup", "0", "?"},
     {Setting::Trace, "Trace", "0", "?"},
     {Setting::StationId, "MyStationId", "", "?"},
     {Setting::Locator, "MyLocator", "", "?"},
     {Setting::RxLog, "RxLog", "", std::nullopt},
+    // Sharing starts off, and where WSJT-X's programs listen by default.
+    {Setting::ShareDecodes, "ShareDecodes", std::nullopt, "0"},
+    {Setting::ShareServer, "ShareServer", std::nullopt, "127.0.0.1"},
+    {Setting::SharePort, "SharePort", std::nullopt, "2237"},
+    {Setting::ShareTtl, "ShareTTL", std::nullopt, "1"},
+    {Setting::ShareInterfaces, "ShareInterfaces", std::nullopt, ""},
 }};
 
 constexpr bool indexedBySetting() {
@@ -61,7 +68,9 @@ bool Settings::write(Setting setting, std::string_view value) const {
 bool Settings::create() const {
     bool written = true;
     for (const SettingRow& row : kSettings) {
-        written = write(row.setting, row.whenCreated) && written;
+        if (row.whenCreated) {
+            written = write(row.setting, *row.whenCreated) && written;
+        }
     }
     return written;
 }

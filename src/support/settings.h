@@ -8,8 +8,22 @@
 
 namespace telvaro {
 
-/** The five settings of section OPTIONS in config.ini. */
-enum class Setting { MonitorOnStartup, Trace, StationId, Locator, RxLog };
+/**
+ * The settings of section OPTIONS in config.ini: the five of every file,
+ * then those of sharing the decodes, which a file gets once they are set.
+ */
+enum class Setting {
+    MonitorOnStartup,
+    Trace,
+    StationId,
+    Locator,
+    RxLog,
+    ShareDecodes,
+    ShareServer,
+    SharePort,
+    ShareTtl,
+    ShareInterfaces,
+};
 
 /**
  * Section OPTIONS of config.ini, read and written one key at a time. Every
@@ -29,8 +43,8 @@ public:
     /** False when the file could not be written. */
     bool write(Setting setting, std::string_view value) const;
     /**
-     * Writes the values of a new file, every key in the table's order. False
-     * when a key could not be written.
+     * Writes the values of a new file, every key of the five in the table's
+     * order. False when a key could not be written.
      */
     bool create() const;
 

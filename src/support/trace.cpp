@@ -52,7 +52,9 @@ void Trace::write(std::string_view text) const noexcept {
         // line has the same width.
         std::string line = traceDateTime(now, m_formats);
         line += '.' + zeroPadded(calendarFields(now).millisecond, 3) + ' ';
-        line += text;
+        // Whatever the text holds (a log's line, a path the operator chose),
+        // `cat Trace.txt` must not drive a terminal, nor a line break split a line.
+        line += escapeControlBytes(text);
         line += "\r\n";
         m_writes.add([file = m_file, line = std::move(line)]() mutable { file->append(line); });
     } catch (...) {

@@ -36,7 +36,8 @@ public:
 
     /**
      * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators), on
-     * the wall clock, as the operator reads the time beside the trace. Never
+     * the wall clock, as the operator reads the time beside the trace, with
+     * each control byte of text written as an escape ("\x1b"). Never
      * fails towards the caller: a line that cannot be written is dropped,
      * and one only partly written (a full disk) is ended before the next.
      */

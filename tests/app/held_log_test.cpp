@@ -16,7 +16,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace telvaro {
 namespace {
@@ -113,6 +119,67 @@ TEST_F(HeldLogTest, ClosingWhileTheLogDoesNotAnswerEndsAtOnceAndKeepsTheWaitingR
     h.timers.advance(30000);
     EXPECT_THAT(h.sender.sent,
                 ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+}
+
+TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        /** When the share answers after the start began, unless the start has gone on. */
+        milliseconds answersAfter;
+        bool logGone;
+        bool setAside;
+    };
+    // The answer of a slow share is waited for; a share that gives none holds
+    // the start up for 2 seconds, and its log is not taken for gone.
+    const Case cases[] = {
+        {"a slow share answers that the log is gone", milliseconds(1000), true, true},
+        {"a slow share answers that the log is there", milliseconds(1000), false, false},
+        {"the share does not answer in time", milliseconds(8000), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PostedEvents posted;
+        test::HeldFileSystem share;
+        WorkerThread thread{posted.post()};
+        test::TelvaroHarness run;
+        run.background = &thread;
+        run.openLog = share.open();
+        run.writeAutoStartConfig();
+        test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+        run.start();
+        run.timers.advance(15000);
+        ASSERT_TRUE(posted.runNext());
+        test::appendFile(run.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
+        run.timers.advance(15000); // DL1ABC is reported, and held back after a restart
+        ASSERT_TRUE(posted.runNext());
+        run.timers.advance(50000);
+        ASSERT_EQ(run.sender.sent, std::vector<std::string>{report("DL1ABC", "JO61")});
+        run.kill();
+        if (c.logGone) {
+            std::filesystem::remove(run.logFile());
+        }
+
+        share.hold();
+        const auto started = std::chrono::steady_clock::now();
+        std::promise<void> startEnded;
+        std::thread answer([&share, ended = startEnded.get_future(), after = c.answersAfter] {
+            ended.wait_for(after);
+            share.release();
+        });
+        run.start();
+        const auto took = std::chrono::steady_clock::now() - started;
+        startEnded.set_value();
+        answer.join();
+
+        EXPECT_EQ(linesStartingWith(traceTexts(run.traceFile()), "Saved state set aside").size(),
+                  c.setAside ? 1u : 0u);
+        EXPECT_EQ(run.app().spotRegister().spotCalls().empty(), c.setAside);
+        EXPECT_GE(took, std::min(c.answersAfter, milliseconds(2000)))
+            << "the start did not wait for the share";
+        EXPECT_LT(took, std::min(c.answersAfter, milliseconds(2000)) + std::chrono::seconds(3))
+            << "the start waited on for the share";
+    }
 }
 
 } // namespace

@@ -6,9 +6,14 @@
 //
 //   start.log          the log when monitoring starts (the first look only notes its end)
 //   1-append.log ...   one step per look, in the order of their numbers: the
-//   2-replace.log      text appended to the log, or the log's whole new text
+//   2-replace.log      text appended to the log, or the log's whole new text,
+//   3-erase.log        or the text MAP65 writes after erasing the log (a write
+//                      at its start, then the file cut to the end of that write)
 //   reports.txt        the datagrams sent, one a line, in the order they leave
 //   trace.txt          Trace.txt without its timestamps; ${RXLOG} is the log's path
+//
+// Each step is one write(), as MAP65 writes one decode pass (and its date
+// block, flushed before the pass) at a time.
 //
 // Every case runs the whole program without a window: an automatic start as
 // DL1XYZ in JO62QM with tracing on, one look after each step, then time for
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -55,10 +61,39 @@ std::string replaced(std::string text, const std::string& name, const std::strin
     return text;
 }
 
+enum class StepKind { Append, Replace, Erase };
+
 struct Step {
     fs::path file;
-    bool replaces;
+    StepKind kind;
 };
+
+/** Writes text in one write() where the log's file is open as mode says, from its start or end. */
+void writeOnce(const std::string& path, const char* mode, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    ASSERT_NE(file, nullptr) << path;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    EXPECT_EQ(std::fclose(file), 0);
+}
+
+void take(const Step& step, const std::string& log) {
+    const std::string text = test::readFile(step.file.string());
+    switch (step.kind) {
+    case StepKind::Append:
+        writeOnce(log, "ab", text);
+        break;
+    case StepKind::Replace:
+        test::writeFile(log, text);
+        break;
+    case StepKind::Erase:
+        // Fortran's rewind: the next pass overwrites the log from its start,
+        // and the file then ends where that write ended.
+        writeOnce(log, "r+b", text);
+        fs::resize_file(log, text.size());
+        break;
+    }
+}
 
 /** The numbered step files of a case, in order. */
 std::vector<Step> stepsOf(const fs::path& folder) {
@@ -72,9 +107,12 @@ std::vector<Step> stepsOf(const fs::path& folder) {
             continue;
         }
         const std::string what = name.substr(dash + 1);
-        EXPECT_TRUE(what == "append.log" || what == "replace.log") << "unknown step " << name;
-        numbered.push_back(
-            {std::stoi(name.substr(0, dash)), {entry.path(), what == "replace.log"}});
+        const StepKind kind = what == "replace.log" ? StepKind::Replace
+                              : what == "erase.log" ? StepKind::Erase
+                                                    : StepKind::Append;
+        EXPECT_TRUE(what == "append.log" || what == "replace.log" || what == "erase.log")
+            << "unknown step " << name;
+        numbered.push_back({std::stoi(name.substr(0, dash)), {entry.path(), kind}});
     }
     std::sort(numbered.begin(), numbered.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -106,12 +144,7 @@ TEST_P(LogCaseTest, GivesItsReportsAndTraceLines) {
     h.start();
     h.timers.advance(kLookMs);
     for (const Step& step : stepsOf(folder)) {
-        const std::string text = test::readFile(step.file.string());
-        if (step.replaces) {
-            test::writeFile(h.logFile(), text);
-        } else {
-            test::appendFile(h.logFile(), text);
-        }
+        take(step, h.logFile());
         h.timers.advance(kLookMs);
     }
     h.timers.advance(kLastBatchMs);

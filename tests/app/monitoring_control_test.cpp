@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,23 @@ TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
     EXPECT_EQ(paneEntries(h.form().TBSpots.text())[2], kNoticeLine);
 }
 
+TEST_F(MonitoringTest, ControlBytesOfTheLogsPathAreTracedAsEscapes) {
+    const std::string path = h.dir.file("map65\x1b[2J\trx.log");
+    h.form().TBRxLog.setText(path);
+    press();
+    h.timers.advance(15000);
+    const std::string escaped = h.dir.file("map65\\x1b[2J\\x09rx.log");
+    const std::vector<std::string> lines = trace();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + escaped),
+              lines.end());
+    // Nothing of the path reaches the file raw, in any line.
+    const std::string file = test::readFile(h.traceFile());
+    EXPECT_EQ(file.find('\x1b'), std::string::npos);
+    EXPECT_EQ(file.find('\t'), std::string::npos);
+    EXPECT_NE(file.find(escaped), file.rfind(escaped)); // the start line and the log's error
+}
+
 TEST_F(MonitoringTest, FirstLookComesOneIntervalAfterStart) {
     press();
     h.timers.advance(14999);
@@ -98,6 +116,22 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
         EXPECT_FALSE(h.form().Timer1.enabled());
         EXPECT_EQ(h.form().TBSpots.text(), "");
         EXPECT_EQ(test::readFile(h.traceFile()), traceBefore);
+    }
+}
+
+TEST_F(MonitoringTest, ACallsignStartsFromThreeCharacters) {
+    for (const auto& [callsign, starts] : {std::pair{"K1", false}, std::pair{"K1J", true},
+                                           std::pair{"4X", false}, std::pair{"4X1", true}}) {
+        h.dialogs.messages.clear();
+        h.form().TBCallsign.setText(callsign);
+        press();
+        EXPECT_EQ(h.form().Timer1.enabled(), starts) << callsign;
+        EXPECT_EQ(h.dialogs.messages, starts ? std::vector<std::string>{}
+                                             : std::vector<std::string>{kBadCallsignMessage})
+            << callsign;
+        if (starts) {
+            press(); // Stop, for the next
+        }
     }
 }
 

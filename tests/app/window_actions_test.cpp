@@ -18,7 +18,7 @@ protected:
     test::TelvaroHarness h;
 };
 
-TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
+TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrInDocuments) {
     const std::filesystem::path map65 = h.dir.path() / "MAP65";
     std::filesystem::create_directories(map65);
     test::writeFile((map65 / "map65_rx.log").string(), "");
@@ -29,12 +29,12 @@ TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
         std::string folder;
     };
     const Case cases[] = {
-        {"", h.homeFolder()},
+        {"", h.documentsFolder()},
         {(map65 / "map65_rx.log").string(), map65.string()},
         {(map65 / "not_yet_written.log").string(), map65.string()},
         {user + kPathSeparator + "map65_rx.log", user},
-        {(h.dir.path() / "gone" / "map65_rx.log").string(), h.homeFolder()},
-        {"map65_rx.log", h.homeFolder()},
+        {(h.dir.path() / "gone" / "map65_rx.log").string(), h.documentsFolder()},
+        {"map65_rx.log", h.documentsFolder()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -46,6 +46,29 @@ TEST_F(WindowActionsTest, ChooserStartsInTheLogsFolderOrAtHome) {
         EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
         EXPECT_EQ(h.dialogs.fileRequests[0].filterPattern, "*.log");
         EXPECT_EQ(h.dialogs.fileRequests[0].defaultSuffix, "log");
+    }
+}
+
+TEST(WindowActions, WithoutTheLogsFolderTheChooserStartsInTheDefaultLogsFolderWhenItIsThere) {
+    test::TelvaroHarness h;
+    const std::filesystem::path map65 = h.dir.path() / "WSJT" / "MAP65";
+    h.defaultRxLog = (map65 / "map65_rx.log").string();
+    h.start();
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "the default log's folder is there" : "no default log's folder");
+        if (there) {
+            std::filesystem::create_directories(map65);
+        }
+        for (const std::string& path :
+             {std::string(), (h.dir.path() / "gone" / "map65_rx.log").string()}) {
+            h.dialogs.fileRequests.clear();
+            h.form().TBRxLog.setText(path);
+            h.form().CBFicWsjtX.userClick();
+            ASSERT_EQ(h.dialogs.fileRequests.size(), 1u);
+            EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder,
+                      there ? map65.string() : h.documentsFolder())
+                << path;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace telvaro {
@@ -26,6 +27,7 @@ TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
     EXPECT_EQ(generalDateTime(noon, us), "11/23/26 12:00:00 PM");
     EXPECT_EQ(generalDateTime(evening, de), "03.03.2026 21:05:07 Uhr");
     EXPECT_EQ(generalDateTime(midnight, de), "03.03.2026"); // the date alone
+    EXPECT_EQ(generalDateTime(midnight + std::chrono::seconds(30), us), "3/3/26 12:00:30 AM");
     EXPECT_EQ(formatDateTime(evening, "d MMM yyyy", LocaleFormats::fixed()), "3 Mar 2026");
 }
 
@@ -47,6 +49,8 @@ TEST(LocaleFormats, TimeZonesGoWithTheirBracketsAndNoonTextsComeFromTheLocale) {
         {"t HH:mm:ss", evening, LocaleFormats::fixed(), "21:05:07"},
         {"HH:mm (s)", evening, LocaleFormats::fixed(), "21:05 (7)"},
         {"h:mm ap", evening, LocaleFormats::fixed(), "9:05 pm"},
+        {"HH:mm AP", evening, LocaleFormats::fixed(), "21:05 PM"}, // H counts 24 hours beside AP
+        {"h''mm AP", evening, LocaleFormats::fixed(), "9'05 PM"},  // '' stands for one quote
         {"AP h시 m분 s초 t", evening, ko, "오후 9시 5분 7초"},
         {"AP h시", morning, ko, "오전 9시"},
     };

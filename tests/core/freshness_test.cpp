@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace telvaro {
 namespace {
 
@@ -21,7 +19,7 @@ TEST(FreshnessTest, ADecodeIsFreshFromFiveMinutesBeforeNowToFiveAfter) {
         const char* name;
         UtcTime utcNow;
         int written; // second of the UTC day
-        std::optional<std::chrono::year_month_day> date;
+        LogDates dates;
         UtcTime heard;
         bool fresh;
     };
@@ -74,18 +72,53 @@ TEST(FreshnessTest, ADecodeIsFreshFromFiveMinutesBeforeNowToFiveAfter) {
          {},
          utc(2026, 3, 1, 0, 2, 0, 0),
          true},
-        {"date line of the day before across midnight", utc(2026, 3, 4, 0, 2, 0, 0), at(23, 58),
-         std::chrono::year{2026} / 3 / 3, utc(2026, 3, 3, 23, 58, 0, 0), true},
-        {"date line of yesterday over today's time of day", utc(2026, 3, 4, 10, 0, 30, 0),
-         at(10, 0), std::chrono::year{2026} / 3 / 3, utc(2026, 3, 3, 10, 0, 0, 0), false},
-        {"date line of today", utc(2026, 3, 4, 10, 0, 30, 0), at(10, 0),
-         std::chrono::year{2026} / 3 / 4, utc(2026, 3, 4, 10, 0, 0, 0), true},
-        {"date line of tomorrow", utc(2026, 3, 4, 10, 0, 30, 0), at(10, 0),
-         std::chrono::year{2026} / 3 / 5, utc(2026, 3, 5, 10, 0, 0, 0), false},
+        {"date line of the day before across midnight",
+         utc(2026, 3, 4, 0, 2, 0, 0),
+         at(23, 58),
+         {std::chrono::year{2026} / 3 / 3},
+         utc(2026, 3, 3, 23, 58, 0, 0),
+         true},
+        {"date line of yesterday over today's time of day",
+         utc(2026, 3, 4, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 3 / 3},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         false},
+        {"date line of today",
+         utc(2026, 3, 4, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 3 / 4},
+         utc(2026, 3, 4, 10, 0, 0, 0),
+         true},
+        {"date line of tomorrow",
+         utc(2026, 3, 4, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 3 / 5},
+         utc(2026, 3, 5, 10, 0, 0, 0),
+         false},
+        // A month name of two meanings ("mar": March, or May in Teso): the one nearest now.
+        {"date line of today or two months on",
+         utc(2026, 3, 3, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 3 / 3, std::chrono::year{2026} / 5 / 3},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         true},
+        {"date line of two months on or today",
+         utc(2026, 3, 3, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 5 / 3, std::chrono::year{2026} / 3 / 3},
+         utc(2026, 3, 3, 10, 0, 0, 0),
+         true},
+        {"date line of two months back or on",
+         utc(2026, 3, 3, 10, 0, 30, 0),
+         at(10, 0),
+         {std::chrono::year{2026} / 5 / 3, std::chrono::year{2026} / 1 / 3},
+         utc(2026, 1, 3, 10, 0, 0, 0),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const UtcTime heard = Freshness::heardAt(c.written, c.date, c.utcNow);
+        const UtcTime heard = Freshness::heardAt(c.written, c.dates, c.utcNow);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(Freshness::isFresh(heard, c.utcNow), c.fresh);
     }

@@ -59,5 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
                     CallsignCase{"DL1ABc", false}, CallsignCase{"@1", false},
                     CallsignCase{"[1", false}));
 
+TEST(SameStationTest, TakesTheCallWithoutItsPrefixOrSuffix) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"DL1XYZ", "DL1XYZ", true},
+        {"DL1XYZ", "DL1XYZ/P", true},
+        {"DL1XYZ", "PA/DL1XYZ", true},
+        {"DL1XYZ", "PA/DL1XYZ/P", true},
+        {"DL1XYZ/MM", "DL1XYZ", true},
+        {"PA/DL1XYZ", "DL1XYZ/QRP", true},
+        {"K1JT", "KH6/K1JT", true},
+        {"K1JT/4", "K1JT", true},
+        {"DL1XYZ", "DL1XY", false},
+        {"DL1XYZ", "DL1XYZA", false},
+        {"DL1XYZ", "DL1XYZ1", false},
+        {"DL1XYZ/P", "DL2XYZ/P", false},
+        {"PA/DL1XYZ", "PA/DL2XYZ", false},
+        {"DL1XYZ", "dl1xyz", false},
+        {"DL1XYZ", "", false},
+        {"", "", false},
+        {"/", "/", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameStation(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(sameStation(c.b, c.a), c.same) << c.b << " " << c.a;
+    }
+}
+
 } // namespace
 } // namespace telvaro

@@ -35,6 +35,35 @@ TEST(StationsCsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndUnknownsAreEmpty) {
               "first_heard_utc,report,sent_utc,reports_sent\r\n");
 }
 
+TEST(StationsCsvTest, TextCellsThatASpreadsheetWouldTakeForAFormulaAreGuarded) {
+    struct Case {
+        std::string callsign;
+        std::string locator;
+        std::string mode;
+        std::string cells; // callsign to mode, as the row has them
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "JO61", "JT65",
+         "\"'=HYPERLINK(\"\"http://x\"\")\",JO61,,,,JT65"},
+        {"+1+1", "=1+2", "-JT65", "'+1+1,'=1+2,,,,'-JT65"},
+        {"-2+3", "@SUM", "@A", "'-2+3,'@SUM,,,,'@A"},
+        {"\tK1JT", "\rFN20", "JT65", "'\tK1JT,\"'\rFN20\",,,,JT65"},
+        {"K1JT=", "FN2-", "JT+65", "K1JT=,FN2-,,,,JT+65"},
+        {"K1JT", "FN20", "JT65", "K1JT,FN20,,,,JT65"},
+    };
+    for (const Case& c : cases) {
+        Stations stations;
+        // The SNR, a number, keeps its minus sign.
+        stations.decodeJudged({c.callsign, c.locator, "", c.mode, "-24", "0", "0.1", "CQ"},
+                              SpotDecision::Suppressed, k1000);
+        const std::string csv = stationsCsv(stations, {0});
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        EXPECT_EQ(row, "2026-03-03T10:00:00Z," + c.cells +
+                           ",-24,-24,1,2026-03-03T10:00:00Z,repeat suppressed,,0\r\n")
+            << c.callsign;
+    }
+}
+
 TEST(StationsCsvTest, NumbersAndTimesAsTheFileWritesThem) {
     EXPECT_EQ(megahertz(144118000), "144.118");
     EXPECT_EQ(megahertz(1296005000), "1296.005");

@@ -53,6 +53,28 @@ TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
     EXPECT_FALSE(s.find("dl1abc")); // compared exactly, as the register does
 }
 
+TEST(StationsTest, OwnStationIsHeardButNotReportedAndADoubtfulDecodeNamesNone) {
+    Stations s;
+    s.decodeJudged(decode("DL1XYZ/P", "-12"), SpotDecision::OwnStation, k1000);
+    s.decodeJudged(decode("W5UN", "-27"), SpotDecision::Doubtful, k1000);
+    ASSERT_EQ(s.stations().size(), 1u);
+    const Stations::Station& own = s.stations()[0];
+    EXPECT_EQ(own.callsign, "DL1XYZ/P");
+    EXPECT_EQ(own.decodes, 1u);
+    EXPECT_EQ(own.lastHeard, k1000);
+    EXPECT_EQ(own.report, State::Own);
+    EXPECT_EQ(own.reportsSent, 0u);
+    EXPECT_EQ(reportStateText(own), "own station, not reported");
+
+    // A doubtful decode of a station heard before changes nothing of it.
+    reported(s, decode("W5UN", "-20"), k1000);
+    const std::uint64_t revision = s.revision();
+    s.decodeJudged(decode("W5UN", "-29"), SpotDecision::Doubtful, k1002);
+    EXPECT_EQ(s.revision(), revision);
+    EXPECT_EQ(s.stations()[1].lastSnr, -20);
+    EXPECT_EQ(s.stations()[1].decodes, 1u);
+}
+
 TEST(StationsTest, TheLatestReportsFateIsTheStationsState) {
     struct Step {
         const char* what;

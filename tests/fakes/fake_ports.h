@@ -3,6 +3,7 @@
 
 #include "platform/datagram_sender.h"
 #include "platform/dialogs.h"
+#include "platform/message_channel.h"
 #include "platform/random_source.h"
 #include "platform/shell.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -109,6 +111,41 @@ public:
     bool failSend = false;
     std::function<bool(const std::string& payload)> failsOn;
     std::size_t roomLeft = kNoLimit;
+};
+
+/**
+ * A channel to a server that a test plays: keeps what is sent while it is
+ * open, delivers what the test has the server send, and fails on demand.
+ */
+class RecordingChannel : public MessageChannel {
+public:
+    void open(const Server& server, std::size_t maxDatagram) override {
+        if (failOpen) {
+            throw std::system_error(std::make_error_code(std::errc::address_not_available));
+        }
+        opened = server;
+        openedMax = maxDatagram;
+    }
+    void close() override { opened.reset(); }
+    void send(const std::string& datagram) override {
+        if (!opened) {
+            throw std::logic_error("sent on a closed channel");
+        }
+        if (failSend) {
+            throw std::system_error(SenderErrors::kNoRouteToHost, senderErrors());
+        }
+        sent.push_back(datagram);
+    }
+    /** A datagram from the server. */
+    void deliver(const std::string& datagram) const { received(datagram); }
+    /** The server's host says no one listens. */
+    void refuse() const { refused("Connection refused"); }
+
+    std::optional<Server> opened;
+    std::size_t openedMax = 0;
+    std::vector<std::string> sent;
+    bool failOpen = false;
+    bool failSend = false;
 };
 
 /** Draws the scripted values in turn (then 0.5), and records each seed. */

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
+#include <net/route.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -41,7 +43,7 @@ void mapOwnIdentity(uid_t user, gid_t group) {
     writeProcFile("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
 }
 
-void bringLoopbackUp() {
+void setLoopbackFlags(short flags, const std::string& step) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         throwErrno(errno, "socket for configuring lo");
@@ -52,15 +54,28 @@ void bringLoopbackUp() {
     if (::ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
         error = errno;
     } else {
-        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        request.ifr_flags = static_cast<short>(request.ifr_flags | flags);
         if (::ioctl(fd, SIOCSIFFLAGS, &request) != 0) {
             error = errno;
         }
     }
     ::close(fd);
     if (error != 0) {
-        throwErrno(error, "bring lo up");
+        throwErrno(error, step);
     }
+}
+
+void bringLoopbackUp() {
+    setLoopbackFlags(IFF_UP, "bring lo up");
+}
+
+sockaddr ipv4(in_addr_t address) {
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(address);
+    sockaddr any{};
+    std::memcpy(&any, &in, sizeof in);
+    return any;
 }
 
 } // namespace
@@ -78,6 +93,26 @@ void enterPrivateNetwork() {
         mapOwnIdentity(user, group);
     }
     bringLoopbackUp();
+}
+
+void routeMulticastOnLoopback() {
+    setLoopbackFlags(IFF_MULTICAST, "give lo the multicast flag");
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        throwErrno(errno, "socket for routing multicast");
+    }
+    rtentry route{};
+    route.rt_dst = ipv4(0xe0000000);     // 224.0.0.0
+    route.rt_genmask = ipv4(0xf0000000); // /4
+    route.rt_flags = RTF_UP;
+    char device[] = "lo";
+    route.rt_dev = device;
+    const int result = ::ioctl(fd, SIOCADDRT, &route);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0 && error != EEXIST) {
+        throwErrno(error, "route 224.0.0.0/4 through lo");
+    }
 }
 
 } // namespace telvaro::test

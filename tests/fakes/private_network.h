@@ -19,4 +19,12 @@ namespace telvaro::test {
  */
 void enterPrivateNetwork();
 
+/**
+ * In that network, lets loopback carry multicast: it takes the multicast
+ * flag, and the IPv4 multicast groups (224.0.0.0/4) a route through it, so a
+ * datagram sent to a group reaches the programs on this machine that joined
+ * it. Throws std::system_error as enterPrivateNetwork() does.
+ */
+void routeMulticastOnLoopback();
+
 } // namespace telvaro::test

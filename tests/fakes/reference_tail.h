@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace telvaro::test {
@@ -58,25 +60,32 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     // at the time of day's moment nearest now.
     // The second (since 1970) MAP65 wrote a line: on the date of the nearest
     // date line above it, or, without one, at the time of day's moment nearest now.
-    auto written =
-        [lineLimit, nowSecond](
-            const std::string& line,
-            const std::optional<std::chrono::year_month_day>& date) -> std::optional<long long> {
+    auto written = [lineLimit,
+                    nowSecond](const std::string& line,
+                               const telvaro::LogDates& dates) -> std::optional<long long> {
         const auto second =
             line.size() > lineLimit ? std::nullopt : telvaro::map65LineUtcSecond(line);
         if (!second) {
             return std::nullopt;
         }
-        if (date) {
-            return std::chrono::sys_days{*date}.time_since_epoch().count() * kDay + *second;
+        // Of a date line's several dates, the one nearest now.
+        std::optional<long long> nearest;
+        for (const std::chrono::year_month_day& date : dates) {
+            const long long at =
+                std::chrono::sys_days{date}.time_since_epoch().count() * kDay + *second;
+            if (!nearest || std::llabs(at - nowSecond) < std::llabs(*nearest - nowSecond)) {
+                nearest = at;
+            }
+        }
+        if (nearest) {
+            return nearest;
         }
         const long long behind = ((nowSecond - *second) % kDay + kDay) % kDay;
         return behind <= kDay / 2 ? nowSecond - behind : nowSecond + (kDay - behind);
     };
     // Written more than 5 minutes before now, or more than 5 minutes after.
-    auto old = [&written, nowSecond](const std::string& line,
-                                     const std::optional<std::chrono::year_month_day>& date) {
-        const auto at = written(line, date);
+    auto old = [&written, nowSecond](const std::string& line, const telvaro::LogDates& dates) {
+        const auto at = written(line, dates);
         return at && (nowSecond - *at > kFresh || *at - nowSecond > kFresh);
     };
 
@@ -85,20 +94,20 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     struct Line {
         std::string text;
         std::size_t end;
-        /** The date of the nearest date line above it. */
-        std::optional<std::chrono::year_month_day> date;
+        /** The dates of the nearest date line above it. */
+        telvaro::LogDates dates;
     };
     std::vector<Line> lines;
     std::string current;
-    std::optional<std::chrono::year_month_day> date;
+    telvaro::LogDates dates;
     for (std::size_t i = 0; i < log.size(); ++i) {
         if (!isBreak(log[i])) {
             current += log[i];
         } else if (!current.empty()) {
-            lines.push_back({current, i, date});
-            if (const auto header =
-                    current.size() > lineLimit ? std::nullopt : telvaro::map65HeaderDate(current)) {
-                date = header;
+            lines.push_back({current, i, dates});
+            if (auto header =
+                    current.size() > lineLimit ? std::nullopt : telvaro::map65DateLine(current)) {
+                dates = std::move(*header);
             }
             current.clear();
         }
@@ -130,7 +139,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
         if (inPlace && line->end <= state.markerEnd) {
             break;
         }
-        if (old(line->text, line->date)) {
+        if (old(line->text, line->dates)) {
             for (auto older = line; older != lines.rend(); ++older) {
                 if (inPlace && older->end <= state.markerEnd) {
                     break;
@@ -148,7 +157,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
             newestEnd = line->end;
         }
         look.handled.push_back(line->text);
-        const auto at = written(line->text, line->date);
+        const auto at = written(line->text, line->dates);
         look.heard.push_back(at ? std::optional(UtcTime{std::chrono::seconds{*at}}) : std::nullopt);
     }
     if (!look.handled.empty()) {

@@ -35,16 +35,18 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     Environment env{clock, dialogs, shell, *m_sender, random, *localText};
     env.appDataBase = appDataBase();
     env.programFolder = dir.path().string();
-    env.homeFolder = homeFolder();
+    env.documentsFolder = documentsFolder();
     env.spotHost = spotHost;
-    env.defaultRxLog = "/opt/MAP65/map65_rx.log";
+    env.defaultRxLog = defaultRxLog;
     env.pathCase = pathCase;
     env.background = background;
     env.openLog = openLog;
     env.dataFolderWrites = dataFolderWrites;
+    env.shareChannel = otherChannel != nullptr ? otherChannel : &channel;
     m_app = std::make_unique<Telvaro>(std::move(env));
     timers.attach(m_app->form().Timer1);
     timers.attach(m_app->form().TimerSpots);
+    timers.attach(m_app->form().TimerShare);
     m_app->load();
     return *m_app;
 }

@@ -32,8 +32,8 @@ public:
     std::string configFile() const { return (dir.path() / "Telvaro" / "config.ini").string(); }
     std::string traceFile() const { return (dir.path() / "Telvaro" / "Trace.txt").string(); }
     std::string logFile() const { return dir.file("map65_rx.log"); }
-    /** The operator's home folder as the program is told it; it need not exist. */
-    std::string homeFolder() const { return dir.file("home"); }
+    /** The operator's documents folder as the program is told it; it need not exist. */
+    std::string documentsFolder() const { return dir.file("Documents"); }
 
     /** A setting as config.ini holds it now, or "<missing>". */
     std::string stored(Setting setting) const;
@@ -65,9 +65,15 @@ public:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     RecordingSender sender;
+    /** Where the decodes are shared, once the settings turn that on. */
+    RecordingChannel channel;
+    /** Another channel to share them through (a real socket), set before start(). */
+    MessageChannel* otherChannel = nullptr;
     ScriptedRandom random;
     /** The spot service's host the program is built for; set it before start(). */
     std::string spotHost = "spots.example.org";
+    /** The receive log's usual place on this system, as the program is told it. */
+    std::string defaultRxLog = "/opt/MAP65/map65_rx.log";
     /** How the program counts and upper-cases characters; the ASCII rules unless a test sets it. */
     const LocalText* localText = &asciiText();
     /** Where and how the program reads the receive log; at once, from the real files, unless set.

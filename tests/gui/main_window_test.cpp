@@ -2,6 +2,7 @@
 #include "app/monitoring_control.h"
 #include "app/window_actions.h"
 #include "form/panes.h"
+#include "gui/window_fonts.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 #include "support/settings.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -158,7 +160,7 @@ TEST_F(MainWindowTest, OpensAtTheFormsSizeWithTheStatusLineBelowAndCannotBeMaxim
     EXPECT_EQ(window->minimumWidth(), 695);
     EXPECT_LT(window->minimumHeight(), window->height());
 
-    window->resize(600, 400);
+    window->resize(600, 300);
     QApplication::processEvents();
     EXPECT_EQ(window->size(), window->minimumSize());
 }
@@ -329,7 +331,7 @@ TEST_F(MainWindowTest, ComesBackWhereItWasClosedWhenAScreenStillShowsThatPlace) 
     EXPECT_EQ(window->geometry(), defaultPlace);
 }
 
-TEST_F(MainWindowTest, ExtraRoomGoesToThePanesAndTheOptionsStayPut) {
+TEST_F(MainWindowTest, ExtraRoomGoesToTheLowerPaneAndTheOptionsStayPut) {
     open();
     std::map<std::string, QRect> before;
     for (const Control& c : kControls) {
@@ -341,9 +343,10 @@ TEST_F(MainWindowTest, ExtraRoomGoesToThePanesAndTheOptionsStayPut) {
     window->resize(window->size() + QSize(200, 101));
     QApplication::processEvents();
     const auto now = [this](const char* name) { return get<QWidget>(name)->geometry(); };
-    EXPECT_EQ(now("TBLog"), before["TBLog"].adjusted(0, 0, 200, 50));
-    EXPECT_EQ(now("Label9"), before["Label9"].translated(0, 50));
-    EXPECT_EQ(now("TBSpots"), before["TBSpots"].adjusted(0, 50, 200, 101));
+    // The stations' table and the map need the room more than the raw lines.
+    EXPECT_EQ(now("TBLog"), before["TBLog"].adjusted(0, 0, 200, 0));
+    EXPECT_EQ(now("Label9"), before["Label9"]);
+    EXPECT_EQ(now("TBSpots"), before["TBSpots"].adjusted(0, 0, 200, 101));
     EXPECT_EQ(get<QWidget>("statusLine")->geometry(), line.adjusted(0, 101, 200, 101));
     for (const Control& c : kControls) {
         if (!growing.contains(c.name)) {
@@ -351,6 +354,100 @@ TEST_F(MainWindowTest, ExtraRoomGoesToThePanesAndTheOptionsStayPut) {
             EXPECT_EQ(now(c.name), before[c.name]);
         }
     }
+}
+
+/** Drags the handle between the panes by dy pixels, as the mouse does. */
+void dragSplitter(QWidget* handle, int dy) {
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    // Qt Test's moves carry no button; a real drag's do.
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, dy)),
+                     QPointF(handle->mapTo(handle->window(), from + QPoint(0, dy))),
+                     QPointF(handle->mapToGlobal(from + QPoint(0, dy))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, dy));
+}
+
+TEST_F(MainWindowTest, TheHandleBetweenThePanesSharesTheirRoomAndIsKeptWithTheWindow) {
+    open();
+    const auto now = [this](const char* name) { return get<QWidget>(name)->geometry(); };
+    const QRect raw = now("TBLog");
+    const QRect spots = now("TBSpots");
+    QWidget* handle = get<QWidget>("paneSplitter");
+    ASSERT_NE(handle, nullptr);
+    // It fills the gap between the raw pane and the label below, up to the tabs.
+    EXPECT_EQ(handle->geometry().top(), raw.bottom() + 1);
+    EXPECT_EQ(handle->geometry().bottom(), now("Label9").top() - 1);
+    EXPECT_EQ(handle->geometry().right(), now("viewTabs").left() - 1);
+    EXPECT_EQ(handle->cursor().shape(), Qt::SplitVCursor);
+
+    dragSplitter(handle, -60);
+    EXPECT_EQ(now("TBLog"), raw.adjusted(0, 0, 0, -60));
+    EXPECT_EQ(now("TBSpots"), spots.adjusted(0, -60, 0, 0));
+    EXPECT_EQ(now("Label9").top(), now("TBLog").bottom() + 1 + handle->height());
+    // Neither pane goes below a few lines.
+    dragSplitter(get<QWidget>("paneSplitter"), 2000);
+    EXPECT_GE(pane("TBSpots")->viewport()->height(),
+              3 * pane("TBSpots")->fontMetrics().lineSpacing());
+    EXPECT_EQ(now("TBSpots").bottom(), spots.bottom());
+    dragSplitter(get<QWidget>("paneSplitter"), -2000);
+    EXPECT_GE(pane("TBLog")->viewport()->height(), 3 * pane("TBLog")->fontMetrics().lineSpacing());
+    EXPECT_EQ(now("TBLog").top(), raw.top());
+
+    // The raw pane keeps the height it was given as the window grows.
+    QTest::mouseDClick(handle, Qt::LeftButton);
+    EXPECT_EQ(now("TBLog"), raw);
+    dragSplitter(handle, 40);
+    window->resize(window->size() + QSize(0, 120));
+    QApplication::processEvents();
+    EXPECT_EQ(now("TBLog"), raw.adjusted(0, 0, 0, 40));
+    EXPECT_EQ(now("TBSpots"), spots.adjusted(0, 40, 0, 120));
+
+    // Closed and opened again, the window and the boundary are where they were.
+    const QRect place = window->geometry();
+    window->close();
+    window.reset();
+    h.kill();
+    const std::string state = test::readFile(h.stateFile());
+    EXPECT_NE(state.find("\nwindow "), std::string::npos) << state;
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->placeAsKept();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), place);
+    EXPECT_EQ(now("TBLog"), raw.adjusted(0, 0, 0, 40));
+    EXPECT_EQ(now("TBSpots"), spots.adjusted(0, 40, 0, 120));
+    window->close();
+    window.reset();
+    h.kill();
+
+    // A state file of an older Telvaro keeps no boundary: the form's own stands.
+    std::string older = test::readFile(h.stateFile());
+    const std::size_t line = older.find("\nwindow ") + 1;
+    const std::size_t end = older.find('\n', line);
+    older.erase(older.rfind(' ', end), end - older.rfind(' ', end));
+    test::writeFile(h.stateFile(), older);
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->placeAsKept();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), place);
+    EXPECT_EQ(now("TBLog"), raw);
+    EXPECT_EQ(now("TBSpots"), spots.adjusted(0, 0, 0, 120));
+}
+
+TEST_F(MainWindowTest, BelowItsDefaultSizeBothPanesGiveUpRoomInProportion) {
+    open();
+    const int raw = pane("TBLog")->height();
+    const int spots = pane("TBSpots")->height();
+    window->resize(window->width(), window->height() - 67);
+    QApplication::processEvents();
+    // 140 and 195 pixels give up 28 and 39 of the 67.
+    EXPECT_EQ(pane("TBLog")->height(), raw - 28);
+    EXPECT_EQ(pane("TBSpots")->height(), spots - 39);
 }
 
 TEST_F(MainWindowTest, EveryControlExplainsItselfInATooltip) {
@@ -428,13 +525,20 @@ TEST_F(MainWindowTest, UsesTheClassicFontsOrTheirNearestInstalledKin) {
     EXPECT_DOUBLE_EQ(window->font().pointSizeF(), 8.25);
     EXPECT_EQ(get<QLabel>("Label2")->font(), window->font());
 
+    EXPECT_EQ(window->font().families(),
+              windowFont(kNativeFontRules, QApplication::font()).families());
+
+    // The two controls that name "MS Sans Serif" ask for it themselves.
+    const QStringList named = msSansSerifFont(kNativeFontRules, QApplication::font()).families();
     const QFont start = button("CStart")->font();
     EXPECT_TRUE(start.bold());
-    EXPECT_EQ(start.family(), window->font().family());
+    EXPECT_EQ(start.families(), named);
     EXPECT_DOUBLE_EQ(start.pointSizeF(), 8.25);
 
     const QLabel* link = get<QLabel>("LViewTrace");
     EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->font().families(), named);
+    EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 8.25);
     EXPECT_EQ(link->foregroundRole(), QPalette::Link);
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
 
@@ -458,9 +562,11 @@ bool drawsBeyondItsEdge(QWidget* widget) {
     const QImage drawn = widget->grab().toImage();
     widget->resize(size);
     const QRgb blank = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    // In the picture's own pixels, which at a higher scale are smaller.
+    const QSize edge = size * drawn.devicePixelRatio();
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
-            if ((x >= size.width() || y >= size.height()) && drawn.pixel(x, y) != blank) {
+            if ((x >= edge.width() || y >= edge.height()) && drawn.pixel(x, y) != blank) {
                 return true;
             }
         }
@@ -520,6 +626,97 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControlAlsoInAFallbackFont) {
     window->setCaptionFont(designed);
     EXPECT_DOUBLE_EQ(window->font().pointSizeF(), 8.25);
 }
+
+/** The extent of the pixels of a picture drawn in a colour near ink, leaving out its frame. */
+QRect inked(const QImage& image, const QColor& ink) {
+    const int kEdge = qCeil(4 * image.devicePixelRatio());
+    QRect extent;
+    for (int y = kEdge; y < image.height() - kEdge; ++y) {
+        for (int x = kEdge; x < image.width() - kEdge; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                    std::abs(c.blue() - ink.blue()) <
+                90) {
+                extent |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return extent;
+}
+
+/**
+ * Whether the button draws its caption cut: the caption it draws at its
+ * size is smaller than the one it draws with room to spare.
+ */
+bool drawsItsCaptionCut(QPushButton* button) {
+    // Without the focus frame some styles draw around the caption.
+    button->clearFocus();
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    const QRect drawn = inked(button->grab().toImage(), ink);
+    const QSize size = button->size();
+    button->resize(size + QSize(100, 20));
+    const QRect roomy = inked(button->grab().toImage(), ink);
+    button->resize(size);
+    return drawn.isEmpty() || drawn.width() + 1 < roomy.width() ||
+           drawn.height() + 1 < roomy.height();
+}
+
+/** Under the desktop's own style ("platform") or one the operator picked. */
+class StartButtonTest : public test::MainWindowFixture,
+                        public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        m_style = QApplication::style()->name();
+        if (std::string_view(GetParam()) != "platform") {
+            QApplication::setStyle(QStyleFactory::create(GetParam()));
+        }
+    }
+    void TearDown() override { QApplication::setStyle(m_style); }
+
+private:
+    QString m_style;
+};
+
+TEST_P(StartButtonTest, ShowsItsCaptionWholeInEveryStateAndFontGrowingNotShrinking) {
+    // Monitoring a log not there yet: "Stop monitoring", on amber.
+    h.writeAutoStartConfig();
+    open();
+    QPushButton* start = button("CStart");
+    const QRect formPlace = placeInPixels(kControls[13]);
+    ASSERT_STREQ(kControls[13].name, "CStart");
+    // A wider face at the size a desktop that draws its fonts at 120 dots
+    // per inch gives 8.25 points: the caption needs more than the form's room.
+    QFont wide(QStringLiteral("DejaVu Sans"));
+    wide.setBold(true);
+    wide.setPointSizeF(8.25 * 120 / 96);
+    ASSERT_EQ(QFontInfo(wide).family(), "DejaVu Sans") << "the test needs this font installed";
+
+    for (const bool widerFont : {false, true}) {
+        SCOPED_TRACE(widerFont ? "in a wider font" : "in the window's font");
+        if (widerFont) {
+            start->setFont(wide);
+        }
+        ASSERT_EQ(start->text(), "&Stop monitoring");
+        EXPECT_FALSE(start->styleSheet().isEmpty()) << "not coloured";
+        EXPECT_FALSE(drawsItsCaptionCut(start)) << "Stop, on amber";
+        click(start);
+        ASSERT_EQ(start->text(), "&Start monitoring");
+        EXPECT_FALSE(drawsItsCaptionCut(start)) << "Start";
+        // Never smaller than the form draws it, and centred where it stands;
+        // the text keeps its size.
+        EXPECT_TRUE(start->geometry().contains(formPlace));
+        EXPECT_LE(std::abs(start->geometry().center().x() - formPlace.center().x()), 1);
+        EXPECT_DOUBLE_EQ(start->font().pointSizeF(), widerFont ? wide.pointSizeF() : 8.25);
+        EXPECT_TRUE(start->font().bold());
+        if (widerFont) {
+            // The longer caption took more room than the form gives.
+            EXPECT_GT(start->width(), formPlace.width());
+        }
+        click(start);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StartButtonTest, testing::Values("platform", "Fusion", "Windows"));
 
 TEST_F(MainWindowTest, ShowsWhatStartUpLoadedAndStarted) {
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
@@ -692,7 +889,7 @@ TEST_F(MainWindowTest, FileChooserConfirmedStoresThePathAndCancelledChangesNothi
     h.dialogs.chosenFile = h.logFile();
     click(button("CBFicWsjtX"));
     ASSERT_EQ(h.dialogs.fileRequests.size(), 1u);
-    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.homeFolder());
+    EXPECT_EQ(h.dialogs.fileRequests[0].initialFolder, h.documentsFolder());
     EXPECT_EQ(h.dialogs.fileRequests[0].filterDescription, "Log files (*.log)");
     EXPECT_EQ(box("TBRxLog")->text(), QString::fromStdString(h.logFile()));
     EXPECT_EQ(h.stored(Setting::RxLog), h.logFile());

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's window after a few minutes of sample traffic and saves
 // it as a picture: telvaro_screenshot <file.png> [--failing] [--smallest]
-// [--stations | --map].
+// [--stations | --map] [--dark] [--desktop].
 // --failing: the spot service cannot be reached, so the sends fail;
 // --smallest: the window at its smallest size;
 // --stations, --map: a larger window showing that tab, after more callers
-// from far away. The real program runs on
-// virtual time in a temporary folder; only its ports are the test ones.
+// from far away;
+// --dark: under Fusion with a dark palette, as dark desktops set it;
+// --desktop: the whole screen (QT_QPA_PLATFORM=offscreen:configfile=...),
+// with the window placed on it as the program places it at its first start.
+// The real program runs on virtual time in a temporary folder; only its
+// ports are the test ones.
 
 #include "app/build_config.h"
 #include "app/telvaro.h"
@@ -18,7 +22,10 @@
 #include "temp_dir.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QStyleFactory>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +51,8 @@ int main(int argc, char* argv[]) {
     bool smallest = false;
     bool stations = false;
     bool map = false;
+    bool dark = false;
+    bool desktop = false;
     bool understood = argc >= 2;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
@@ -51,16 +60,36 @@ int main(int argc, char* argv[]) {
         smallest = smallest || option == "--smallest";
         stations = stations || option == "--stations";
         map = map || option == "--map";
-        understood = understood && (option == "--failing" || option == "--smallest" ||
-                                    option == "--stations" || option == "--map");
+        dark = dark || option == "--dark";
+        desktop = desktop || option == "--desktop";
+        understood = understood &&
+                     (option == "--failing" || option == "--smallest" || option == "--stations" ||
+                      option == "--map" || option == "--dark" || option == "--desktop");
     }
     if (!understood || (stations && map)) {
-        std::fprintf(stderr, "usage: %s <file.png> [--failing] [--smallest] [--stations | --map]\n",
+        std::fprintf(stderr,
+                     "usage: %s <file.png> [--failing] [--smallest] [--stations | --map] [--dark] "
+                     "[--desktop]\n",
                      argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
     namespace test = telvaro::test;
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(53, 53, 53));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, QColor(35, 35, 35));
+        palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Button, QColor(53, 53, 53));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Link, QColor(42, 130, 218));
+        palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+        QApplication::setPalette(palette);
+    }
 
     test::TempDir dir;
     const std::string log = dir.file("map65_rx.log");
@@ -113,6 +142,9 @@ int main(int argc, char* argv[]) {
     program.form().TBRxLog.setText("/home/operator/MAP65/map65_rx.log");
 
     telvaro::MainWindow window(program);
+    if (desktop) {
+        window.placeAsKept();
+    }
     window.show();
     if (smallest) {
         window.resize(window.minimumSize());
@@ -123,7 +155,22 @@ int main(int argc, char* argv[]) {
     }
     window.focusFirstControl();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    QImage picture = window.grab().toImage();
+    if (desktop) {
+        // The screen, and on it the window with the offscreen platform's thin frame.
+        const QScreen* screen = window.screen();
+        const qreal ratio = screen->devicePixelRatio();
+        QImage whole((QSizeF(screen->geometry().size()) * ratio).toSize(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(QColor(0x3a, 0x5f, 0x85));
+        QPainter painter(&whole);
+        painter.fillRect(window.frameGeometry().translated(-screen->geometry().topLeft()),
+                         QColor(0x20, 0x20, 0x20));
+        painter.drawImage(window.geometry().topLeft() - screen->geometry().topLeft(), picture);
+        painter.end();
+        picture = whole;
+    }
+    if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

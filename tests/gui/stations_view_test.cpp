@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "full_disk.h"
+#include "gui/station_map.h"
 #include "main_window_fixture.h"
 #include "map65_lines.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -134,6 +136,52 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_TRUE(get<QWidget>("stationsMap")->isVisible());
     EXPECT_FALSE(pane("TBSpots")->isVisible());
+}
+
+/** Whether the table shows the cell's text whole, with the margins its items keep. */
+bool showsWhole(QTableView* table, int row, int column) {
+    const QString text = table->model()->index(row, column).data().toString();
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+TEST_F(StationsViewTest, ColumnsFitTheirTextWheneverRowsChangeRestoredRowsIncluded) {
+    hearThreeStations();
+    h.timers.advance(60000); // all three reported
+    window.reset();
+    h.kill();
+
+    // A restart brings the stations back with their callsigns and report
+    // times only; then they are heard again, in two modes, from afar.
+    h.start();
+    window = std::make_unique<MainWindow>(h.app());
+    window->show();
+    showTab(1);
+    QApplication::processEvents();
+    ASSERT_EQ(table()->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 5), "");
+    test::Map65Decode q65;
+    q65.message = "CQ W5UN EM13";
+    q65.utc = 1004;
+    q65.frequencyMHz = 1296.118;
+    hear(map65LogLine("CQ DL1ABC JO61", 1004, -23) + test::map65LineQ65(q65) + "\r\n" +
+         map65LogLine("CQ W5UN EM13", 1004, -18) + map65LogLine("CQ VK2ABC QF56", 1004, -9));
+    ASSERT_EQ(table()->model()->rowCount(), 4);
+    ASSERT_EQ(cell(1, 6), "JT65 Q65") << cell(1, 1).toStdString();
+    const int report = table()->model()->columnCount() - 1;
+    for (int row = 0; row < table()->model()->rowCount(); ++row) {
+        for (int column = 0; column < report; ++column) {
+            EXPECT_TRUE(showsWhole(table(), row, column))
+                << cell(row, 1).toStdString() << ": " << cell(row, column).toStdString();
+        }
+        // The report takes the room left; its whole text shows on hovering.
+        const QModelIndex last = table()->model()->index(row, report);
+        EXPECT_EQ(last.data(Qt::ToolTipRole).toString(), last.data().toString());
+    }
+    const QHeaderView* header = table()->horizontalHeader();
+    EXPECT_EQ(header->sectionViewportPosition(report) + header->sectionSize(report),
+              header->viewport()->width());
 }
 
 TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
@@ -286,6 +334,8 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     EXPECT_EQ(h.dialogs.saveRequests[0].suggestedName, "stations-2026-03-03.csv");
     EXPECT_EQ(h.dialogs.saveRequests[0].filterDescription, "CSV files (*.csv)");
     EXPECT_EQ(h.dialogs.saveRequests[0].defaultSuffix, "csv");
+    // Documents first, as Windows programs suggest.
+    EXPECT_EQ(h.dialogs.saveRequests[0].initialFolder, h.documentsFolder());
     EXPECT_TRUE(h.dialogs.messages.empty());
     EXPECT_EQ(test::readFile(path),
               "last_heard_utc,callsign,locator,km,bearing,mhz,mode,snr_last,snr_best,decodes,"
@@ -300,6 +350,9 @@ TEST_F(StationsViewTest, ExportWritesTheTableAsCsvToTheChosenFile) {
     // The filter narrows what is written to what the table shows.
     QTest::keyClicks(get<QLineEdit>("stationsFilter"), "W5");
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    // Then the folder used last.
+    ASSERT_EQ(h.dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(h.dialogs.saveRequests[1].initialFolder, h.dir.path().string());
     EXPECT_EQ(test::readFile(path).substr(test::readFile(path).find("\r\n") + 2),
               "2026-03-03T10:01:00Z,W5UN,EM13,8323,306,144.118,JT65,-18,-18,1,"
               "2026-03-03T10:01:00Z,sent,2026-03-03T10:01:56Z,1\r\n");
@@ -325,6 +378,63 @@ TEST_F(StationsViewTest, AFileThatCannotBeWrittenIsSaidSoAndLeftWhole) {
     QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
     EXPECT_EQ(h.dialogs.messages.size(), 1u);
     EXPECT_EQ(test::readFile(path), "kept\n");
+}
+
+/** A palette as dark desktops set it (Fusion's own colours, as qt6ct's darker scheme). */
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    return dark;
+}
+
+/** How far apart two colours are to the eye, roughly: their lightness. */
+int lightnessApart(const QColor& a, const QColor& b) {
+    return std::abs(a.lightness() - b.lightness());
+}
+
+TEST_F(StationsViewTest, TheMapFollowsThePaletteDarkOnADarkDesktop) {
+    window->resize(window->size() + QSize(500, 400));
+    showTab(2);
+    hearThreeStations();
+    auto* map = get<StationMap>("stationsMap");
+    const QPalette before = QApplication::palette();
+    const auto drawn = [map](double lon, double lat) {
+        const QImage image = map->grab().toImage();
+        const QPointF at = StationMap::place({lat, lon}, QRectF(map->rect()));
+        return image.pixelColor((at * image.devicePixelRatio()).toPoint());
+    };
+    // The Pacific at 2 N, 125 W; the Sahara at 22 N, 15 E; W5UN's dot in EM13.
+    const auto sea = [&] { return drawn(-125, 2); };
+    const auto land = [&] { return drawn(15, 22); };
+    const auto dot = [&] { return drawn(-97, 33.5); };
+
+    EXPECT_GT(sea().lightness(), 190) << sea().name().toStdString();
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    EXPECT_LT(sea().lightness(), 60) << sea().name().toStdString();
+    EXPECT_LT(land().lightness(), 90) << land().name().toStdString();
+    // Land tells from sea, a dot from both, and the names and lines from the sea.
+    EXPECT_GE(lightnessApart(land(), sea()), 15);
+    EXPECT_GT(dot().red(), 200) << dot().name().toStdString();
+    const MapColours& colours = map->colours();
+    const auto onSea = [&](const QColor& c) {
+        const double a = c.alphaF();
+        return QColor::fromRgbF(c.redF() * a + colours.sea.redF() * (1 - a),
+                                c.greenF() * a + colours.sea.greenF() * (1 - a),
+                                c.blueF() * a + colours.sea.blueF() * (1 - a));
+    };
+    EXPECT_GE(lightnessApart(onSea(colours.fieldName), colours.sea), 90);
+    EXPECT_GE(lightnessApart(onSea(colours.grid), colours.sea), 25);
+
+    // And back to a light map with the desktop's palette.
+    QApplication::setPalette(before);
+    QApplication::processEvents();
+    EXPECT_GT(sea().lightness(), 190) << sea().name().toStdString();
 }
 
 TEST_F(StationsViewTest, AStationIsDrawnWhereItsLocatorIsAndAClickShowsItsRow) {

@@ -18,8 +18,12 @@ set(may_include_support platform base)
 # knows the window's model, only the small interfaces of platform/.
 set(may_include_monitor status support core platform base)
 set(may_include_spots status support core platform base)
-set(may_include_app monitor spots status support form core platform base)
-set(may_include_gui app monitor spots status support form core platform base)
+# The protocol's messages are plain bytes; sharing them is a subsystem of its
+# own beside the reader and the dispatch, which it meets in app/.
+set(may_include_wsjtx base)
+set(may_include_sharing wsjtx status support core platform base)
+set(may_include_app monitor spots sharing wsjtx status support form core platform base)
+set(may_include_gui app monitor spots sharing wsjtx status support form core platform base)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(checked 0)

@@ -122,6 +122,38 @@ TEST(LogFollowerTest, DateLineAboveIsSoughtOnceAndOnlyForALineFreshByItsTimeOfDa
     EXPECT_LT(log.bytesRead, ScanLimits().blockSize);
 }
 
+TEST(LogFollowerTest, DateLineThatCannotBeReadEndsTheSearchForADate) {
+    // Last month's session in English, tonight's in a language whose digits
+    // are not ASCII: the newer date line says nothing, but the older one
+    // must not date tonight's decodes.
+    const std::string unreadable = "UTC Date: ?\?\?\?-?\?\?\?\?\?-?\? ?\?";
+    MemoryLog log("\r\nUTC Date: 2026-Feb-03 09:58\r\n" + std::string(78, '-') + "\r\n" +
+                  test::map65LogLine("CQ OH2XX KP20", 958) + "\r\n" + unreadable + "\r\n" +
+                  std::string(78, '-') + "\r\n");
+    Follower f;
+    f.look(log);
+    const std::string decode = test::map65LogLine("CQ K1JT FN20", 1000);
+    log.text += decode;
+    Lines handled;
+    const auto take = [&handled](const LogLine& line, const auto&) {
+        handled.emplace_back(line.text);
+    };
+    LogFollower::Look look = f.follower.look(log, log.size(), f.utcNow, take);
+    EXPECT_EQ(handled, Lines{decode.substr(0, decode.size() - 2)});
+
+    // Said once for each such line: by the search that met it above the
+    // place, or as a line taken up, even when a search from below meets it too.
+    EXPECT_EQ(look.unreadableDates, std::vector<std::string>{unreadable});
+    log.text += decode;
+    look = f.follower.look(log, log.size(), f.utcNow, take);
+    EXPECT_EQ(look.handled, 1u);
+    EXPECT_EQ(look.unreadableDates, std::vector<std::string>{});
+    log.text += "\r\n" + unreadable + " \r\n" + std::string(78, '-') + "\r\n" + decode;
+    look = f.follower.look(log, log.size(), f.utcNow, take);
+    EXPECT_EQ(look.handled, 3u);
+    EXPECT_EQ(look.unreadableDates, std::vector<std::string>{unreadable + " "});
+}
+
 TEST(LogFollowerTest, DateLineIsSoughtUpTo4MiBAboveALine) {
     const std::string decode = test::map65LogLine("CQ K1JT FN20", 1000);
     for (const std::uint64_t between : {std::uint64_t{3} << 20, std::uint64_t{5} << 20}) {

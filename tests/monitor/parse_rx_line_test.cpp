@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ struct Columns {
     std::size_t utc;       // the blank before the time's digits
     std::size_t utcDigits; // hhmm or hhmmss
     std::string mode;
+    std::size_t doubtful; // JT65's "?" after the message; 0: no such mark
 };
 
 constexpr std::size_t kSubmodeMark = 62;
@@ -109,11 +111,34 @@ TEST_P(ColumnsTest, TimeFieldStartsWithABlank) {
     EXPECT_FALSE(map65LineUtcSecond(line));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ColumnsTest,
-    testing::Values(Columns{77, 24, 36, 48, 39, 6, "JT65"}, Columns{76, 24, 36, 48, 39, 6, "JT65"},
-                    Columns{65, 15, 24, 34, 27, 4, "JT65"}, Columns{64, 15, 24, 34, 27, 4, "JT65"},
-                    Columns{70, 15, 24, 34, 27, 4, "JT65"}, Columns{69, 15, 24, 34, 27, 4, "Q65"}));
+TEST_P(ColumnsTest, OnlyAQuestionMarkAtItsColumnMakesTheDecodeDoubtful) {
+    const Columns& c = GetParam();
+    const std::string plain = fencedLine(c, "CQ DL1ABC JO61");
+    ASSERT_TRUE(parseRxLine(plain));
+    EXPECT_FALSE(parseRxLine(plain)->doubtful);
+    // Q65 writes no such mark: its column there is part of the message.
+    const std::size_t mark = c.doubtful != 0 ? c.doubtful : 55;
+    for (const std::size_t column : {mark - 1, mark, mark + 1}) {
+        std::string line = plain;
+        line[column - 1] = '?';
+        const auto decode = parseRxLine(line);
+        ASSERT_TRUE(decode) << "\"?\" at column " << column;
+        EXPECT_EQ(decode->doubtful, c.doubtful != 0 && column == c.doubtful)
+            << "\"?\" at column " << column;
+        // Otherwise the decode is what it is without the mark.
+        Decode unmarked = *decode;
+        unmarked.doubtful = false;
+        EXPECT_EQ(unmarked, *parseRxLine(plain)) << "\"?\" at column " << column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColumnsTest,
+                         testing::Values(Columns{77, 24, 36, 48, 39, 6, "JT65", 69},
+                                         Columns{76, 24, 36, 48, 39, 6, "JT65", 69},
+                                         Columns{65, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{64, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{70, 15, 24, 34, 27, 4, "JT65", 55},
+                                         Columns{69, 15, 24, 34, 27, 4, "Q65", 0}));
 
 TEST(ParseRxLine, ReadsEachMap65Format) {
     Map65Decode d;
@@ -130,6 +155,47 @@ TEST(ParseRxLine, ReadsEachMap65Format) {
     Decode q65 = expected;
     q65.mode = "Q65";
     EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), q65);
+}
+
+/**
+ * Lines as MAP65 3.0.1 writes them: JT65 (f8.3,i5,f5.1,2i4,i5.4,2x,a22,2x,
+ * a1,3x,a1,1x,a1) with the Tx polarisation letter (H, V or blank) and "#"
+ * and the submode; the deep search's "?" as the message's last character;
+ * Q65 (f8.3,i5,f5.1,2i4,i5.4,2x,a28,': A',2x,a3), ": A" for every submode
+ * and the decoder's "q" mark with a blank after it.
+ */
+TEST(ParseRxLine, ReadsTheLinesMap65Version301Writes) {
+    struct Case {
+        std::string line;
+        std::optional<Decode> decode;
+        bool doubtful;
+    };
+    const Decode dl1abc{"DL1ABC", "JO61", "144118000", "JT65", "-27", "-23", "0.4", "CQ"};
+    const Decode w1abc{"W1ABC", "FN42", "144118000", "Q65", "-22", "34", "2.4", "CQ"};
+    const Case cases[] = {
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          H   # A", dl1abc, false},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?  H   # A", dl1abc, true},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?      # B", dl1abc, true},
+        {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          V   # C", dl1abc, false},
+        {"1296.080 -123 -2.5 135 -29 1000  QRZ K1JT FN20               # C",
+         Decode{"K1JT", "FN20", "1296080000", "JT65", "-29", "-123", "-2.5", "QRZ"}, false},
+        {" 144.118  -23  0.4  45 -27 1000  K1JT DL1ABC JO61     ?  H   # A", std::nullopt, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q0 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q1 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q3 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q5 ", w1abc, false},
+        {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42       ?       : A  q0 ", w1abc, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.line.size(), c.decode && c.decode->mode == "Q65" ? 69u : 64u) << c.line;
+        const auto decode = parseRxLine(c.line);
+        ASSERT_EQ(decode.has_value(), c.decode.has_value()) << c.line;
+        if (decode) {
+            Decode expected = *c.decode;
+            expected.doubtful = c.doubtful;
+            EXPECT_EQ(*decode, expected) << c.line;
+        }
+    }
 }
 
 TEST(ParseRxLine, ReadsMap65Q65Lines) {
@@ -232,12 +298,15 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
         {"CQ 123 DL12AB JO61", "DL12AB", "JO61", "CQ"}, // not "123" in "DL12"
         {"CQ/DX W5LUA EM13", "W5LUA", "EM13", "CQ"},
         {"CQ DX OH2/DL1ABC KP20HN", "OH2/DL1ABC", "KP20", "CQ"},
-        {"CQ D W5LUA EM13", "", "", ""},     // one letter is no directed word
-        {"CQ TESTS W5LUA EM13", "", "", ""}, // nor five
+        {"CQ E DK5XYZ JO31", "DK5XYZ", "JO31", "CQ"}, // Q65 allows one to four letters
+        {"CQ D W5LUA EM13", "W5LUA", "EM13", "CQ"},
+        {"CQ TESTS W5LUA EM13", "", "", ""}, // but not five
         {"CQ 12 W5LUA EM13", "", "", ""},    // nor two digits
         {"CQ 1234 W5LUA EM13", "", "", ""},  // nor four
         {"CQ D1 W5LUA EM13", "", "", ""},    // nor a mix
         {"CQ dx W5LUA EM13", "", "", ""},
+        {"CQ e DK5XYZ JO31", "", "", ""},
+        {"CQ E E DK5XYZ JO31", "", "", ""},
         {"CQ DX DX W5LUA EM13", "", "", ""}, // only one directed word
         {"CQ DX W5LUA", "", "", ""},
         {"CQ DX  W5LUA EM13", "", "", ""},
@@ -272,39 +341,124 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
 }
 
 TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
-    const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65"};
+    const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65", 55};
     // 27 characters without a blank fill the whole message field.
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "QRZ1ABCDEFGHIJKLMNOPQRSTUVW")));
     EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
-TEST(ParseRxLine, ReadsTheDateOfAUtcDateLine) {
+/** The given day of each month named, in 2027. */
+LogDates on(unsigned day, std::initializer_list<unsigned> months) {
+    LogDates dates;
+    for (const unsigned month : months) {
+        dates.push_back(std::chrono::year{2027} / month / day);
+    }
+    return dates;
+}
+
+TEST(ParseRxLine, ReadsTheDatesOfAUtcDateLine) {
     struct Case {
         std::string line;
-        std::optional<std::chrono::year_month_day> date;
+        std::optional<LogDates> dates; // nothing: no date line; no dates: one not read
     };
     const Case cases[] = {
-        {"UTC Date: 2026 Mar 03", std::chrono::year{2026} / 3 / 3},
-        {"UTC Date: 03-Mar-2026", std::chrono::year{2026} / 3 / 3},
-        {"UTC Date: 2026-12-15", std::chrono::year{2026} / 12 / 15},
-        {"UTC Date: 01-Mar-2026 00:00", std::chrono::year{2026} / 3 / 1},
-        {"  UTC Date: 2024 feb 29  ", std::chrono::year{2024} / 2 / 29},
-        {"UTC Date: 2026 Dec 31", std::chrono::year{2026} / 12 / 31},
-        {"UTC Date: 2026 Feb 29", std::nullopt},
-        {"UTC Date: 2026 Apr 31", std::nullopt},
-        {"UTC Date: 2026 Mar 00", std::nullopt},
-        {"UTC Date: 2026 Foo 03", std::nullopt},
-        {"UTC Date: 2026-13-01", std::nullopt},
-        {"UTC Date: 26 Mar 03", std::nullopt},
-        {"UTC Date: 2026 Mar", std::nullopt},
-        {"UTC Date:", std::nullopt},
-        {"utc date: 2026 Mar 03", std::nullopt},
-        {"Date: 2026 Mar 03", std::nullopt},
-        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          *   A  ", std::nullopt},
+        // MAP65 3.0 writes "yyyy-MMM-dd hh:mm" in its system's language, in
+        // Latin-1 with "?" for other characters, cut at 17 bytes.
+        {"UTC Date: 2027-Sep-14 04:10", on(14, {9})},   // en_US
+        {"UTC Date: 2027-Sept-14 04:1", on(14, {9})},   // en_GB, en_AU
+        {"UTC Date: 2027-June-03 04:1", on(3, {6})},    // en_AU
+        {"UTC Date: 2027-July-03 04:1", on(3, {7})},    // en_AU
+        {"UTC Date: 2027-ene-03 04:10", on(3, {1})},    // es_ES
+        {"UTC Date: 2027-abr-03 04:10", on(3, {4})},    // es_ES
+        {"UTC Date: 2027-ago-03 04:10", on(3, {8})},    // es_ES, it_IT
+        {"UTC Date: 2027-sept-14 04:1", on(14, {9})},   // es_ES
+        {"UTC Date: 2027-dic-03 04:10", on(3, {12})},   // es_ES, it_IT
+        {"UTC Date: 2027-gen-03 04:10", on(3, {1})},    // it_IT
+        {"UTC Date: 2027-mag-03 04:10", on(3, {5})},    // it_IT
+        {"UTC Date: 2027-giu-03 04:10", on(3, {6})},    // it_IT
+        {"UTC Date: 2027-lug-03 04:10", on(3, {7})},    // it_IT
+        {"UTC Date: 2027-set-14 04:10", on(14, {9})},   // it_IT
+        {"UTC Date: 2027-ott-03 04:10", on(3, {10})},   // it_IT
+        {"UTC Date: 2027-sty-03 04:10", on(3, {1})},    // pl_PL
+        {"UTC Date: 2027-kwi-03 04:10", on(3, {4})},    // pl_PL
+        {"UTC Date: 2027-wrz-14 04:10", on(14, {9})},   // pl_PL
+        {"UTC Date: 2027-pa?-03 04:10", on(3, {10})},   // pl_PL "paź"
+        {"UTC Date: 2027-gru-03 04:10", on(3, {12})},   // pl_PL
+        {"UTC Date: 2027-janv.-03 04:", on(3, {1})},    // fr_FR
+        {"UTC Date: 2027-f\xe9vr.-03 04:", on(3, {2})}, // fr_FR, "é" in Latin-1
+        {"UTC Date: 2027-juil.-03 04:", on(3, {7})},    // fr_FR
+        {"UTC Date: 2027-M\xe4rz-03 04:1", on(3, {3})}, // de_DE
+        {"UTC Date: 2027-Okt.-03 04:1", on(3, {10})},   // de_AT
+        {"UTC Date: 2027-de set.-14 0", on(14, {9})},   // ca_ES: a blank in the name
+        {"UTC Date: 2027-9?-14 04:10", on(14, {9})},    // zh_CN, ja_JP: "9月"
+        {"UTC Date: 2027-12?-03 04:10", on(3, {12})},   // ko_KR: "12월"
+        {"UTC Date: 2027-januar-03 04", on(3, {1})},    // a long name
+        {"UTC Date: 2027-September-14", on(14, {9})},   // long, the time cut off
+        {"UTC Date: 2027-JANV.-03 04:", on(3, {1})},    // letter case does not matter
+        {"UTC Date: 2027-F\xc9VR.-03 04:", on(3, {2})}, // in Latin-1 too
+        {"UTC Date: 2027-Sept.-14 04:", on(14, {9})},   // with the dot or without
+        {"UTC Date: 2027-Sep.-14 04:1", on(14, {9})},
+        // A name of several months in several languages: each.
+        {"UTC Date: 2027-Mar-03 10:00", on(3, {3, 5})},   // May in Teso
+        {"UTC Date: 2027-lis-03 04:10", on(3, {10, 11})}, // hr_HR October, pl_PL November
+        {"UTC Date: 2027-?\?\?-14 04:10", on(14, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})}, // el_GR
+        // Date lines that cannot be read.
+        {"UTC Date: ?\?\?\?-?\?\?\?\?\?-?\? ?\?", LogDates{}}, // ar_EG: its digits are not ASCII
+        {"UTC Date: 2027-Foo-03 04:10", LogDates{}},
+        {"UTC Date: 2027-Sept", LogDates{}},
+        {"UTC Date: 2027-Sept-1", LogDates{}}, // the day cut short
+        {"UTC Date: 2027-Sept-", LogDates{}},
+        {"UTC Date: 2027-Sept-14x", LogDates{}},
+        {"UTC Date: 2027-Sept-140", LogDates{}},
+        {"UTC Date: 2027-Feb-29 04:10", LogDates{}}, // no such day
+        {"UTC Date: 2027-Sept-31 04:1", LogDates{}},
+        {"UTC Date: 27-Sep-14 04:10", LogDates{}},
+        {"UTC Date:", LogDates{}},
+        {"UTC Date: ", LogDates{}},
+        // The forms of earlier versions.
+        {"UTC Date: 2026 Mar 03",
+         LogDates{std::chrono::year{2026} / 3 / 3, std::chrono::year{2026} / 5 / 3}},
+        {"UTC Date: 03-Sep-2026", LogDates{std::chrono::year{2026} / 9 / 3}},
+        {"UTC Date: 2026-12-15", LogDates{std::chrono::year{2026} / 12 / 15}},
+        {"UTC Date: 01-Sep-2026 00:00", LogDates{std::chrono::year{2026} / 9 / 1}},
+        {"  UTC Date: 2024 feb 29  ", LogDates{std::chrono::year{2024} / 2 / 29}},
+        {"UTC Date: 2026 Dec 31", LogDates{std::chrono::year{2026} / 12 / 31}},
+        {"UTC Date: 2026-13-01", LogDates{}},
+        {"UTC Date: 2026 Jun 00", LogDates{}},
+        // No date lines at all.
+        {"utc date: 2026 Sep 03", std::nullopt},
+        {"Date: 2026 Sep 03", std::nullopt},
+        {"Subprocess m65 terminated normally at UTC 2027-Sep-14 04:1", std::nullopt},
+        {std::string(78, '-'), std::nullopt},
+        {"", std::nullopt},
+        {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          H   # A", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(map65HeaderDate(c.line), c.date) << c.line;
+        EXPECT_EQ(map65DateLine(c.line), c.dates) << c.line;
+    }
+}
+
+/** The 17 bytes of MAP65's date field cut anywhere: read while the day is whole. */
+TEST(ParseRxLine, ReadsADateLineCutAnywhereAfterItsDay) {
+    struct Case {
+        std::string field; // 17 bytes
+        LogDates dates;
+    };
+    const Case cases[] = {
+        {"2027-Sep-14 04:10", on(14, {9})},
+        {"2027-janv.-03 04:", on(3, {1})},
+        {"2027-de set.-14 0", on(14, {9})},
+        {"2027-Septemb-14 0", LogDates{}}, // no such name
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.field.size(), 17u);
+        const std::size_t dayEnd = c.field.find(' ', c.field.rfind('-'));
+        for (std::size_t length = 0; length <= c.field.size(); ++length) {
+            const std::string line = "UTC Date: " + c.field.substr(0, length);
+            const LogDates expected = length >= dayEnd ? c.dates : LogDates{};
+            EXPECT_EQ(map65DateLine(line), expected) << line;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core_rig.h"
 #include "form/form.h"
 #include "held_file_system.h"
+#include "manual_timer_driver.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
 #include "platform/shared_read_file.h"
@@ -31,8 +32,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ struct TailRig : test::CoreRig {
               clock,
               [this](const Decode& d) {
                   decodes.push_back(d);
-                  return suppressed.contains(d.callsign) ? SpotDecision::Suppressed
-                                                         : SpotDecision::Reported;
+                  const auto found = judged.find(d.callsign);
+                  return found == judged.end() ? SpotDecision::Reported : found->second;
               },
               [this](const std::string&) { ++failures; }, limits, background, std::move(openLog)) {
         form.TBRxLog.setText(log);
@@ -70,8 +71,8 @@ struct TailRig : test::CoreRig {
 
     std::string log = dir.file("map65_rx.log");
     std::vector<Decode> decodes;
-    /** Callsigns the register is to find reported too recently. */
-    std::set<std::string> suppressed;
+    /** What the register is to make of a callsign's decode, when not to report it. */
+    std::map<std::string, SpotDecision> judged;
     int failures = 0;
     RxLogTail tail;
 };
@@ -432,19 +433,29 @@ TEST_F(RxLogTailTest, PassesDecodesOnNewestFirst) {
     EXPECT_EQ(raw().size(), 3u);
 }
 
-TEST_F(RxLogTailTest, RepeatTheRegisterSuppressesIsMarkedBehindItsOwnLine) {
+TEST_F(RxLogTailTest, DecodeTheRegisterDoesNotReportIsMarkedBehindItsOwnLine) {
     writeFile(log, "marker\r\n");
     tail.tick();
-    test::Map65Decode repeat, fresh;
-    repeat.message = "CQ DL1ABC JO61";
-    fresh.message = "CQ K1JT FN20";
-    suppressed = {"DL1ABC"};
-    appendFile(log, test::map65Line30(repeat) + "\r\n" + test::map65Line30(fresh) + "\r\n");
+    judged = {{"DL1ABC", SpotDecision::Suppressed},
+              {"DL1XYZ", SpotDecision::OwnStation},
+              {"W5UN", SpotDecision::Doubtful},
+              {"G4ABC", SpotDecision::RegisterFull}};
+    std::string appended;
+    std::vector<std::string> expected;
+    for (const auto& [message, mark] :
+         std::vector<std::pair<std::string, std::string>>{{"CQ DL1ABC JO61", " (T<15)"},
+                                                          {"CQ K1JT FN20", ""},
+                                                          {"CQ DL1XYZ JO62", " (own station)"},
+                                                          {"CQ W5UN EM13", " (doubtful)"},
+                                                          {"CQ G4ABC IO91", " (register full)"}}) {
+        test::Map65Decode d;
+        d.message = message;
+        appended += test::map65Line30(d) + "\r\n";
+        expected.insert(expected.begin(), std::string(trimSpaces(test::map65Line30(d))) + mark);
+    }
+    appendFile(log, appended);
     tail.tick();
-    const auto shown = [](const test::Map65Decode& d) {
-        return std::string(trimSpaces(test::map65Line30(d)));
-    };
-    EXPECT_EQ(raw(), (std::vector<std::string>{shown(fresh), shown(repeat) + " (T<15)"}));
+    EXPECT_EQ(raw(), expected);
 }
 
 TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
@@ -629,6 +640,44 @@ TEST_F(RxLogTailTest, ControlBytesAreTracedAndShownAsEscapes) {
                                            c == '\x7f';
                                 }),
                   0);
+    }
+}
+
+TEST(RxLogTailResume, AnEarlierRunsPlaceIsTakenUpOnlyInTheSameLogAndFile) {
+    enum class Identity { Same, NoneKept, Another };
+    struct Case {
+        const char* name;
+        bool sameLog;
+        Identity identity;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"the same log", true, Identity::Same, true},
+        {"the same log, kept where the system gave no identity", true, Identity::NoneKept, true},
+        {"another log", false, Identity::Same, false},
+        {"another file in the log's place", true, Identity::Another, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TailRig rig;
+        writeFile(rig.log, "first\r\nsecond\r\n");
+        const std::string identity = SharedReadFile::open(rig.log)->status().identity;
+        RxLogTail::KeptPlace kept{c.sameLog ? rig.log : rig.dir.file("other.log"),
+                                  LogPlace("first", 0, 5),
+                                  c.identity == Identity::Same      ? identity
+                                  : c.identity == Identity::Another ? identity + "0"
+                                                                    : std::string()};
+        rig.tail.resumeFrom(kept);
+        // Kept again as it came, should the program end before its first look.
+        ASSERT_TRUE(rig.tail.keptPlace());
+        EXPECT_EQ(rig.tail.keptPlace()->path, kept.path);
+        EXPECT_EQ(rig.tail.keptPlace()->place.end(), 5u);
+
+        rig.tail.tick();
+        EXPECT_EQ(rig.raw(),
+                  c.resumed ? std::vector<std::string>{"second"} : std::vector<std::string>{});
+        EXPECT_EQ(rig.tail.lastLine(), "second");
+        EXPECT_EQ(rig.tail.keptPlace()->path, rig.log);
     }
 }
 
@@ -822,12 +871,40 @@ TEST_F(HeldLogTailTest, ALookThatComesBackAfterStopIsSetAsideAndTakenUpAtTheNext
     EXPECT_EQ(rig.raw(), std::vector<std::string>{});
     EXPECT_EQ(rig.tail.lastLine(), "old");
     EXPECT_FALSE(rig.activity.looks().runningSince);
+    EXPECT_FALSE(rig.form.Timer1.enabled()) << "the look that came back started monitoring again";
 
     rig.form.Timer1.setEnabled(true); // Start
     rig.tail.tick();
     ASSERT_TRUE(events.runNext());
     EXPECT_EQ(rig.raw(), (std::vector<std::string>{"second", "first"}));
     EXPECT_EQ(rig.tail.lastLine(), "second");
+}
+
+TEST_F(HeldLogTailTest, ALookThatComesBackLateHasTheNextAWholeIntervalAfterIt) {
+    test::ManualTimerDriver timers(&rig.clock);
+    timers.attach(rig.form.Timer1);
+    const Connection looks = rig.form.Timer1.tick.connect([this] { rig.tail.tick(); });
+    writeFile(rig.log, "old\r\n");
+    timers.advance(15000);
+    ASSERT_TRUE(events.runNext());
+
+    fs.hold();
+    timers.advance(15000); // 30 s: the look is held up
+    ASSERT_TRUE(fs.waitForHeldCall());
+    timers.advance(20000); // the tick at 45 s finds it still held up
+    appendFile(rig.log, "new\r\n");
+    fs.release();
+    ASSERT_TRUE(events.runNext()); // back at 50 s, off the beat of the ticks
+    EXPECT_EQ(rig.raw(),
+              (std::vector<std::string>{"MAP65 log not answering - " + rig.log,
+                                        "MAP65 log answering again - " + rig.log, "new"}));
+
+    timers.advance(14999);
+    EXPECT_FALSE(rig.tail.looking()) << "the next look came before a whole interval";
+    timers.advance(1);
+    EXPECT_TRUE(rig.tail.looking()) << "the next look did not come a whole interval after";
+    ASSERT_TRUE(events.runNext());
+    EXPECT_EQ(fs.opens(), 3u);
 }
 
 } // namespace

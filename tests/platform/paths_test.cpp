@@ -45,13 +45,28 @@ TEST(Paths, AppDataIsTheRoamingApplicationDataFolder) {
 #else
 
 TEST(Paths, AppDataLiesUnderTheUsersConfigFolder) {
-    {
-        test::ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config/");
-        EXPECT_EQ(userAppDataBase(), "/somewhere/config");
+    struct Case {
+        const char* name;
+        const char* xdgConfigHome; // nullptr: not set
+        const char* home;
+        const char* base;
+    };
+    // An empty variable counts as not set: the folder would otherwise land
+    // in whatever the current folder is.
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME set", "/somewhere/config/", "/home/op", "/somewhere/config"},
+        {"XDG_CONFIG_HOME not set", nullptr, "/home/op", "/home/op/.config"},
+        {"XDG_CONFIG_HOME empty", "", "/home/op", "/home/op/.config"},
+        {"neither there", nullptr, "", ""},
+        {"XDG_CONFIG_HOME empty and no home", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfigHome);
+        test::ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(userAppDataBase(), c.base);
     }
-    test::ScopedEnv config("XDG_CONFIG_HOME", nullptr);
     test::ScopedEnv home("HOME", "/home/op");
-    EXPECT_EQ(userAppDataBase(), "/home/op/.config");
     EXPECT_EQ(defaultRxLogPath(), "/home/op/MAP65/map65_rx.log");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/rewrite_file.h"
 
+#include "platform/stdio_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,50 @@ TEST(RewriteFile, ReplacesTheFileInOneStepAndLeavesNothingBesideIt) {
     EXPECT_EQ(readFile(dir.file("old.ini")), kOld);
     fs::remove(dir.file("old.ini"));
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.ini"});
+}
+
+TEST(RewriteFile, PutsTheNewContentOnTheDiskBeforeItTakesThePlaceOfTheOld) {
+    struct Case {
+        const char* name;
+        bool moveRefused;
+        std::vector<std::string> calls;
+    };
+    const std::string content = "[OPTIONS]\nTrace=1\n";
+    // What each call found on the disk: after a power cut the system keeps
+    // the move, and only a sync before it keeps the bytes that it moved.
+    const Case cases[] = {
+        {"replaced", false, {"sync beside: " + content, "move beside -> config.ini"}},
+        {"the move refused: rewritten in place",
+         true,
+         {"sync beside: " + content, "move beside -> config.ini (refused)",
+          "sync in place: " + content}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("config.ini");
+        const std::string beside = temporaryFor(file);
+        writeFile(file, kOld);
+        std::vector<std::string> calls;
+        RewriteCalls recorded;
+        recorded.syncToDisk = [&](std::FILE* stream) {
+            const bool synced = syncToDisk(stream);
+            calls.push_back(fs::exists(beside) ? "sync beside: " + readFile(beside)
+                                               : "sync in place: " + readFile(file));
+            return synced;
+        };
+        recorded.moveIntoPlace = [&](const std::string& temporary, const std::string& target) {
+            calls.push_back(std::string("move ") + (temporary == beside ? "beside" : temporary) +
+                            " -> " + fs::path(target).filename().string() +
+                            (c.moveRefused ? " (refused)" : ""));
+            return !c.moveRefused && moveIntoPlace(temporary, target);
+        };
+
+        EXPECT_TRUE(rewriteFile(file, content, recorded));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(readFile(file), content);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"config.ini"});
+    }
 }
 
 #ifdef _WIN32
@@ -142,6 +187,25 @@ TEST(RewriteFile, FileKeepsItsPermissionBits) {
         EXPECT_EQ(readFile(file), "[OPTIONS]\nTrace=1\n");
         EXPECT_EQ(fs::status(file).permissions(), mode);
     }
+}
+
+TEST(RewriteFile, SyncAsksTheSystemToPutTheBytesOnTheDisk) {
+    // A pipe takes the bytes but has no disk to put them on: only a stream
+    // whose bytes the system was asked to sync fails there.
+    test::TempDir dir;
+    StdioFile file = openStdioFile(dir.file("config.ini"), "wb");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(std::fputs("[OPTIONS]\n", file.get()), 1);
+    EXPECT_TRUE(syncToDisk(file.get()));
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* pipe = ::fdopen(ends[1], "wb");
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_EQ(std::fputs("[OPTIONS]\n", pipe), 1);
+    EXPECT_FALSE(syncToDisk(pipe));
+    std::fclose(pipe);
+    ::close(ends[0]);
 }
 
 class RewriteFileAsUserTest : public testing::Test {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -34,42 +36,88 @@ TEST(WorkerThreadTest, RunsWorkElsewhereAndHandsEachResultBackInOrder) {
     }
 }
 
+/**
+ * Work or a question held up as a call on a share whose server went away
+ * is, until the test releases it; it gives up by itself after a while, so
+ * that a test whose subject waits for it fails instead of hanging.
+ */
+class HeldCall {
+public:
+    /** Waits until released, or until the test has clearly waited too long. */
+    void wait() {
+        m_started.set_value();
+        m_released.wait_for(std::chrono::seconds(10));
+        m_ended = true;
+    }
+    /** Waits until a call is held up here. */
+    void waitUntilHeld() { m_startedFuture.wait(); }
+    void release() { m_release.set_value(); }
+    bool ended() const { return m_ended; }
+
+private:
+    std::promise<void> m_started;
+    std::future<void> m_startedFuture = m_started.get_future();
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::atomic<bool> m_ended = false;
+};
+
 TEST(WorkerThreadTest, GoingAwayDoesNotWaitForHeldUpWorkAndDropsItsResult) {
     test::PostedEvents events;
-    std::promise<void> release;
+    HeldCall call;
     std::promise<void> workGone;
     // Destroyed with the work, once the thread is past handing its result back.
     auto sentinel = std::shared_ptr<void>(nullptr, [&workGone](void*) { workGone.set_value(); });
     bool doneRan = false;
     {
         WorkerThread worker(events.post());
-        worker.run(
-            [held = release.get_future().share(), sentinel = std::move(sentinel)] { held.wait(); },
-            [&doneRan] { doneRan = true; });
+        worker.run([&call, sentinel = std::move(sentinel)] { call.wait(); },
+                   [&doneRan] { doneRan = true; });
+        call.waitUntilHeld();
+        // Neither more work nor going away waits for the thread.
         worker.run([] {}, [&doneRan] { doneRan = true; });
-    } // returns while the first piece of work is held up
-    release.set_value();
+    }
+    EXPECT_FALSE(call.ended()) << "the owner waited for the held-up work";
+    call.release();
     workGone.get_future().wait();
     EXPECT_FALSE(events.pending());
     EXPECT_FALSE(doneRan);
+}
+
+TEST(WorkerThreadTest, GoingAwayWaitsForAResultBeingHandedBack) {
+    // The window's event queue goes with the owner: a result handed back
+    // while the owner goes would land in what is gone.
+    HeldCall handingBack;
+    auto worker = std::make_unique<WorkerThread>(
+        [&handingBack](const std::function<void()>&) { handingBack.wait(); });
+    worker->run([] {}, [] {});
+    handingBack.waitUntilHeld();
+    std::atomic<bool> gone = false;
+    std::thread owner([&worker, &gone] {
+        worker.reset();
+        gone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(gone) << "the owner went while its result was being handed back";
+    handingBack.release();
+    owner.join();
+    EXPECT_TRUE(gone);
 }
 
 TEST(WorkerThreadTest, AnAnswerWithinItsTimeIsGivenAndOneHeldUpIsNot) {
     EXPECT_EQ(answerWithin([] { return true; }, std::chrono::seconds(10)), true);
     EXPECT_EQ(answerWithin([] { return false; }, std::chrono::seconds(10)), false);
 
-    std::promise<void> release;
-    std::promise<void> answered;
+    auto call = std::make_shared<HeldCall>(); // the question left behind may outlive the test
     EXPECT_EQ(answerWithin(
-                  [held = release.get_future().share(), &answered] {
-                      held.wait();
-                      answered.set_value();
+                  [call] {
+                      call->wait();
                       return true;
                   },
                   std::chrono::milliseconds(50)),
               std::nullopt);
-    release.set_value(); // the question left behind ends when it can
-    answered.get_future().wait();
+    EXPECT_FALSE(call->ended()) << "the asker waited for the question held up";
+    call->release(); // the question left behind ends when it can
 }
 
 } // namespace

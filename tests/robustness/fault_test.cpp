@@ -682,33 +682,41 @@ TEST_F(FaultTest, ServiceAwayCostsOnlyTheReportsWhoseDecodesGrewOldMeanwhile) {
     EXPECT_TRUE(monitoring());
 }
 
-TEST_F(FaultTest, ClockSetBackAnHourSuppressesAStationUntilItPassesItsReportAgain) {
+TEST_F(FaultTest, ClockSetBackAnHourIsNoRepeatAndTheUsualFifteenMinutesFollow) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20")});
     tick(); // reported at 10:00:30
     ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 10, 0, 30, 0)));
 
+    // NTP sets back a clock that ran an hour fast: the report seems to lie
+    // ahead, and how long ago it was made is unknown, so it is no repeat.
     h.clock.set(h.clock.localNow() - std::chrono::hours{1});
     appendLines({cq("K1JT", "FN20")});
     tick(); // 09:00:45
-    EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
+    EXPECT_THAT(rawEntries().back(), testing::Not(testing::EndsWith(" (T<15)")));
 
-    h.timers.advance((74 * 60 + 45) * 1000); // to 10:15:30
+    // From that report on, the usual 15 minutes.
+    h.timers.advance((14 * 60 + 45) * 1000); // to 09:15:30
     appendLines({cq("K1JT", "FN20")});
-    tick(); // 10:15:45, 15 minute boundaries after the report
+    tick(); // 09:15:45, 15 minute boundaries after it
     EXPECT_THAT(rawEntries().back(), testing::EndsWith(" (T<15)"));
     appendLines({cq("K1JT", "FN20")});
-    tick(); // 10:16:00, 16 boundaries
-    ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 10, 16, 0, 0)));
+    tick(); // 09:16:00, 16 boundaries
+    ASSERT_EQ(h.clock.localNow(), (local(2026, 3, 3, 9, 16, 0, 0)));
 
-    const std::string since = " for Callsign=K1JT since 03/03/2026 10:00:30. Ind=0 >>>";
-    EXPECT_THAT(linesStartingWith(trace(), "  >>> Time lapse="),
-                ElementsAre("  >>> Time lapse=-60" + since, "  >>> Time lapse=15" + since,
-                            "  >>> Time lapse=16" + since));
+    EXPECT_THAT(
+        linesStartingWith(trace(), "  >>> Time lapse="),
+        ElementsAre("  >>> Time lapse=-60 for Callsign=K1JT since 03/03/2026 10:00:30. Ind=0 >>>",
+                    "  >>> Time lapse=15 for Callsign=K1JT since 03/03/2026 09:00:45. Ind=0 >>>",
+                    "  >>> Time lapse=16 for Callsign=K1JT since 03/03/2026 09:00:45. Ind=0 >>>"));
+    EXPECT_THAT(linesStartingWith(trace(), "  >>> The clock was set back"),
+                ElementsAre("  >>> The clock was set back since the last report of K1JT: not a "
+                            "repeat >>>"));
     EXPECT_THAT(h.app().spotRegister().spotTimes(),
-                ElementsAre(test::utc(2026, 3, 3, 10, 16, 0, 0)));
+                ElementsAre(test::utc(2026, 3, 3, 9, 16, 0, 0)));
     dispatch();
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20")));
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20"),
+                                           report("K1JT", "FN20")));
     EXPECT_TRUE(monitoring());
 }
 

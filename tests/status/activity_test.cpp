@@ -144,6 +144,18 @@ TEST_F(ActivityTest, SendsAreCountedAndAFailureStaysUntilTheNextSuccess) {
     EXPECT_EQ(activity.reports().lastSendError, "Host not found");
 }
 
+TEST_F(ActivityTest, ReportsDroppedAddUpOverTheRun) {
+    activity.reportsRestored(3);
+    activity.reportsDropped(2, {1, 0}); // too old to go after a restart
+    activity.reportMade({2, 0});
+    activity.reportFailed("Network is unreachable", {2, 2});
+    clock.advance(15 * 60000);
+    activity.reportsDropped(2, {0, 0}); // a quarter of an hour unsent
+    EXPECT_EQ(activity.reports().dropped, 4u);
+    EXPECT_EQ(activity.reports().waiting, 0u);
+    EXPECT_EQ(activity.reports().failing, 0u);
+}
+
 TEST_F(ActivityTest, AnErrorStopKeepsItsDescriptionUntilTheNextStartOrStop) {
     activity.monitoringStarted();
     EXPECT_EQ(activity.monitoring(), Activity::Monitoring::Running);

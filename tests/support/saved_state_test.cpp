@@ -32,7 +32,7 @@ SavedState fullState() {
     state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
                       utc(2026, 3, 3, 9, 57, 12, 1)},
                      {"MAP65|a\nb\rc\\d|", utc(2026, 3, 3, 9, 59, 59, 999)}};
-    state.window = SavedState::Window{-1200, 40, 700, 520, 3};
+    state.window = SavedState::Window{-1200, 40, 700, 520, 3, 180};
     return state;
 }
 
@@ -93,7 +93,7 @@ TEST(SavedState, IsPlainTextWithOneItemALine) {
                     "log /home/op/MAP65 logs/map65_rx.log\n"
                     "place 8123 77 2049:131077\n"
                     "line 0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\\\ tail  \n"
-                    "window -1200 40 700 520\n"
+                    "window -1200 40 700 520 180\n"
                     "zoom 3\n"
                     "station DL1ABC 2026-03-03T09:57:12.000Z\n"
                     "station w5un 2026-03-03T09:59:59.000Z\n"
@@ -141,7 +141,10 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
         {"station without time", replaced("station w5un 2026-03-03T09:59:59.000Z", "station w5un")},
         {"empty report", replaced("MAP65|a\\nb\\rc\\\\d|", "")},
         {"zero window", replaced("700 520", "0 520")},
-        {"zoom without a window", replaced("window -1200 40 700 520\n", "")},
+        {"negative raw pane", replaced("520 180", "520 -180")},
+        {"raw pane not a number", replaced("520 180", "520 x")},
+        {"a number too many", replaced("520 180", "520 180 2")},
+        {"zoom without a window", replaced("window -1200 40 700 520 180\n", "")},
         {"zoom beyond any font", replaced("zoom 3", "zoom 300")},
         {"zoom not a number", replaced("zoom 3", "zoom x")},
         {"CR LF lines", replaced("\nend\n", "\r\nend\n")},
@@ -152,6 +155,16 @@ TEST(SavedState, RefusesEveryDamagedOrForeignFile) {
         EXPECT_FALSE(reading.problem.empty()) << c.name;
     }
     EXPECT_NE(parseState(cases[3].text).problem.find("newer"), std::string::npos);
+}
+
+TEST(SavedState, AWindowLineWithoutTheRawPaneKeepsTheFormsOwn) {
+    std::string text = formatState(fullState());
+    text.replace(text.find(" 520 180\n"), 9, " 520\n");
+    const StateReading reading = parseState(text);
+    ASSERT_TRUE(reading.state) << reading.problem;
+    EXPECT_EQ(reading.state->window, (SavedState::Window{-1200, 40, 700, 520, 3, 0}));
+    // The form's own boundary is written as such files have it.
+    EXPECT_EQ(formatState(*reading.state), text);
 }
 
 TEST(SavedState, HoldsNoMoreStationsThanTheRegister) {

@@ -50,6 +50,13 @@ TEST_F(TraceTest, AppendsTimestampedLinesEndedByCrLf) {
                                                   "02.01.2026 00-00-00.999 dotted\r\n");
 }
 
+TEST_F(TraceTest, EscapesTheControlBytesOfEveryLine) {
+    traceBox.setChecked(true);
+    trace.write(std::string("path=/tmp/a\x1b[2J\tb\r\nc\x7f\0d", 23));
+    EXPECT_EQ(test::readFile(folder.traceFile()),
+              "03/03/2026 09:05:07.007 path=/tmp/a\\x1b[2J\\x09b\\x0d\\x0ac\\x7f\\x00d\r\n");
+}
+
 TEST_F(TraceTest, RecreatesADeletedDataFolder) {
     traceBox.setChecked(true);
     trace.write("one");

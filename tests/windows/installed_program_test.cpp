@@ -8,10 +8,13 @@
 // Everything runs in a network namespace of the test's own, so the spot
 // service's port is free whatever holds it on this machine, and nothing
 // leaves it. The installer comes from scripts/package-windows --localtest,
-// named by TELVARO_WINDOWS_SETUP.
+// named by TELVARO_WINDOWS_SETUP; the older build's installer it upgrades by
+// TELVARO_WINDOWS_OLDER_SETUP.
 
+#include "map65_lines.h"
 #include "private_network.h"
 #include "temp_dir.h"
+#include "udp_daemon.h"
 #include "udp_receiver.h"
 
 #include "platform/datagram_sender.h"
@@ -23,7 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -90,6 +95,73 @@ template <typename Done> bool waitFor(Done done, std::chrono::milliseconds timeo
         std::this_thread::sleep_for(100ms);
     }
     return true;
+}
+
+/**
+ * The manifest that Windows reads from a program as it starts it: resource 1
+ * of type RT_MANIFEST (24) in the resource section of its PE file. Empty
+ * when there is none.
+ */
+std::string programManifest(const std::string& exe) {
+    const auto read = [&exe](std::size_t at, std::size_t size) -> std::uint64_t {
+        std::uint64_t value = 0;
+        if (at + size <= exe.size()) {
+            std::memcpy(&value, exe.data() + at, size); // PE files are little-endian, as x86
+        }
+        return value;
+    };
+    const std::size_t pe = read(0x3c, 4);
+    if (exe.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
+        return {};
+    }
+    const std::size_t sections = read(pe + 6, 2);
+    const std::size_t optional = pe + 24;
+    const std::size_t optionalSize = read(pe + 20, 2);
+    // The data directories: the resource table is the third.
+    const std::size_t directories = optional + (read(optional, 2) == 0x20b ? 112 : 96);
+    const std::uint64_t resources = read(directories + 16, 4);
+    const auto fileOffset = [&](std::uint64_t rva) -> std::size_t {
+        for (std::size_t i = 0; i < sections; ++i) {
+            const std::size_t header = optional + optionalSize + i * 40;
+            const std::uint64_t address = read(header + 12, 4);
+            const std::uint64_t size = std::max(read(header + 8, 4), read(header + 16, 4));
+            if (rva >= address && rva < address + size) {
+                return rva - address + read(header + 20, 4);
+            }
+        }
+        return exe.size();
+    };
+    const std::size_t base = fileOffset(resources);
+    // The entry of a resource directory with this id, as an offset into the section.
+    const auto entry = [&](std::size_t directory, std::uint64_t id) -> std::optional<std::size_t> {
+        const std::size_t count = read(base + directory + 12, 2) + read(base + directory + 14, 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = base + directory + 16 + i * 8;
+            if (id == 0 || read(at, 4) == id) {
+                return read(at + 4, 4) & 0x7fffffff;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto type = entry(0, 24);
+    const auto name = type ? entry(*type, 1) : std::nullopt;
+    const auto language = name ? entry(*name, 0) : std::nullopt; // the first language
+    if (!language) {
+        return {};
+    }
+    const std::size_t data = fileOffset(read(base + *language, 4));
+    return data < exe.size() ? exe.substr(data, read(base + *language + 4, 4)) : std::string();
+}
+
+/** The Start-menu entries named name.lnk anywhere in the prefix's drive C. */
+std::vector<fs::path> shortcutsNamed(const fs::path& driveC, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(driveC)) {
+        if (entry.path().filename() == name + ".lnk") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
 }
 
 /** A Wine prefix of the test's own: a Windows machine in a folder. */
@@ -318,18 +390,30 @@ TEST_F(InstalledProgramTest, InstallsSilentlyUnderProgramFilesWithAStartMenuEntr
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_NE(entry.path().extension(), ".dll") << entry.path();
     }
-    std::vector<fs::path> shortcuts;
-    for (const auto& entry : fs::recursive_directory_iterator(s_machine->driveC())) {
-        if (entry.path().filename() == "Telvaro.lnk") {
-            shortcuts.push_back(entry.path());
-        }
-    }
-    ASSERT_FALSE(shortcuts.empty()) << "no Start-menu entry";
+    const std::vector<fs::path> shortcuts = shortcutsNamed(s_machine->driveC(), "Telvaro");
+    ASSERT_EQ(shortcuts.size(), 1u) << "not one Start-menu entry";
     EXPECT_NE(shortcuts.front().string().find("Start Menu"), std::string::npos);
+    // A folder of one name for every version, so the next one finds it.
+    EXPECT_EQ(shortcuts.front().parent_path().filename(), "Telvaro");
     const std::string registry = systemRegistry();
     const std::size_t key = registry.find(kUninstallKey);
     ASSERT_NE(key, std::string::npos) << "no entry in Apps and features";
     EXPECT_NE(registry.find("\"DisplayName\"=\"Telvaro", key), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, TheProgramDeclaresPerMonitorDpiAwarenessInItsManifest) {
+    const std::string manifest = programManifest(test::readFile(installedProgram().string()));
+    ASSERT_FALSE(manifest.empty()) << "telvaro.exe has no manifest";
+    // Windows 10 1703 and later read the first; earlier ones the second.
+    EXPECT_TRUE(std::regex_search(
+        manifest, std::regex(R"(<dpiAwareness xmlns="http://schemas\.microsoft\.com/SMI/2016/)"
+                             R"(WindowsSettings">\s*PerMonitorV2\b)")))
+        << manifest;
+    EXPECT_TRUE(std::regex_search(
+        manifest, std::regex(R"(<dpiAware xmlns="http://schemas\.microsoft\.com/SMI/2005/)"
+                             R"(WindowsSettings">\s*true/pm\s*</dpiAware>)")))
+        << manifest;
+    EXPECT_NE(manifest.find(R"(<requestedExecutionLevel level="asInvoker")"), std::string::npos);
 }
 
 TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
@@ -448,6 +532,63 @@ TEST_F(InstalledProgramTest, ReportsTheCasesOfTheLinuxProgramByteForByte) {
     }
 }
 
+TEST_F(InstalledProgramTest, SharesItsDecodesWithUdpDaemonAsTheLinuxProgramDoes) {
+    ASSERT_TRUE(fs::exists(installedProgram()));
+    // WSJT-X's reference server, on this machine's side of the test's network.
+    test::UdpDaemon daemon(TELVARO_UDP_DAEMON, {"-p", "2237"});
+    ASSERT_TRUE(daemon.started());
+    ASSERT_TRUE(waitFor([] { return test::udpPortBound(2237); }, 5s));
+
+    const fs::path dir = fs::path(TELVARO_WINE_WORK) / "sharing";
+    fs::remove_all(dir);
+    fs::copy(s_machine->dir(), dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    WinePrefix prefix(dir);
+    const fs::path log = prefix.driveC() / "map65" / "map65_rx.log";
+    fs::create_directories(log.parent_path());
+    test::writeFile(log.string(),
+                    test::map65Line30({144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}) + "\r\n");
+    const fs::path data = prefix.appData() / "Telvaro";
+    fs::create_directories(data);
+    test::writeFile((data / "config.ini").string(),
+                    "[OPTIONS]\r\nMonitorOnStarup=1\r\nTrace=1\r\nMyStationId=DL1XYZ\r\n"
+                    "MyLocator=JO62QM\r\nRxLog=C:\\MAP65\\MAP65_RX.LOG\r\nShareDecodes=1\r\n"
+                    "ShareServer=127.0.0.1\r\nSharePort=2237\r\n");
+    QProcess program;
+    prefix.start(program, {QString::fromStdString("C:\\Program Files\\Telvaro\\telvaro.exe")});
+    const auto trace = [&] { return test::readFile((data / "Trace.txt").string()); };
+    ASSERT_TRUE(
+        waitFor([&] { return trace().find("Monitoring started") != std::string::npos; }, 120s));
+    const auto started = Clock::now();
+    EXPECT_TRUE(daemon.waitFor("Discovered WSJT-X instance: Telvaro(", 30s)) << daemon.output();
+    EXPECT_NE(daemon.output().find(") v" TELVARO_VERSION), std::string::npos) << daemon.output();
+
+    // Halfway between the first look, which finds the place, and the next.
+    std::this_thread::sleep_until(started + 22500ms);
+    const int minute = utcMinuteOfDay();
+    char qtime[32];
+    std::snprintf(qtime, sizeof qtime, "QTime(\"%02d:%02d:00.000\")", minute / 60 % 24,
+                  minute % 60);
+    test::Map65Decode jt65{144.118,         -23, 0.4, 45, -21, minute / 60 * 100 + minute % 60,
+                           "CQ DL1ABC JO61"};
+    test::Map65Decode q65{144.150, -5, 0.7, 0, -19, jt65.utc, "DL1ABC SM5XYZ JP80 R-19"};
+    test::appendFile(log.string(),
+                     test::map65Line30(jt65) + "\r\n" + test::map65LineQ65(q65) + "\r\n");
+    EXPECT_TRUE(daemon.waitFor("Decoded DL1ABC SM5XYZ JP80 R-19", 45s)) << daemon.output();
+    const std::string out = daemon.output();
+    const std::size_t first = out.find(test::UdpDaemon::decodeLine(qtime, -21, "0.4", 118000, "#"));
+    EXPECT_NE(first, std::string::npos) << out;
+    const std::size_t second =
+        out.find(test::UdpDaemon::decodeLine(qtime, -19, "0.7", 150000, ":"), first);
+    EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("Decoded CQ DL1ABC JO61"), std::string::npos) << out;
+    EXPECT_NE(out.find("Mode changed to Q65A"), std::string::npos) << out;
+    EXPECT_EQ(daemon.occurrences("Decoded "), 2) << out;
+
+    program.kill();
+    program.waitForFinished();
+    prefix.waitIdle();
+}
+
 TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
     ASSERT_TRUE(fs::exists(installedProgram()));
     // A virtual X display, and the window through Qt's own Windows platform.
@@ -505,6 +646,105 @@ TEST_F(InstalledProgramTest, ShowsItsWindowAndSavesASettingWithCrLf) {
     program.kill();
     program.waitForFinished();
     s_machine->waitIdle();
+    display.terminate();
+    display.waitForFinished();
+}
+
+TEST_F(InstalledProgramTest, UpgradesAnOlderBuildLeavingOneStartMenuFolderAndOneEntry) {
+    const char* older = std::getenv("TELVARO_WINDOWS_OLDER_SETUP");
+    ASSERT_TRUE(older && fs::exists(older))
+        << "TELVARO_WINDOWS_OLDER_SETUP names no installer; scripts/package-windows "
+           "--localtest makes it";
+    WinePrefix machine(fs::path(TELVARO_WINE_WORK) / "upgrade");
+    fs::copy_file(older, fs::path(TELVARO_WINE_WORK) / "older-setup.exe",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(machine.run({QString::fromStdString(
+                               (fs::path(TELVARO_WINE_WORK) / "older-setup.exe").string()),
+                           "/S"}),
+              0);
+    machine.waitIdle();
+    // The older build named its folder after its version.
+    const std::vector<fs::path> before = shortcutsNamed(machine.driveC(), "Telvaro");
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(before.front().parent_path().filename(), "Telvaro " TELVARO_VERSION);
+    ASSERT_TRUE(
+        programManifest(test::readFile((machine.dir() / kProgramFolder / "telvaro.exe").string()))
+            .empty())
+        << "the older build is not older than the manifest";
+
+    ASSERT_EQ(
+        machine.run(
+            {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string()), "/S"}),
+        0);
+    machine.waitIdle();
+    const std::vector<fs::path> after = shortcutsNamed(machine.driveC(), "Telvaro");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().parent_path().filename(), "Telvaro");
+    EXPECT_FALSE(fs::exists(before.front().parent_path())) << before.front().parent_path();
+    EXPECT_EQ(shortcutsNamed(machine.driveC(), "Uninstall").size(), 1u);
+    // This version's program, under the one entry in "Apps and features".
+    EXPECT_FALSE(
+        programManifest(test::readFile((machine.dir() / kProgramFolder / "telvaro.exe").string()))
+            .empty());
+    const std::string registry = test::readFile((machine.dir() / "system.reg").string());
+    const std::size_t key = registry.find(kUninstallKey);
+    ASSERT_NE(key, std::string::npos);
+    EXPECT_EQ(registry.find(kUninstallKey, key + 1), std::string::npos) << "two entries";
+    EXPECT_NE(registry.find("\"StartMenu\"=\"Telvaro\"", key), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, AnInstallByHandEndsWithRunTelvaroTickedAndItStartsTheProgram) {
+    WinePrefix machine(fs::path(TELVARO_WINE_WORK) / "by-hand");
+    machine.run({"wineboot"});
+    machine.waitIdle();
+    QProcess display;
+    display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    display.start(TELVARO_XVFB, {":72", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(display.waitForStarted(10000));
+    QProcessEnvironment environment = machine.environment();
+    environment.insert("DISPLAY", ":72");
+    environment.remove("QT_QPA_PLATFORM");
+    const auto tool = [&](const char* program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(30000);
+        return process.readAll().toStdString();
+    };
+    const auto windows = [&] { return tool(TELVARO_XWININFO, {"-root", "-tree"}); };
+
+    QProcess setup;
+    machine.start(setup,
+                  {QString::fromStdString((fs::path(TELVARO_WINE_WORK) / "setup.exe").string())},
+                  &environment);
+    EXPECT_TRUE(waitFor(
+        [&] { return windows().find("Telvaro " TELVARO_VERSION " Setup") != std::string::npos; },
+        120s))
+        << windows();
+    // Welcome, licence, folder, Start-menu folder: each page's default
+    // button goes on, the last one installs.
+    for (int page = 0; page < 4; ++page) {
+        std::this_thread::sleep_for(3s);
+        tool(TELVARO_XDOTOOL, {"key", "Return"});
+    }
+    const fs::path installed = machine.dir() / kProgramFolder / "Uninstall.exe";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(installed); }, 120s));
+    std::this_thread::sleep_for(3s);
+    // The last page: its box to run the program is ticked; Finish runs it.
+    tool(TELVARO_XDOTOOL, {"key", "Return"});
+    const std::string caption = "Telvaro - V " TELVARO_VERSION;
+    EXPECT_TRUE(waitFor([&] { return windows().find(caption) != std::string::npos; }, 120s))
+        << windows();
+    EXPECT_EQ(shortcutsNamed(machine.driveC(), "Telvaro").front().parent_path().filename(),
+              "Telvaro");
+
+    QProcess server;
+    server.setProcessEnvironment(environment);
+    server.start(TELVARO_WINESERVER, {"-k"});
+    server.waitForFinished(30000);
+    setup.waitForFinished(30000);
+    machine.waitIdle();
     display.terminate();
     display.waitForFinished();
 }

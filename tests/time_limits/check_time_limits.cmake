@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every test of the build has a time limit of its own, so that a test that
+# hangs fails by name within its limit, however ctest is started.
+# Usage: cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P check_time_limits.cmake
+execute_process(COMMAND ${CTEST} --show-only=json-v1
+    WORKING_DIRECTORY ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ctest could not list the tests: ${status}")
+endif()
+
+string(JSON tests GET "${listing}" tests)
+string(JSON count LENGTH "${tests}")
+if(count EQUAL 0)
+    message(FATAL_ERROR "ctest listed no tests")
+endif()
+set(unlimited "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON test GET "${tests}" ${i})
+    string(JSON name GET "${test}" name)
+    set(limit 0)
+    string(JSON properties ERROR_VARIABLE none GET "${test}" properties)
+    if(NOT none)
+        string(JSON property_count LENGTH "${properties}")
+        math(EXPR last_property "${property_count} - 1")
+        foreach(j RANGE ${last_property})
+            string(JSON property_name GET "${properties}" ${j} name)
+            if(property_name STREQUAL "TIMEOUT")
+                string(JSON limit GET "${properties}" ${j} value)
+            endif()
+        endforeach()
+    endif()
+    if(NOT limit GREATER 0)
+        list(APPEND unlimited "${name}")
+    endif()
+endforeach()
+
+if(unlimited)
+    list(JOIN unlimited "\n  " names)
+    message(FATAL_ERROR "Tests without a time limit (TIMEOUT):\n  ${names}")
+endif()
+message(STATUS "All ${count} tests have a time limit.")
