@@ -84,7 +84,11 @@ TEST_F(HeldDataFolderTest, WindowAndSendsGoOnAndEveryWriteFollowsInOrderOnceItAn
     EXPECT_THAT(h.sender.sent,
                 ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
     EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
-    h.form().CBAutoMon.setChecked(false); // a setting changed meanwhile
+    h.form().CBAutoMon.setChecked(false); // settings changed meanwhile
+    DecodeSharing::Options sharing;
+    sharing.on = true;
+    sharing.server.port = 2238;
+    h.app().setSharingOptions(sharing);
 
     h.timers.advance(5000); // 10:00:36
     const StatusLine held = h.app().statusLine();
@@ -93,6 +97,8 @@ TEST_F(HeldDataFolderTest, WindowAndSendsGoOnAndEveryWriteFollowsInOrderOnceItAn
     EXPECT_THAT(held.details[2].text,
                 HasSubstr("; state not saved: data folder not answering since 10:00:30 UTC"));
     EXPECT_EQ(held.details[2].severity, Severity::Warning);
+    // The shared decodes keep their own field beside it.
+    EXPECT_EQ(held.details.back(), (StatusField{"sharing", "Decodes shared with 127.0.0.1:2238"}));
     // Said by the first tick after the 5 s, once, as a held look is.
     const std::string notAnswering = "Data folder not answering - " + h.dataFolder();
     h.timers.advance(30000);
@@ -100,6 +106,7 @@ TEST_F(HeldDataFolderTest, WindowAndSendsGoOnAndEveryWriteFollowsInOrderOnceItAn
     EXPECT_EQ(std::count(shown.begin(), shown.end(), notAnswering), 1);
     EXPECT_EQ(test::readFile(h.stateFile()), stateBefore);
     EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "1");
+    EXPECT_EQ(h.stored(Setting::SharePort), "<missing>");
 
     fs.release();
     settle();
@@ -108,6 +115,7 @@ TEST_F(HeldDataFolderTest, WindowAndSendsGoOnAndEveryWriteFollowsInOrderOnceItAn
     EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
     EXPECT_EQ(h.app().statusLine().details[2].severity, Severity::Normal);
     EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "0");
+    EXPECT_EQ(h.stored(Setting::SharePort), "2238");
     const auto saved = h.app().stateKeeper().file().read().state;
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->stations.size(), 2u);
