@@ -4,6 +4,7 @@
 #include "core/station_identity.h"
 #include "form/controls.h"
 #include "platform/local_text.h"
+#include "support/folder_writes.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
@@ -12,7 +13,9 @@ namespace telvaro {
 void SettingsReactions::store(Setting setting, std::string_view value) const {
     // A write that fails is not shown: the control keeps what the operator
     // gave it, and only the next start misses the value.
-    m_settings.write(setting, value);
+    m_writes.add([settings = m_settings, setting, value = std::string(value)] {
+        settings.write(setting, value);
+    });
 }
 
 void SettingsReactions::autoMonClicked() {

@@ -10,6 +10,7 @@
 namespace telvaro {
 
 class CheckBox;
+class FolderWrites;
 class LocalText;
 class Settings;
 class TextBox;
@@ -36,13 +37,15 @@ public:
 
     /**
      * text: how the boxes' texts are upper-cased. loading: true while start-up
-     * fills the controls. The controls, settings, trace and text rules must
-     * outlive the reactions.
+     * fills the controls. writes: where the settings file is written, in
+     * order with the trace. The controls, settings, trace, writes and text
+     * rules must outlive the reactions.
      */
     SettingsReactions(Controls controls, const Settings& settings, const Trace& trace,
-                      const LocalText& text, std::function<bool()> loading, PathLetterCase pathCase)
-        : m_controls(controls), m_settings(settings), m_trace(trace), m_localText(text),
-          m_loading(std::move(loading)), m_pathCase(pathCase) {}
+                      FolderWrites& writes, const LocalText& text, std::function<bool()> loading,
+                      PathLetterCase pathCase)
+        : m_controls(controls), m_settings(settings), m_trace(trace), m_writes(writes),
+          m_localText(text), m_loading(std::move(loading)), m_pathCase(pathCase) {}
 
     void autoMonClicked();
     /** Ticking starts a fresh trace file that begins with the window caption. */
@@ -58,6 +61,7 @@ private:
     Controls m_controls;
     const Settings& m_settings;
     const Trace& m_trace;
+    FolderWrites& m_writes;
     const LocalText& m_localText;
     std::function<bool()> m_loading;
     PathLetterCase m_pathCase;

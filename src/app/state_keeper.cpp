@@ -10,14 +10,37 @@
 #include "platform/worker_thread.h"
 #include "spots/spot_dispatch.h"
 #include "spots/spot_register.h"
+#include "spots/spot_report.h"
 #include "status/activity.h"
+#include "support/folder_writes.h"
 #include "support/trace.h"
 
 #include <chrono>
+#include <mutex>
 
 namespace telvaro {
 
 namespace {
+
+/**
+ * What in the state this program could not have written: the file is
+ * outside input (an editor, a sync tool, another program may have written
+ * it), and its reports go out as datagrams and its stations into the table
+ * and the CSV export. Empty when all of it could be the program's own.
+ */
+std::string foreignContent(const SavedState& state) {
+    for (const SavedState::Station& station : state.stations) {
+        if (!isCallsign(station.callsign)) {
+            return "a station that is not a callsign";
+        }
+    }
+    for (const SavedState::Report& report : state.reports) {
+        if (!isSpotReport(report.report)) {
+            return "a report this program would not make";
+        }
+    }
+    return {};
+}
 
 using ReportState = Stations::ReportState;
 
@@ -75,6 +98,19 @@ std::optional<Stations::Station> stationOf(const SavedState::Heard& h) {
 
 } // namespace
 
+/** The state a write is to store: the newest one given, taken by the write that runs first. */
+struct StateKeeper::Pending {
+    std::mutex mutex;
+    std::optional<SavedState> state;
+};
+
+StateKeeper::StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
+                         Activity& activity, const Clock& clock, FolderWrites& writes,
+                         OpenFile openLog)
+    : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
+      m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)), m_writes(writes),
+      m_pending(std::make_shared<Pending>()) {}
+
 void StateKeeper::setAside(const std::string& why) {
     const bool kept = m_file.setAside();
     const std::string what =
@@ -93,6 +129,10 @@ void StateKeeper::restore() {
         return;
     }
     SavedState& state = *reading.state;
+    if (const std::string foreign = foreignContent(state); !foreign.empty()) {
+        setAside(foreign);
+        return;
+    }
     // Asked away from the window's thread: a log on a share whose server went
     // away must not hold the start up. One that does not answer in time is
     // not taken for gone; the first look will say it is not answering. It is
@@ -201,12 +241,45 @@ void StateKeeper::write(const SavedState& state) {
     std::erase_if(kept.heard, [&kept](const SavedState::Heard& heard) {
         return heard.lastHeard + kHeardKept < kept.written;
     });
-    if (!m_file.write(kept)) {
+    m_written = state;
+    bool writeGiven = false;
+    {
+        const std::lock_guard lock(m_pending->mutex);
+        // A write given before and not begun yet takes this state instead.
+        writeGiven = m_pending->state.has_value();
+        m_pending->state = std::move(kept);
+    }
+    if (writeGiven) {
+        return;
+    }
+    auto stored = std::make_shared<std::optional<bool>>();
+    m_writes.add(
+        [pending = m_pending, file = m_file, stored] {
+            std::optional<SavedState> state;
+            {
+                const std::lock_guard lock(pending->mutex);
+                state.swap(pending->state);
+            }
+            if (state) {
+                *stored = file.write(*state);
+            }
+        },
+        [this, stored] {
+            if (*stored) {
+                written(**stored);
+            }
+        });
+}
+
+void StateKeeper::written(bool stored) {
+    if (!stored) {
         if (!m_failing) {
             m_trace.write("Saved state not written - " + m_file.path());
             m_failing = true;
         }
         m_activity.stateNotSaved("cannot write " + m_file.path());
+        // The next save tries again, changed or not.
+        m_written.reset();
         return;
     }
     if (m_failing) {
@@ -214,7 +287,6 @@ void StateKeeper::write(const SavedState& state) {
         m_failing = false;
     }
     m_activity.stateSaved();
-    m_written = state;
 }
 
 } // namespace telvaro

@@ -6,6 +6,7 @@
 #include "support/state_file.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace telvaro {
 
 class Activity;
 class Clock;
+class FolderWrites;
 class LineSink;
 class RxLogTail;
 class SpotDispatch;
@@ -27,6 +29,10 @@ class Trace;
  * reports waiting to be sent and the window's place. save() writes only
  * what changed since the last write; restore() gives an earlier run's state
  * back to the parts before monitoring starts.
+ *
+ * The state is taken at once and written with the data folder's other
+ * writes (see FolderWrites); while a write waits for a folder that does not
+ * answer, a newer state takes the place of one not written yet.
  */
 class StateKeeper {
 public:
@@ -41,11 +47,14 @@ public:
     /** How long a station heard stays in the file: the evening, and the night after. */
     static constexpr std::chrono::hours kHeardKept{24};
 
-    /** openLog: how the receive log is opened, asked at restore() whether the log is there. */
+    /**
+     * writes: where the state file is written, with the data folder's other
+     * writes. openLog: how the receive log is opened, asked at restore()
+     * whether the log is there.
+     */
     StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                Activity& activity, const Clock& clock, OpenFile openLog = SharedReadFile::open)
-        : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
-          m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)) {}
+                Activity& activity, const Clock& clock, FolderWrites& writes,
+                OpenFile openLog = SharedReadFile::open);
 
     /**
      * Reads the state file and hands its state to the parts: the stations
@@ -71,7 +80,11 @@ private:
      */
     SavedState current() const;
     void write(const SavedState& state);
+    /** A write has come back: it stored the state, or not. */
+    void written(bool stored);
     void setAside(const std::string& why);
+
+    struct Pending;
 
     StateFile m_file;
     Parts m_parts;
@@ -81,7 +94,11 @@ private:
     const Clock& m_clock;
     OpenFile m_openLog;
     std::optional<SavedState::Window> m_window;
-    /** What was last written, or read back at start: nothing to write while it stands. */
+    FolderWrites& m_writes;
+    /** The newest state not written yet, shared with the writes. */
+    std::shared_ptr<Pending> m_pending;
+    /** What was last written or given to be written, or read back at start: nothing to write while
+     * it stands. */
     std::optional<SavedState> m_written;
     bool m_failing = false;
 };

@@ -13,9 +13,9 @@ namespace telvaro {
 
 Telvaro::Telvaro(Environment environment)
     : m_env(std::move(environment)), m_appVersion(appVersionText()), m_form(m_env.localText),
-      m_activity(m_env.clock), m_dataFolder(m_env.appDataBase),
-      m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
-      m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats),
+      m_activity(m_env.clock), m_folderWrites(*m_env.dataFolderWrites, m_env.clock),
+      m_dataFolder(m_env.appDataBase), m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
+      m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats, m_folderWrites),
       m_sharing(
           *m_env.shareChannel, m_form.TimerShare, m_trace, m_activity, m_env.clock, m_highlights,
           m_appVersion,
@@ -46,14 +46,14 @@ Telvaro::Telvaro(Environment environment)
       m_settingsReactions(
           {m_form.CBAutoMon, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.Caption},
-          m_settings, m_trace, m_env.localText, [this] { return m_startUp.loading(); },
-          m_env.pathCase),
+          m_settings, m_trace, m_folderWrites, m_env.localText,
+          [this] { return m_startUp.loading(); }, m_env.pathCase),
       m_windowActions(m_form.TBRxLog, m_env.dialogs, m_env.shell, m_dataFolder.path(),
                       m_env.programFolder, m_env.documentsFolder, m_env.defaultRxLog,
                       m_env.spotHost, m_env.pathSeparator),
       m_stateKeeper(m_dataFolder.stateFile(),
                     {m_rxLogTail, m_spotRegister, m_spotDispatch, m_stations}, m_form.TBLog,
-                    m_trace, m_activity, m_env.clock, m_env.openLog),
+                    m_trace, m_activity, m_env.clock, m_folderWrites, m_env.openLog),
       m_startUp(
           {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.CBAutoMon},
@@ -81,7 +81,9 @@ void Telvaro::windowClosing(const SavedState::Window& window) {
 }
 
 void Telvaro::setSharingOptions(const DecodeSharing::Options& options) {
-    storeSharingOptions(m_settings, options);
+    // As the other settings: a failed write is not shown, only the next start misses it.
+    m_folderWrites.add(
+        [settings = m_settings, options] { storeSharingOptions(settings, options); });
     m_sharing.configure(options);
 }
 
@@ -114,10 +116,11 @@ void Telvaro::connectReactions() {
     on(m_form.CBHelpCallsign.click, [this] { m_windowActions.callsignHelp(); });
     on(m_form.LViewTrace.click, [this] { m_windowActions.openDataFolder(); });
 
-    // After the reactions above: what a look, a dispatch or a Stop changed is
-    // kept, so that a crash after it loses nothing of it.
+    // After the reactions above: what a look, each part of a send, a refusal
+    // or a Stop changed is kept, so that a crash after it loses nothing of it
+    // and sends nothing twice.
     on(m_rxLogTail.looked, [this] { m_stateKeeper.save(); });
-    on(m_form.TimerSpots.tick, [this] { m_stateKeeper.save(); });
+    on(m_spotDispatch.sendsChanged, [this] { m_stateKeeper.save(); });
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
 
     on(m_form.TimerShare.tick, [this] { m_sharing.heartbeatTick(); });
@@ -128,6 +131,7 @@ void Telvaro::connectReactions() {
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
     followTimer(m_form.TimerSpots, &Activity::nextSendIn);
+    followFolderWrites();
 
     on(m_form.TBLocator.change, [this] { m_stations.setOwnLocator(m_form.TBLocator.text()); });
     m_spotDispatch.observeOutcomes(
@@ -186,6 +190,29 @@ void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std
     // its timer running starts the next interval without arming it.
     m_connections.push_back(timer.changed.connect(follow));
     m_connections.push_back(timer.tick.connect(follow));
+}
+
+void Telvaro::followFolderWrites() {
+    auto say = [this](const std::string& what) {
+        m_trace.write(what);
+        m_form.TBLog.appendLine(what);
+    };
+    m_connections.push_back(m_folderWrites.changed.connect([this, say] {
+        m_activity.dataFolderWaiting(m_folderWrites.waitingSince());
+        if (m_folderHeldUpSaid && !m_folderWrites.heldUp(utcNow())) {
+            m_folderHeldUpSaid = false;
+            say("Data folder answering again - " + m_dataFolder.path());
+        }
+    }));
+    // Said at the next tick, as a look held up is; its trace line waits with the writes.
+    auto heldUp = [this, say] {
+        if (!m_folderHeldUpSaid && m_folderWrites.heldUp(utcNow())) {
+            m_folderHeldUpSaid = true;
+            say("Data folder not answering - " + m_dataFolder.path());
+        }
+    };
+    m_connections.push_back(m_form.Timer1.tick.connect(heldUp));
+    m_connections.push_back(m_form.TimerSpots.tick.connect(heldUp));
 }
 
 void Telvaro::exportStations(const std::vector<std::size_t>& rows) {

@@ -24,6 +24,7 @@
 #include "status/activity.h"
 #include "status/status_line.h"
 #include "support/data_folder.h"
+#include "support/folder_writes.h"
 #include "support/settings.h"
 #include "support/trace.h"
 
@@ -67,6 +68,11 @@ struct Environment {
      */
     Background* background = &inlineBackground();
     OpenFile openLog = SharedReadFile::open;
+    /**
+     * Where the data folder's files (state, settings, trace) are written: at
+     * once on the window's thread unless a background thread is given.
+     */
+    Background* dataFolderWrites = &inlineBackground();
     /** Where the decodes are shared, when the operator turns that on. */
     MessageChannel* shareChannel = &unconnectedChannel();
 };
@@ -109,6 +115,8 @@ public:
     const SpotRegister& spotRegister() const { return m_spotRegister; }
     const SpotDispatch& spotDispatch() const { return m_spotDispatch; }
     const StateKeeper& stateKeeper() const { return m_stateKeeper; }
+    /** Whether a write to the data folder has waited FolderWrites::kHeldUp or longer. */
+    bool dataFolderHeldUp() const { return m_folderWrites.heldUp(utcNow()); }
     /**
      * The window closes: its place is kept with the rest of the state, and
      * the programs the decodes are shared with are told.
@@ -151,6 +159,8 @@ private:
     double storedMoonHorizon() const;
     /** Tells the activity when a timer fires next, whenever that changes. */
     void followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>));
+    /** Tells of the data folder's writes as of the log's looks: held up, and answering again. */
+    void followFolderWrites();
 
     Environment m_env;
     const std::string m_appVersion;
@@ -168,6 +178,9 @@ private:
     mutable std::optional<OwnMoon> m_ownMoon;
     /** While the state file's state comes back: its waiting reports are no news. */
     bool m_restoring = false;
+    FolderWrites m_folderWrites;
+    /** The raw pane said the data folder does not answer. */
+    bool m_folderHeldUpSaid = false;
     CallHighlights m_highlights;
     DataFolder m_dataFolder;
     Settings m_settings;

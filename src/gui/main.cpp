@@ -22,7 +22,9 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -46,6 +48,9 @@ int main(int argc, char* argv[]) {
     // Reads the receive log, so that a share that stops answering holds up
     // neither the window nor the reports; closing never waits for it.
     telvaro::WorkerThread logReader(telvaro::postTo(app));
+    // Writes the data folder's files, for the same reason: a data folder on
+    // a share holds up neither the window nor the sends.
+    telvaro::WorkerThread dataFolderWriter(telvaro::postTo(app));
     telvaro::Environment environment{clock, dialogs, shell, sender, random, localText};
     environment.formats = telvaro::localeFormats(QLocale::system());
     environment.programFolder =
@@ -57,14 +62,16 @@ int main(int argc, char* argv[]) {
         QDir::toNativeSeparators(QDir(documents).exists() ? documents : QDir::homePath()));
     environment.spotHost = telvaro::kSpotServiceHost;
     environment.background = &logReader;
+    environment.dataFolderWrites = &dataFolderWriter;
     environment.shareChannel = &shareChannel;
 
     // Before anything is written: a second copy ends, changing no file.
     const telvaro::DataFolder dataFolder(environment.appDataBase);
     dataFolder.create();
     telvaro::DataFolderLock lock(dataFolder.path());
-    if (lock.take() == telvaro::DataFolderLock::Outcome::HeldElsewhere) {
-        dialogs.showMessage(telvaro::kAlreadyRunningMessage);
+    if (const auto taken = lock.take(); taken == telvaro::DataFolderLock::Outcome::HeldElsewhere ||
+                                        taken == telvaro::DataFolderLock::Outcome::Stuck) {
+        dialogs.showMessage(lock.message());
         return 1;
     }
 
@@ -84,5 +91,15 @@ int main(int argc, char* argv[]) {
     telvaro::closeOnTerminationRequest(window);
     window.show();
     window.focusFirstControl();
-    return app.exec();
+    const int exitCode = app.exec();
+    // What closing wrote (the state with the window's place) and the writes
+    // before it are kept, unless the data folder has stopped answering.
+    constexpr std::chrono::milliseconds kLastWrites{2000};
+    if (program.dataFolderHeldUp() || !dataFolderWriter.finish(kLastWrites)) {
+        // Removing the lock file would hang on the folder too. The system's
+        // lock on the folder goes with the process, and the next start takes
+        // the file over as a crashed copy's.
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/qt_udp_sender.h"
 
+#include "platform/descriptors.h"
+
 #include <QHostInfo>
 #include <QTimer>
 #include <QUdpSocket>
@@ -74,16 +76,22 @@ QtUdpSender::QtUdpSender(QString host, std::uint16_t port, HostLookup lookup,
       m_addressLifetime(addressLifetime) {
     m_literal = m_address.setAddress(m_host);
     m_listenEnd.setSingleShot(true);
+    // Not early, as a coarse timer may be: the sockets' while would not be over.
+    m_listenEnd.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_listenEnd, &QTimer::timeout, &m_lookupContext, [this] { endListening(); });
     lookUp();
 }
 
-void QtUdpSender::lookUp() {
+bool QtUdpSender::lookUp() {
     if (m_literal || m_lookingUp) {
-        return;
+        return true;
+    }
+    if (!descriptorsToSpare(kSpareDescriptors)) {
+        return false;
     }
     m_lookingUp = true;
     m_lookup(m_host, m_lookupContext, [this](const QHostInfo& info) { lookedUp(info); });
+    return true;
 }
 
 void QtUdpSender::lookedUp(const QHostInfo& info) {
@@ -97,15 +105,28 @@ void QtUdpSender::lookedUp(const QHostInfo& info) {
     m_addressExpires.setRemainingTime(m_addressLifetime);
 }
 
+std::size_t QtUdpSender::room() const {
+    if (m_listening.size() >= kSockets || (m_short && !m_listening.empty())) {
+        return 0;
+    }
+    return kSockets - m_listening.size();
+}
+
 void QtUdpSender::send(const std::string& payload) {
     if (m_address.isNull()) {
-        lookUp();
-        fail(m_noAddressError);
+        fail(lookUp() ? static_cast<int>(m_noAddressError)
+                      : static_cast<int>(QAbstractSocket::SocketResourceError));
     }
     if (m_addressExpires.hasExpired()) {
         lookUp();
     }
-    if (m_listening.size() >= kListening) {
+    m_short = !descriptorsToSpare(kSpareDescriptors);
+    if (m_short) {
+        fail(QAbstractSocket::SocketResourceError);
+    }
+    if (m_listening.size() >= kSockets) {
+        // A caller that does not wait for room (one without an event loop,
+        // where no listening ever ends) still finds the sockets bounded.
         stopListening(m_listening.front().socket);
     }
     auto* socket = new QUdpSocket(&m_lookupContext);
@@ -114,11 +135,16 @@ void QtUdpSender::send(const std::string& payload) {
     const QByteArray bytes(payload.data(), static_cast<qsizetype>(payload.size()));
     if (socket->state() != QAbstractSocket::ConnectedState ||
         socket->write(bytes) != bytes.size()) {
-        const int error = static_cast<int>(socket->error());
+        const auto error = socket->error();
         delete socket;
-        // The service may have moved to another address.
-        lookUp();
-        fail(error);
+        if (error == QAbstractSocket::SocketResourceError) {
+            // Out of descriptors: the address is not at fault.
+            m_short = true;
+        } else {
+            // The service may have moved to another address.
+            lookUp();
+        }
+        fail(static_cast<int>(error));
     }
     listen(socket, payload);
 }
@@ -145,8 +171,11 @@ void QtUdpSender::listen(QUdpSocket* socket, const std::string& payload) {
 void QtUdpSender::stopListening(QUdpSocket* socket) {
     std::erase_if(m_listening, [socket](const Listening& l) { return l.socket == socket; });
     socket->disconnect();
-    // Perhaps from its own signal: it goes once that is over, or with the sender.
+    // Its descriptor goes now; the object, perhaps in its own signal, once
+    // that is over, or with the sender.
+    socket->close();
     socket->deleteLater();
+    ++m_closedUntold;
 }
 
 void QtUdpSender::endListening() {
@@ -155,6 +184,14 @@ void QtUdpSender::endListening() {
     }
     if (!m_listening.empty()) {
         m_listenEnd.start(std::chrono::milliseconds(m_listening.front().until.remainingTime()));
+    }
+    // Told once the whole part has been heard out, those refused early
+    // included: the next part goes whole, not one socket at a time.
+    if (m_closedUntold > 0 && m_listening.empty()) {
+        m_closedUntold = 0;
+        m_short = false;
+        // Last: the sends it brings open sockets of their own.
+        roomAgain();
     }
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -55,15 +57,33 @@ public:
     /** One handler; an empty one stops the calls. */
     void onRefused(Refusal handler) { m_refused = std::move(handler); }
 
+    /**
+     * How many datagrams send() can take now. A sender that keeps a socket
+     * for each datagram a while, to hear what the network answers, takes
+     * only so many at once; the others wait until it says it has room again.
+     */
+    virtual std::size_t room() const { return std::numeric_limits<std::size_t>::max(); }
+
+    /** Raised from a later event, never from within send(), when room() has grown. */
+    using Room = std::function<void()>;
+    /** One handler; an empty one stops the calls. */
+    void onRoom(Room handler) { m_room = std::move(handler); }
+
 protected:
     void refused(const std::string& payload, const std::error_code& error) const {
         if (m_refused) {
             m_refused(payload, error);
         }
     }
+    void roomAgain() const {
+        if (m_room) {
+            m_room();
+        }
+    }
 
 private:
     Refusal m_refused;
+    Room m_room;
 };
 
 } // namespace telvaro

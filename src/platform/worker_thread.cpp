@@ -31,6 +31,9 @@ struct WorkerThread::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
+    /** Jobs given and not run yet, the one running included. */
+    std::size_t unfinished = 0;
+    std::condition_variable finished;
     /** Cleared when the owner goes: nothing is handed back after that. */
     WorkerThread::Post post;
 };
@@ -53,6 +56,8 @@ WorkerThread::WorkerThread(Post post) : m_shared(std::make_shared<Shared>()) {
             if (shared->post) {
                 shared->post(std::move(job.done));
             }
+            --shared->unfinished;
+            shared->finished.notify_all();
         }
     }).detach();
 }
@@ -90,8 +95,14 @@ void WorkerThread::run(std::function<void()> work, std::function<void()> done) {
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->jobs.push_back({std::move(work), std::move(done)});
+        ++m_shared->unfinished;
     }
     m_shared->wake.notify_one();
+}
+
+bool WorkerThread::finish(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->finished.wait_for(lock, limit, [this] { return m_shared->unfinished == 0; });
 }
 
 } // namespace telvaro

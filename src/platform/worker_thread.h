@@ -30,6 +30,13 @@ public:
 
     void run(std::function<void()> work, std::function<void()> done) override;
 
+    /**
+     * Waits until the work given so far has run, limit at most: a program
+     * that ends keeps what it can, without hanging on a call that does not
+     * return. False when work was still left.
+     */
+    bool finish(std::chrono::milliseconds limit);
+
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;

@@ -28,10 +28,24 @@ SpotDispatch::SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule,
     m_sender.onRefused([this](const std::string& report, const std::error_code& error) {
         refused(report, error);
     });
+    m_sender.onRoom([this] {
+        // Heard from an event of its own: nothing may escape to the event loop.
+        try {
+            if (m_queue.roundUnfinished()) {
+                sendPart();
+            } else {
+                // The part's listening is over: what its refusals put back is kept.
+                sendsChanged();
+            }
+        } catch (...) {
+            traceError("SendSpotFromTimer");
+        }
+    });
 }
 
 SpotDispatch::~SpotDispatch() {
     m_sender.onRefused(nullptr);
+    m_sender.onRoom(nullptr);
 }
 
 void SpotDispatch::traceError(const char* where) const {
@@ -134,6 +148,11 @@ void SpotDispatch::restore(const std::vector<QueuedReport>& reports) {
 }
 
 void SpotDispatch::sendQueued() {
+    m_queue.startRound();
+    sendPart();
+}
+
+void SpotDispatch::sendPart() {
     std::string failure;
     const auto send = [this, &failure](const QueuedReport& queued) {
         try {
@@ -163,7 +182,8 @@ void SpotDispatch::sendQueued() {
             break;
         }
     };
-    m_queue.sendDue(m_clock.utcNow(), send, told);
+    m_queue.sendDue(m_clock.utcNow(), send, told, [this] { return m_sender.room() > 0; });
+    sendsChanged();
 }
 
 void SpotDispatch::refused(const std::string& report, const std::error_code& error) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/signal.h"
 #include "core/decode.h"
 #include "platform/clock.h"
 #include "spots/spot_queue.h"
@@ -32,10 +33,12 @@ struct LocaleFormats;
  * A report that joins an empty queue arms the schedule with a fresh delay of 1
  * to 50 seconds; reports made while others wait join that batch and leave
  * with it, so none waits longer than one delay. Once armed the schedule keeps
- * ticking at its last delay. A report whose send fails stays in the queue, in
- * order, and is tried again at the next tick while its decode is fresh; so
- * does one the network refuses after its send (within kRefusalHeard). An
- * older one would mislead the service, and it is given up with a trace line.
+ * ticking at its last delay. A batch larger than the sender has room for
+ * (see DatagramSender::room) goes in parts, each as soon as the sender has
+ * room again. A report whose send fails stays in the queue, in order, and is
+ * tried again at the next tick while its decode is fresh; so does one the
+ * network refuses after its send (within kRefusalHeard). An older one would
+ * mislead the service, and it is given up with a trace line.
  */
 class SpotDispatch {
 public:
@@ -72,9 +75,18 @@ public:
 
     /**
      * A tick of the dispatch schedule: sends every waiting report, oldest
-     * first, and keeps those that could not be sent.
+     * first, as far as the sender has room, and keeps those that could not
+     * be sent.
      */
     void sendQueued();
+
+    /**
+     * Raised after each part of a batch has gone, in the same event, and when
+     * the sender has heard a part out (the refusals it heard put reports
+     * back): the reports waiting have changed, and a crash must neither send
+     * a part again nor lose a refused report.
+     */
+    Signal<> sendsChanged;
 
     const std::vector<QueuedReport>& spotQueue() const { return m_queue.reports(); }
 
@@ -95,6 +107,8 @@ private:
     void armTimer();
     /** The network refused a report sent before: it waits again, among the others by age. */
     void refused(const std::string& report, const std::error_code& error);
+    /** Sends the next part of the batch, as far as the sender has room. */
+    void sendPart();
 
     OwnStationNow m_ownStation;
     Schedule& m_dispatchSchedule;

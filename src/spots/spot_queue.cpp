@@ -19,7 +19,16 @@ SpotQueue::Added SpotQueue::add(std::string report, UtcTime heard) {
     return added;
 }
 
-void SpotQueue::sendDue(UtcTime now, const Send& send, const Told& told) {
+void SpotQueue::startRound() {
+    ++m_round;
+}
+
+bool SpotQueue::roundUnfinished() const {
+    return std::any_of(m_reports.begin(), m_reports.end(),
+                       [this](const Report& queued) { return queued.round != m_round; });
+}
+
+void SpotQueue::sendDue(UtcTime now, const Send& send, const Told& told, const More& more) {
     if (m_reports.empty()) {
         return;
     }
@@ -29,29 +38,40 @@ void SpotQueue::sendDue(UtcTime now, const Send& send, const Told& told) {
     std::vector<Report> kept;
     const std::size_t count = m_reports.size();
     kept.reserve(count);
-    // Failed ones among the reports not yet tried this tick, and among those kept.
-    std::size_t untriedFailing = m_failing;
+    // Failed ones among the reports not looked at yet in this part, and among those kept.
+    std::size_t unseenFailing = m_failing;
     std::size_t keptFailing = 0;
+    bool partOver = false;
     for (std::size_t i = 0; i < count; ++i) {
         Report& queued = m_reports[i];
         if (queued.failed) {
-            --untriedFailing;
+            --unseenFailing;
         }
+        const auto keep = [&] {
+            kept.push_back(queued);
+            keptFailing += queued.failed ? 1 : 0;
+        };
         if (now + Freshness::kLimit < queued.heard) {
             queued.heard = now;
         }
-        const std::size_t untried = count - i - 1;
+        const std::size_t unseen = count - i - 1;
         const auto after = [&] {
-            return Counts{untried + kept.size(), untriedFailing + keptFailing};
+            return Counts{unseen + kept.size(), unseenFailing + keptFailing};
         };
         if (!Freshness::isFresh(queued.heard, now)) {
             told({Step::Kind::Dropped, queued, after()});
             continue;
         }
+        // Tried in this round already, or left for its next part.
+        partOver = partOver || (queued.round != m_round && !more());
+        if (queued.round == m_round || partOver) {
+            keep();
+            continue;
+        }
+        queued.round = m_round;
         if (!send(queued)) {
-            kept.push_back(queued);
-            kept.back().failed = true;
-            ++keptFailing;
+            queued.failed = true;
+            keep();
             told({Step::Kind::Failed, kept.back(), after()});
             continue;
         }

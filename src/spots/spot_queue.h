@@ -47,6 +47,8 @@ public:
         bool failed = false;
         /** The reports' order of making, in which they wait. */
         std::uint64_t number = 0;
+        /** The last round (see startRound) that tried to send it; 0 before any. */
+        std::uint64_t round = 0;
     };
 
     /** How many reports wait, and how many of them failed at their last send. */
@@ -79,6 +81,8 @@ public:
     /** Sends one report; false when the send failed. */
     using Send = std::function<bool(const Report&)>;
     using Told = std::function<void(const Step&)>;
+    /** Whether one more report may be sent now. */
+    using More = std::function<bool()>;
 
     const std::vector<Report>& reports() const { return m_reports; }
     bool empty() const { return m_reports.empty(); }
@@ -88,13 +92,23 @@ public:
     Added add(std::string report, UtcTime heard);
 
     /**
-     * Tries every waiting report, oldest first: sends each fresh one and
-     * gives up the others, telling told of each in turn. Reports whose send
-     * fails stay, in order. A report heard more than a freshness span after
-     * now (the clock was set back) ages from now instead, or it would wait for
-     * as long as the clock moved.
+     * Begins a round of sends: every report waiting now, or made before the
+     * round is over, is tried once in it, in parts as sendDue is called.
      */
-    void sendDue(UtcTime now, const Send& send, const Told& told);
+    void startRound();
+
+    /**
+     * Sends the next part of the round: tries the waiting reports the round
+     * has not tried yet, oldest first, while more says another may go; sends
+     * each fresh one, gives up the stale ones, and tells told of each in turn.
+     * Reports whose send fails stay, in order, for the next round. A report
+     * heard more than a freshness span after now (the clock was set back)
+     * ages from now instead, or it would wait for as long as the clock moved.
+     */
+    void sendDue(UtcTime now, const Send& send, const Told& told, const More& more);
+
+    /** Whether reports wait that the round has not tried yet. */
+    bool roundUnfinished() const;
 
     /**
      * The network refused a report sent at most kRefusalHeard ago: it
@@ -115,6 +129,7 @@ private:
     std::vector<Report> m_reports;
     std::size_t m_failing = 0;
     std::uint64_t m_made = 0;
+    std::uint64_t m_round = 0;
     /** Reports sent lately, with the time of their send, for a refusal to find. */
     std::deque<std::pair<Report, UtcTime>> m_recentlySent;
 };

@@ -23,4 +23,13 @@ std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator
  */
 std::optional<Decode> reportedDecode(std::string_view report);
 
+/**
+ * Whether the text is a report as this program makes one: the twelve fields,
+ * each of the form the window's checks and the log parser give it (callsigns,
+ * locators, the frequency in Hz, the mode, SNR, DF, the extra column with its
+ * one decimal, CQ or QRZ, a version a.b.c). A text read from outside (the
+ * saved state) must be one before it may go out as a datagram.
+ */
+bool isSpotReport(std::string_view report);
+
 } // namespace telvaro

@@ -132,6 +132,14 @@ void Activity::stateSaved() {
     changed();
 }
 
+void Activity::dataFolderWaiting(std::optional<UtcTime> since) {
+    if (since == m_dataFolderWaiting) {
+        return;
+    }
+    m_dataFolderWaiting = since;
+    changed();
+}
+
 std::optional<UtcTime> Activity::dueIn(std::optional<std::int64_t> ms) const {
     if (!ms) {
         return std::nullopt;

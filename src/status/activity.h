@@ -124,6 +124,13 @@ public:
     /** Why the state file could not be written; empty once it has been. */
     const std::string& stateError() const { return m_stateError; }
 
+    /**
+     * Since when the data folder's writes wait for the one in hand (see
+     * FolderWrites); nothing while none waits.
+     */
+    void dataFolderWaiting(std::optional<UtcTime> since);
+    const std::optional<UtcTime>& dataFolderWaitingSince() const { return m_dataFolderWaiting; }
+
     /** Decodes are shared with the server from now on (and it is taken to answer). */
     void sharingStarted(std::string server);
     void sharingStopped();
@@ -153,6 +160,7 @@ private:
     Looks m_looks;
     Reports m_reports;
     std::string m_stateError;
+    std::optional<UtcTime> m_dataFolderWaiting;
     Sharing m_sharing;
 };
 

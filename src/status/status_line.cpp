@@ -73,12 +73,16 @@ bool spotsNotLeaving(const Activity::Reports& reports, UtcTime now) {
  * holds it up (a network share whose server went away). An ordinary look
  * takes milliseconds, one on a slow share a second or two.
  */
-std::optional<UtcTime> logHeldUpSince(const Activity::Looks& looks, UtcTime now) {
+std::optional<UtcTime> heldUpSince(const std::optional<UtcTime>& since, UtcTime now) {
     constexpr std::chrono::seconds kHeldUp{5};
-    if (looks.runningSince && now - *looks.runningSince >= kHeldUp) {
-        return looks.runningSince;
+    if (since && now - *since >= kHeldUp) {
+        return since;
     }
     return std::nullopt;
+}
+
+std::optional<UtcTime> logHeldUpSince(const Activity::Looks& looks, UtcTime now) {
+    return heldUpSince(looks.runningSince, now);
 }
 
 StatusField stateField(const Activity& activity, UtcTime now) {
@@ -91,6 +95,9 @@ StatusField stateField(const Activity& activity, UtcTime now) {
         }
         if (logHeldUpSince(activity.looks(), now)) {
             return {"state", "Monitoring - log not answering", Severity::Warning};
+        }
+        if (heldUpSince(activity.dataFolderWaitingSince(), now)) {
+            return {"state", "Monitoring - data folder not answering", Severity::Warning};
         }
         if (activity.log().missing) {
             return {"state", "Monitoring - log missing", Severity::Warning};
@@ -136,7 +143,8 @@ StatusField lookField(const Activity::Looks& looks, const Activity::Log& log, Ut
     return {"look", text};
 }
 
-StatusField reportsField(const Activity::Reports& reports, const std::string& stateError) {
+StatusField reportsField(const Activity::Reports& reports, const std::string& stateError,
+                         const std::optional<UtcTime>& dataFolderHeldUp, UtcTime now) {
     StatusField field{"reports", "Reports: " + std::to_string(reports.made) + " made, " +
                                      std::to_string(reports.sent) + " sent, " +
                                      std::to_string(reports.waiting) + " waiting"};
@@ -153,7 +161,11 @@ StatusField reportsField(const Activity::Reports& reports, const std::string& st
         field.text += ", " + std::to_string(reports.dropped) + " dropped";
     }
     // What a restart would lose: the waiting reports and the stations held back.
-    if (!stateError.empty()) {
+    if (dataFolderHeldUp) {
+        field.text +=
+            "; state not saved: data folder not answering since " + utcTime(*dataFolderHeldUp, now);
+        field.severity = Severity::Warning;
+    } else if (!stateError.empty()) {
         field.text += "; state not saved: " + stateError;
         field.severity = Severity::Warning;
     }
@@ -219,7 +231,8 @@ StatusLine StatusLine::describe(const Activity& activity, const std::string& spo
     StatusLine line{stateField(activity, utcNow),
                     {logField(activity.log(), activity.looks(), utcNow),
                      lookField(activity.looks(), activity.log(), utcNow),
-                     reportsField(activity.reports(), activity.stateError()),
+                     reportsField(activity.reports(), activity.stateError(),
+                                  heldUpSince(activity.dataFolderWaitingSince(), utcNow), utcNow),
                      sendField(activity.reports(), spotHost, utcNow)}};
     if (auto sharing = sharingField(activity.sharing())) {
         line.details.push_back(std::move(*sharing));

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/folder_writes.h"
+
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace telvaro {
@@ -13,11 +16,12 @@ struct LocaleFormats;
 /**
  * The optional trace file, Trace.txt in the data folder. Tracing is on while
  * its switch says so (the "Write tracefile" box is ticked), asked for every line.
- * Each line is opened, appended and closed on its own, so it is on disk when
- * write() returns and other programs may read or delete the file between
- * lines. A line that would take the file past kFileLimit first moves it to
- * Trace.1.txt (replacing the one there), so a trace left on for weeks stays
- * bounded.
+ * Each line is stamped when it is written here, and appended with the data
+ * folder's other writes, in their order (see FolderWrites): opened, appended
+ * and closed on its own, so that other programs may read or delete the file
+ * between lines. A line that would take the file past kFileLimit first moves
+ * it to Trace.1.txt (replacing the one there), so a trace left on for weeks
+ * stays bounded.
  */
 class Trace {
 public:
@@ -26,9 +30,9 @@ public:
     /** Whether tracing is on; it must not raise. */
     using Switch = std::function<bool()>;
 
-    /** All references must outlive the trace. */
-    Trace(Switch on, const DataFolder& folder, const Clock& clock, const LocaleFormats& formats)
-        : m_on(std::move(on)), m_folder(folder), m_clock(clock), m_formats(formats) {}
+    /** All references must outlive the trace; the folder is copied for the writes. */
+    Trace(Switch on, const DataFolder& folder, const Clock& clock, const LocaleFormats& formats,
+          FolderWrites& writes = immediateFolderWrites());
 
     /**
      * Appends "dd/MM/yyyy hh:nn:ss.mmm text" (the locale's separators), on
@@ -39,19 +43,19 @@ public:
      */
     void write(std::string_view text) const noexcept;
 
-    /**
-     * Deletes the trace file, so that a new one starts with the next line.
-     * False when a trace file is still there.
-     */
-    bool discard() const noexcept;
+    /** Deletes the trace file, so that a new one starts with the next line; a file that cannot go
+     * is continued. */
+    void discard() const noexcept;
 
 private:
+    struct File;
+
     Switch m_on;
-    const DataFolder& m_folder;
     const Clock& m_clock;
     const LocaleFormats& m_formats;
-    /** The last write may have left part of a line without its line break. */
-    mutable bool m_lineCut = false;
+    FolderWrites& m_writes;
+    /** Shared with the writes, which may outlive the trace. */
+    std::shared_ptr<File> m_file;
 };
 
 } // namespace telvaro

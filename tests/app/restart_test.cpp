@@ -30,6 +30,8 @@ using test::traceTexts;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+using namespace std::string_literals;
+
 std::string report(const std::string& callsign, const std::string& locator,
                    const std::string& kind = "CQ") {
     return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
@@ -179,6 +181,48 @@ TEST_F(RestartTest, TheStationsTableAndItsExportAreWholeAfterARestart) {
     EXPECT_EQ(h.app().stations().stations()[*h.app().stations().find("K1JT")].report, State::Sent);
 }
 
+TEST_F(RestartTest, AKillRightAfterAPartOfABatchLeftSendsNoneOfItAgain) {
+    h.writeAutoStartConfig();
+    test::writeFile(h.logFile(), map65LogLine("CQ OLD1 JO61", 950));
+    h.start();
+    h.timers.advance(15000); // 10:00:15, the first look takes its place
+    const std::vector<std::string> calls = {"DL1ABC", "DL2ABC", "DL3ABC", "DL4ABC", "DL5ABC"};
+    for (const std::string& call : calls) {
+        test::appendFile(h.logFile(), map65LogLine("CQ " + call + " JO61", 1000));
+    }
+    h.sender.roomLeft = 2; // the sender takes two at a time
+    h.random.values = {0.0};
+    h.timers.advance(16000); // the look at 10:00:30 reports them, the first part leaves 1 s later
+    // The newest first, as the look takes them up.
+    ASSERT_THAT(h.sender.sent, ElementsAre(report("DL5ABC", "JO61"), report("DL4ABC", "JO61")));
+    h.kill();
+
+    h.sender.sent.clear();
+    h.sender.roomLeft = test::RecordingSender::kNoLimit;
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("DL3ABC", "JO61"), report("DL2ABC", "JO61"),
+                                           report("DL1ABC", "JO61")));
+}
+
+TEST_F(RestartTest, AKillAfterARefusalWasHeardKeepsTheRefusedReport) {
+    runUntilKilledWithAReportWaiting(); // DL1ABC went out at 10:00:31
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000); // K1JT goes out
+    ASSERT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    h.sender.refuse(h.sender.sent.back());
+    h.sender.makeRoom(test::RecordingSender::kNoLimit); // the sender has heard its send out
+    h.kill();
+
+    h.sender.sent.clear();
+    h.random.values = {0.0};
+    h.start();
+    h.timers.advance(1000);
+    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+}
+
 TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     runUntilKilledWithAReportWaiting();
     h.clock.advance(40 * 60000); // back at 10:40:50
@@ -273,7 +317,27 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
              "\nplace 0 10 -\nline 0123456789\nstation DL1ABC 2026-03-03T09:59:00.000Z\nend\n",
          "its receive log is gone: " + gone},
     };
-    for (const Case& c : cases) {
+    // Texts no run of this program writes, in lines of the right form: each
+    // would go out as a datagram, or into the table and the CSV export.
+    const std::string head = "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\n";
+    const std::string at = " 2026-03-03T09:59:00.000Z";
+    const std::string good = report("K1JT", "FN20", "QRZ");
+    const Case foreign[] = {
+        {"a NUL in a report", head + "report" + at + " " + good + "\0"s + "\nend\n",
+         "a report this program would not make"},
+        {"a second record in a report",
+         head + "report" + at + " " + good + "\\n" + report("W5UN", "EM13") + "\nend\n",
+         "a report this program would not make"},
+        {"plain text as a report", head + "report" + at + " " + "GET / HTTP/1.0\nend\n",
+         "a report this program would not make"},
+        {"a formula as a station", head + "station =HYPERLINK(\"http://x\")" + at + "\nend\n",
+         "a station that is not a callsign"},
+        {"a sum as a station", head + "station +1+1" + at + "\nend\n",
+         "a station that is not a callsign"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(foreign), std::end(foreign));
+    for (const Case& c : all) {
         test::TelvaroHarness run;
         run.writeAutoStartConfig();
         test::writeFile(run.logFile(), map65LogLine("CQ OLD1 JO61", 950));

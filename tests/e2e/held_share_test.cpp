@@ -65,11 +65,16 @@ bool contains(const std::string& file, const std::string& text) {
     return occurrences(file, text) > 0;
 }
 
-/** The share: mounted on construction, lifted and unmounted however the test ends. */
+/**
+ * The share: mounted on construction, lifted and unmounted however the test
+ * ends. It serves a file as map65_rx.log, or a folder's files; probe names
+ * one that is there once it is mounted.
+ */
 class HeldShare {
 public:
-    HeldShare(const std::string& served, const std::string& mountPoint)
-        : m_hold(served + ".hold"), m_mountPoint(mountPoint) {
+    HeldShare(const std::string& served, const std::string& mountPoint,
+              std::string probe = "map65_rx.log")
+        : m_hold(served + ".hold"), m_mountPoint(mountPoint), m_probe(std::move(probe)) {
         std::filesystem::create_directories(mountPoint);
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
         m_server.start(TELVARO_HELD_SHARE,
@@ -89,7 +94,7 @@ public:
 
     bool mounted() const {
         std::error_code ec;
-        return std::filesystem::exists(m_mountPoint + "/map65_rx.log", ec);
+        return std::filesystem::exists(m_mountPoint + "/" + m_probe, ec);
     }
     std::string log() const { return m_mountPoint + "/map65_rx.log"; }
     void hold() { test::writeFile(m_hold, ""); }
@@ -101,6 +106,7 @@ public:
 private:
     std::string m_hold;
     std::string m_mountPoint;
+    std::string m_probe;
     QProcess m_server;
 };
 
@@ -180,6 +186,89 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_LT(std::chrono::steady_clock::now() - askedAgain, 5s);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(HeldShareTest, ReportsLeaveAndTheWritesFollowInOrderWhileTheDataFolderDoesNotAnswer) {
+    if (std::string(TELVARO_HELD_SHARE).empty()) {
+        GTEST_SKIP() << "built without libfuse3";
+    }
+    try {
+        test::enterPrivateNetwork();
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
+    }
+    test::TempDir home;
+    const std::string log = home.file("map65_rx.log");
+    test::writeFile(log,
+                    test::map65Line30({144.105, 12, 0.3, 90, -25, 712, "CQ OH2XX KP20"}) + "\n");
+    // The data folder on the share; the test reads its files behind the share.
+    const std::string served = home.file("served");
+    std::filesystem::create_directories(served);
+    test::writeFile(served + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
+                                            "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                                                log + "\n");
+    const std::string dataFolder = home.file("config") + "/Telvaro";
+    HeldShare share(served, dataFolder, "config.ini");
+    if (!share.mounted()) {
+        GTEST_SKIP() << "this machine does not let the test mount a FUSE file system";
+    }
+    const std::string trace = served + "/Trace.txt";
+    const std::string state = served + "/state.txt";
+    test::UdpReceiver spotService(kSpotServicePort);
+
+    QProcess program;
+    test::prepareProgram(program, home, home.file("config"));
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(trace, "Monitoring started", 10s));
+    // The first look, 15 s after the start, finds the place in the log and keeps it.
+    ASSERT_TRUE(waitFor(state, "\nplace ", 25s));
+    const std::string stateBefore = test::readFile(state);
+
+    share.hold();
+    const CalendarFields utc = calendarFields(SystemClock().utcNow());
+    const int now = utc.hour * 100 + utc.minute;
+    const Map65Decode calls[] = {{144.118, -23, 0.4, 45, -21, now, "CQ DL1ABC JO61"},
+                                 {144.121, 8, -0.2, 135, -18, now, "QRZ W5UN EM13"}};
+    test::appendFile(log, test::map65Line30(calls[0]) + "\n" + test::map65Line30(calls[1]) + "\n");
+    // The next look takes them up and the reports leave, while the trace and
+    // the state wait for the share.
+    std::vector<std::string> reports;
+    for (int i = 0; i < 2; ++i) {
+        if (auto report = spotService.receive(80000)) {
+            reports.push_back(*report);
+        }
+    }
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "MAP65|DL1XYZ|JO62QM|144121000|W5UN|EM13|JT65|-18|8|-0.2|QRZ|1.3.0",
+                           "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0"}));
+    EXPECT_FALSE(contains(trace, "CQ DL1ABC JO61"));
+    EXPECT_EQ(test::readFile(state), stateBefore);
+    // Long enough for the next look to find the writes held up for 5 s.
+    std::this_thread::sleep_for(20s);
+
+    // The share answers: what waited is written, in its order.
+    share.release();
+    ASSERT_TRUE(waitFor(trace, "Data folder answering again - " + dataFolder, 30s))
+        << test::readFile(trace);
+    const std::string written = test::readFile(trace);
+    const auto at = [&written](const std::string& text) { return written.find(text); };
+    EXPECT_LT(at("Going to process: *" + test::map65Line30(calls[0]) + "*"), at("TXID=DL1ABC"));
+    EXPECT_LT(at("TXID=DL1ABC"), at("Data folder not answering - " + dataFolder));
+    EXPECT_LT(at("Data folder not answering - " + dataFolder),
+              at("Data folder answering again - " + dataFolder));
+    ASSERT_TRUE(waitFor(state, "\nstation DL1ABC ", 10s));
+    EXPECT_TRUE(contains(state, "\nstation W5UN "));
+
+    // It stops answering again: closing ends at once all the same.
+    share.hold();
+    std::this_thread::sleep_for(7s);
+    const auto asked = std::chrono::steady_clock::now();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
 

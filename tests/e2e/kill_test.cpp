@@ -10,8 +10,8 @@
 #include "platform/datagram_sender.h"
 #include "private_network.h"
 #include "program_process.h"
+#include "spot_service.h"
 #include "temp_dir.h"
-#include "udp_receiver.h"
 
 #include <QProcess>
 
@@ -35,50 +35,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-/** Every datagram that reaches the spot service's port, with when it came. */
-class SpotService {
-public:
-    SpotService() : m_socket(kSpotServicePort), m_thread([this] { listen(); }) {}
-    ~SpotService() {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    struct Arrival {
-        std::string report;
-        Clock::time_point at;
-    };
-    std::vector<Arrival> arrivals() {
-        const std::lock_guard lock(m_mutex);
-        return m_arrivals;
-    }
-
-private:
-    void listen() {
-        while (!m_stop) {
-            if (auto report = m_socket.receive(100)) {
-                const std::lock_guard lock(m_mutex);
-                m_arrivals.push_back({std::move(*report), Clock::now()});
-            }
-        }
-    }
-
-    test::UdpReceiver m_socket;
-    std::mutex m_mutex;
-    std::vector<Arrival> m_arrivals;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-/** The callsign of the report's calling station: its fifth field. */
-std::string calledStation(const std::string& report) {
-    std::size_t at = 0;
-    for (int field = 0; field < 4; ++field) {
-        at = report.find('|', at) + 1;
-    }
-    return report.substr(at, report.find('|', at) - at);
-}
+using test::calledStation;
+using test::SpotService;
 
 int utcHhmmNow() {
     const std::time_t now = std::time(nullptr);
@@ -196,6 +154,118 @@ TEST(KillTest, KilledAtRandomMomentsItLosesNoCallAndRepeatsOnlyTheBatchInFlight)
             EXPECT_TRUE(inFlight) << station << " reported " << times.size() << " times";
         }
     }
+}
+
+/** The reports a state file lists as waiting. */
+std::set<std::string> waitingIn(const std::string& state) {
+    std::set<std::string> reports;
+    std::error_code ec;
+    if (!std::filesystem::exists(state, ec)) {
+        return reports;
+    }
+    const std::string text = test::readFile(state);
+    // "report 2026-03-03T09:57:12.250Z MAP65|..."
+    constexpr std::size_t kReportAt = 7 + 24 + 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line(text.data() + at, end - at);
+        if (line.starts_with("report ") && line.size() > kReportAt) {
+            reports.emplace(line.substr(kReportAt));
+        }
+        at = end + 1;
+    }
+    return reports;
+}
+
+TEST(KillTest, KilledRightAfterAPartOfALargeBatchLeftItSendsNoneOfThatPartAgain) {
+    try {
+        test::enterPrivateNetwork();
+    } catch (const std::system_error& error) {
+        GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
+    }
+    test::TempDir home;
+    const std::string configHome = home.file("config");
+    const std::string dataFolder = configHome + "/Telvaro";
+    const std::string log = home.file("map65_rx.log");
+    const std::string state = dataFolder + "/state.txt";
+    std::filesystem::create_directories(dataFolder);
+    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
+                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
+                                                    log + "\n");
+    test::writeFile(log, test::map65LogLine("CQ OLD1 JO61", utcHhmmNow()));
+    SpotService service;
+    QProcess program;
+    test::prepareProgram(program, home, configHome);
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    for (int i = 0; i < 300 && !std::filesystem::exists(state); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(state)) << "no first look";
+
+    // 600 calls in one look: the sender takes them in parts of its 128 sockets.
+    std::set<std::string> called;
+    std::string lines;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    for (int n = 0; n < 600; ++n) {
+        const std::string callsign = "DL" + std::to_string(n % 10) +
+                                     static_cast<char>('A' + n / 10 % 26) +
+                                     static_cast<char>('A' + n / 260) + "K";
+        called.insert(callsign);
+        test::Map65Decode decode;
+        decode.message = "CQ " + callsign + " JO61";
+        decode.utc = utc.tm_hour * 100 + utc.tm_min;
+        decode.second = utc.tm_sec;
+        lines += test::map65Line26(decode) + "\r\n";
+    }
+    ASSERT_EQ(called.size(), 600u);
+    test::appendFile(log, lines);
+
+    // The second part has arrived: as soon as the state file keeps it, and
+    // before the third part leaves, the program is killed.
+    constexpr std::size_t kTwoParts = 256;
+    for (int i = 0; i < 1200 && service.count() < kTwoParts; ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_GE(service.count(), kTwoParts) << "the first two parts did not arrive";
+    bool kept = false;
+    for (int i = 0; i < 100 && !kept; ++i) {
+        const std::set<std::string> waiting = waitingIn(state);
+        kept = !waiting.empty();
+        for (const SpotService::Arrival& arrival : service.arrivals()) {
+            kept = kept && !waiting.contains(arrival.report);
+        }
+        if (!kept) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    program.kill(); // SIGKILL
+    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(kept) << "the state file did not keep the parts sent before the next left";
+    const std::size_t beforeTheKill = service.count();
+    EXPECT_LT(beforeTheKill, called.size());
+
+    program.start(TELVARO_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    for (int i = 0; i < 1200 && service.count() < called.size(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(2s); // anything sent twice would come now
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+
+    std::map<std::string, int> arrivals;
+    for (const SpotService::Arrival& arrival : service.arrivals()) {
+        ++arrivals[calledStation(arrival.report)];
+    }
+    std::set<std::string> reported;
+    for (const auto& [station, times] : arrivals) {
+        reported.insert(station);
+        EXPECT_EQ(times, 1) << station << " reported " << times << " times";
+    }
+    EXPECT_EQ(reported, called);
 }
 
 } // namespace

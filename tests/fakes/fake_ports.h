@@ -7,8 +7,10 @@
 #include "platform/random_source.h"
 #include "platform/shell.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,22 +82,35 @@ inline const SenderErrors& senderErrors() {
 /**
  * Keeps what would have been sent; fails on demand, as an unreachable host
  * does: every send while failSend is set, or the sends whose payload failsOn
- * picks.
+ * picks. Each send, sent or failed, takes one of roomLeft, as a socket kept
+ * open for a while after it does.
  */
 class RecordingSender : public DatagramSender {
 public:
     void send(const std::string& payload) override {
+        if (roomLeft != kNoLimit) {
+            --roomLeft;
+        }
         if (failSend || (failsOn && failsOn(payload))) {
             throw std::system_error(SenderErrors::kNoRouteToHost, senderErrors());
         }
         sent.push_back(payload);
     }
+    std::size_t room() const override { return roomLeft; }
     /** The network answers, after the send, that the payload's datagram did not arrive. */
     void refuse(const std::string& payload) const { refused(payload, refusedByNetwork()); }
+    /** Room for count more sends, told as a sender tells it, from an event of its own. */
+    void makeRoom(std::size_t count) {
+        roomLeft = count;
+        roomAgain();
+    }
+
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
     std::vector<std::string> sent;
     bool failSend = false;
     std::function<bool(const std::string& payload)> failsOn;
+    std::size_t roomLeft = kNoLimit;
 };
 
 /**

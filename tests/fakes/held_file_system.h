@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/background.h"
 #include "platform/shared_read_file.h"
 #include "platform/worker_thread.h"
 
@@ -48,6 +49,17 @@ public:
     std::size_t opens() const {
         const std::lock_guard lock(m_gate->mutex);
         return m_gate->opens;
+    }
+
+    /**
+     * Work that passes the gate first, as a write to a share whose server
+     * went away waits at its first call. It may outlive this object.
+     */
+    std::function<void()> gated(std::function<void()> work) const {
+        return [gate = m_gate, work = std::move(work)] {
+            gate->pass();
+            work();
+        };
     }
 
     /** Opens files through the gate. It may outlive this object, as a hung call does. */
@@ -101,6 +113,21 @@ private:
     };
 
     std::shared_ptr<Gate> m_gate;
+};
+
+/** Runs work in the background, each piece passing the gate first (see HeldFileSystem::gated). */
+class GatedBackground : public Background {
+public:
+    /** Both must outlive it. */
+    GatedBackground(const HeldFileSystem& fs, Background& background)
+        : m_fs(fs), m_background(background) {}
+    void run(std::function<void()> work, std::function<void()> done) override {
+        m_background.run(m_fs.gated(std::move(work)), std::move(done));
+    }
+
+private:
+    const HeldFileSystem& m_fs;
+    Background& m_background;
 };
 
 /**

@@ -15,15 +15,16 @@ struct Map65Decode {
     int snr = -21;
     int utc = 1000; // hhmm: the hand-set clock's start, so the decode is fresh
     std::string message = "CQ DL1ABC JO61";
-    int sync = 3; // used by the 2.4 to 2.6 format only
+    int sync = 3;   // used by the 2.4 to 2.6 format only
+    int second = 0; // the seconds of utc, which only the 2.4 to 2.6 format writes
 };
 
 /** MAP65 2.4 to 2.6: (f8.3,i5,3i3,f5.1,i4,i3,i4,i7.6,2x,a22,2x,a1,3x,a2), 77 characters. */
 inline std::string map65Line26(const Map65Decode& d) {
     char line[160];
     std::snprintf(line, sizeof line, "%8.3f%5d%3d%3d%3d%5.1f%4d%3d%4d%7.6d  %-22.22s  %1s   %2s",
-                  d.frequencyMHz, d.df, 1, 2, d.sync, d.dt, d.polarisation, 7, d.snr, d.utc * 100,
-                  d.message.c_str(), "*", "  ");
+                  d.frequencyMHz, d.df, 1, 2, d.sync, d.dt, d.polarisation, 7, d.snr,
+                  d.utc * 100 + d.second, d.message.c_str(), "*", "  ");
     return line;
 }
 

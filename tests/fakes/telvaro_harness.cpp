@@ -41,6 +41,7 @@ Telvaro& TelvaroHarness::start(PathLetterCase pathCase) {
     env.pathCase = pathCase;
     env.background = background;
     env.openLog = openLog;
+    env.dataFolderWrites = dataFolderWrites;
     env.shareChannel = otherChannel != nullptr ? otherChannel : &channel;
     m_app = std::make_unique<Telvaro>(std::move(env));
     timers.attach(m_app->form().Timer1);

@@ -80,6 +80,8 @@ public:
      */
     Background* background = &inlineBackground();
     OpenFile openLog = SharedReadFile::open;
+    /** Where the program writes its data folder's files; at once unless set. */
+    Background* dataFolderWrites = &inlineBackground();
 
 private:
     std::filesystem::path m_savedCurrentPath = std::filesystem::current_path();

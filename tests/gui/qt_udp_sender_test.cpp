@@ -13,10 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace telvaro {
 namespace {
@@ -203,6 +209,132 @@ TEST_F(QtUdpSenderTest, EachDatagramLeavesFromAPortOfItsOwnAndAListenerRefusesNo
     listener.writeDatagram("reply", QHostAddress::LocalHost, ports[0]);
     QTest::qWait(200);
     EXPECT_EQ(refusals, 0);
+}
+
+/** The process's open descriptors, as the system counts them. */
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count - 1; // the one the count itself has open
+}
+
+TEST_F(QtUdpSenderTest, AtMostAFixedNumberOfSocketsAreOpenAndEachClosesAsItsListeningEnds) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    QtUdpSender sender("127.0.0.1", listener.localPort(), lookups.lookup());
+    std::vector<std::size_t> openWhenToldOfRoom;
+    sender.onRoom([&openWhenToldOfRoom] { openWhenToldOfRoom.push_back(openDescriptors()); });
+    const std::size_t before = openDescriptors();
+    EXPECT_EQ(sender.room(), QtUdpSender::kSockets);
+    for (std::size_t report = 0; report < QtUdpSender::kSockets; ++report) {
+        ASSERT_EQ(sendError(sender, "report " + std::to_string(report)), std::nullopt);
+        EXPECT_EQ(sender.room(), QtUdpSender::kSockets - report - 1);
+    }
+    EXPECT_EQ(openDescriptors(), before + QtUdpSender::kSockets);
+    // One sent without room takes the place of the oldest.
+    EXPECT_EQ(sendError(sender, "report without room"), std::nullopt);
+    EXPECT_EQ(openDescriptors(), before + QtUdpSender::kSockets);
+    EXPECT_THAT(openWhenToldOfRoom, IsEmpty());
+
+    // Once their listening is over they are closed, before the sender says it has room.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openWhenToldOfRoom.empty(); }, 5000));
+    EXPECT_THAT(openWhenToldOfRoom, ElementsAre(before));
+    EXPECT_EQ(sender.room(), QtUdpSender::kSockets);
+    std::size_t arrived = 0;
+    while (listener.hasPendingDatagrams()) {
+        arrived += listener.receiveDatagram().data().startsWith("report ") ? 1 : 0;
+    }
+    EXPECT_EQ(arrived, QtUdpSender::kSockets + 1);
+}
+
+TEST_F(QtUdpSenderTest, TheRefusalsOfEveryPartOfALongBatchAreHeard) {
+    QtUdpSender sender("127.0.0.1", unusedPort(), lookups.lookup());
+    std::set<std::string> refused;
+    sender.onRefused([&refused](const std::string& payload, const std::error_code&) {
+        refused.insert(payload);
+    });
+    int room = 0;
+    sender.onRoom([&room] { ++room; });
+    const std::size_t parts = 3;
+    int sent = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        while (sender.room() > 0) {
+            ASSERT_EQ(sendError(sender, "report " + std::to_string(sent++)), std::nullopt);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return room == static_cast<int>(part) + 1; }, 5000));
+    }
+    EXPECT_EQ(refused.size(), parts * QtUdpSender::kSockets);
+}
+
+/**
+ * Fills the process's table of descriptors, but for spare of them, for the
+ * time of the object; a lower limit stands in for a full table of the usual
+ * size.
+ */
+class FullDescriptorTable {
+public:
+    explicit FullDescriptorTable(std::size_t spare) {
+        ::getrlimit(RLIMIT_NOFILE, &m_limit);
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = openDescriptors() + 64;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            m_taken.push_back(fd);
+        }
+        for (std::size_t i = 0; i < spare && !m_taken.empty(); ++i) {
+            ::close(m_taken.back());
+            m_taken.pop_back();
+        }
+    }
+    ~FullDescriptorTable() {
+        for (const int fd : m_taken) {
+            ::close(fd);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+
+private:
+    rlimit m_limit{};
+    std::vector<int> m_taken;
+};
+
+TEST_F(QtUdpSenderTest, WithoutDescriptorsToSpareASendFailsAndNoLookupStarts) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    // The address is due for a refresh at every send.
+    QtUdpSender sender("spots.example.org", listener.localPort(), lookups.lookup(),
+                       std::chrono::milliseconds(0));
+    lookups.answer("127.0.0.1");
+    ASSERT_EQ(lookups.hosts.size(), 1u);
+    {
+        // A few descriptors free: a socket could still be made, but the rest of
+        // the program needs them; a lookup's thread could not make its wake-up pipe.
+        const FullDescriptorTable full(4);
+        EXPECT_THAT(sendError(sender, "report"),
+                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
+        EXPECT_THAT(sendError(sender, "report"),
+                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
+    }
+    EXPECT_EQ(lookups.hosts.size(), 1u);
+    EXPECT_EQ(sendError(sender, "report"), std::nullopt);
+    EXPECT_EQ(lookups.hosts.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.hasPendingDatagrams(); }, 2000));
+}
+
+TEST_F(QtUdpSenderTest, AFailedLookupIsNotTriedAgainWithoutDescriptorsToSpare) {
+    QtUdpSender sender("spots.example.org", receiver.port(), lookups.lookup());
+    lookups.fail(QHostInfo::HostNotFound);
+    {
+        const FullDescriptorTable full(4);
+        EXPECT_THAT(sendError(sender, kReport),
+                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
+    }
+    EXPECT_EQ(lookups.hosts.size(), 1u);
+    EXPECT_THAT(sendError(sender, kReport), IsError(QtUdpSender::HostNotFound, "Host not found"));
+    EXPECT_EQ(lookups.hosts.size(), 2u);
 }
 
 TEST_F(QtUdpSenderTest, LiteralIpv6AddressIsUsedWithoutALookup) {

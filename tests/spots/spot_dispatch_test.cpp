@@ -249,6 +249,50 @@ TEST_F(SpotDispatchTest, BatchThatFailsPartWayKeepsOnlyTheReportsNotSent) {
     EXPECT_EQ(activity.reports().failing, 0u);
 }
 
+TEST_F(SpotDispatchTest, ABatchLargerThanTheSendersRoomGoesInPartsEachToldAsItLeaves) {
+    int told = 0;
+    const Connection counting = dispatch.sendsChanged.connect([&told] { ++told; });
+    random.values = {0.0};
+    for (const char* callsign : {"AA1A", "BB2B", "CC3C", "DD4D", "EE5E"}) {
+        report(callsign);
+    }
+    sender.roomLeft = 2;
+    sender.failsOn = [](const std::string& report) {
+        return report.find("|BB2B|") != std::string::npos;
+    };
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A"));
+    EXPECT_THAT(callsOf(queued()), ElementsAre("BB2B", "CC3C", "DD4D", "EE5E"));
+    EXPECT_THAT(errorLines(), ElementsAre(kSendError));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(activity.reports().waiting, 4u);
+    EXPECT_EQ(activity.reports().failing, 1u);
+
+    report("FF6F"); // made meanwhile: it leaves with the batch
+    sender.makeRoom(2);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "DD4D"));
+    EXPECT_EQ(told, 2);
+    sender.makeRoom(5);
+    // The one that failed waits for the next tick, as in a batch of one part.
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "DD4D", "EE5E", "FF6F"));
+    EXPECT_THAT(callsOf(queued()), ElementsAre("BB2B"));
+    EXPECT_EQ(told, 3);
+    sender.makeRoom(5); // the batch is over: nothing goes
+    EXPECT_EQ(sender.sent.size(), 5u);
+
+    sender.failsOn = nullptr;
+    timers.advance(1000);
+    EXPECT_THAT(callsOf(sender.sent), ElementsAre("AA1A", "CC3C", "DD4D", "EE5E", "FF6F", "BB2B"));
+    told = 0;
+    // Refusals are told once the sender has heard the part out, not one by one.
+    sender.refuse(sender.sent[4]);
+    sender.refuse(sender.sent[5]);
+    EXPECT_THAT(callsOf(queued()), ElementsAre("BB2B", "FF6F"));
+    EXPECT_EQ(told, 0);
+    sender.makeRoom(5);
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(SpotDispatchTest, AReportTheNetworkRefusesAfterItsSendWaitsAgainInItsPlace) {
     random.values = {0.0, 0.0}; // ticks 1 s after the first report, and after the fourth
     for (const char* callsign : {"AA1A", "BB2B", "CC3C"}) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -41,15 +42,32 @@ void PrintTo(const Told& t, std::ostream* os) {
         << t.failing << "}";
 }
 
-/** One tick at now in which the sends of the reports named in failing fail. */
-std::vector<Told> tick(SpotQueue& queue, UtcTime now, const std::set<std::string>& failing = {}) {
+/**
+ * One part of a round at now that may try room reports, and in which the
+ * sends of the reports named in failing fail.
+ */
+std::vector<Told> part(SpotQueue& queue, UtcTime now, std::size_t room,
+                       const std::set<std::string>& failing = {}) {
     std::vector<Told> told;
     queue.sendDue(
         now, [&](const SpotQueue::Report& r) { return !failing.contains(r.report); },
         [&](const SpotQueue::Step& s) {
             told.push_back({s.kind, s.report.report, s.after.waiting, s.after.failing});
+        },
+        [&room] {
+            if (room == 0) {
+                return false;
+            }
+            --room;
+            return true;
         });
     return told;
+}
+
+/** One tick at now, a whole round, in which the sends of the reports named in failing fail. */
+std::vector<Told> tick(SpotQueue& queue, UtcTime now, const std::set<std::string>& failing = {}) {
+    queue.startRound();
+    return part(queue, now, SIZE_MAX, failing);
 }
 
 std::vector<std::string> waiting(const SpotQueue& queue) {
@@ -149,6 +167,44 @@ TEST(SpotQueueTest, BehindAClockSetBackAReportAgesFromTheTick) {
     // Five minutes on the new clock, not fifteen, then it is given up.
     EXPECT_EQ(tick(queue, at(-300), {"A"}), (std::vector<Told>{{Kind::Failed, "A", 1, 1}}));
     EXPECT_EQ(tick(queue, at(-299)), (std::vector<Told>{{Kind::Dropped, "A", 0, 0}}));
+}
+
+TEST(SpotQueueTest, ARoundGoesInPartsAndTriesEachReportOnce) {
+    SpotQueue queue;
+    for (const char* report : {"A", "B", "C", "D", "E"}) {
+        queue.add(report, at(0));
+    }
+    queue.startRound();
+    EXPECT_EQ(part(queue, at(1), 2, {"B"}),
+              (std::vector<Told>{{Kind::Sent, "A", 4, 0}, {Kind::Failed, "B", 4, 1}}));
+    EXPECT_TRUE(queue.roundUnfinished());
+    queue.add("F", at(1)); // made meanwhile: it joins the round
+    // B failed in this round: it waits for the next.
+    EXPECT_EQ(part(queue, at(2), 2),
+              (std::vector<Told>{{Kind::Sent, "C", 4, 1}, {Kind::Sent, "D", 3, 1}}));
+    EXPECT_EQ(part(queue, at(3), 2),
+              (std::vector<Told>{{Kind::Sent, "E", 2, 1}, {Kind::Sent, "F", 1, 1}}));
+    EXPECT_FALSE(queue.roundUnfinished());
+    EXPECT_EQ(part(queue, at(4), 2), std::vector<Told>{});
+
+    // Refused after its send in this round: it too waits for the next.
+    ASSERT_TRUE(queue.refused("C", at(4)));
+    EXPECT_FALSE(queue.roundUnfinished());
+    EXPECT_EQ(part(queue, at(4), 2), std::vector<Told>{});
+    queue.startRound();
+    EXPECT_TRUE(queue.roundUnfinished());
+    EXPECT_EQ(part(queue, at(5), 5),
+              (std::vector<Told>{{Kind::Sent, "B", 1, 1}, {Kind::Sent, "C", 0, 0}}));
+}
+
+TEST(SpotQueueTest, APartWithoutRoomSendsNothingButGivesUpStaleReports) {
+    SpotQueue queue;
+    queue.add("stale", at(0));
+    queue.add("fresh", at(200));
+    queue.startRound();
+    EXPECT_EQ(part(queue, at(301), 0), (std::vector<Told>{{Kind::Dropped, "stale", 1, 0}}));
+    EXPECT_THAT(waiting(queue), ::testing::ElementsAre("fresh"));
+    EXPECT_TRUE(queue.roundUnfinished());
 }
 
 TEST(SpotQueueTest, FullQueueStartsAfreshWithTheNewReport) {

@@ -74,7 +74,7 @@ TEST(DataFolder, KeepsSettingsAndTraceUnderAUserNameOutsideAscii) {
     const Trace trace(traceBox.asSwitch(), folder, clock, formats);
     trace.write("kept");
     EXPECT_EQ(test::readFile(folder.traceFile()), "03/03/2026 09:05:07.007 kept\r\n");
-    EXPECT_TRUE(trace.discard());
+    trace.discard();
     EXPECT_FALSE(openStdioFile(folder.traceFile(), "rb"));
 }
 

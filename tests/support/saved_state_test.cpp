@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace telvaro {
 namespace {
@@ -80,6 +82,32 @@ TEST(SavedState, ReadsBackWhatItWrote) {
         EXPECT_EQ(reading.state->written, c.state.written) << c.name;
         EXPECT_EQ(formatState(*reading.state), text) << c.name;
     }
+}
+
+TEST(SavedState, EveryChangeOfTheWaitingReportsIsAChangeOfTheState) {
+    // A state that compares the same is not written again: a report sent,
+    // refused or given up must never leave the file as it was.
+    struct Case {
+        const char* name;
+        void (*change)(SavedState&);
+    };
+    const Case cases[] = {
+        {"one sent", [](SavedState& s) { s.reports.erase(s.reports.begin()); }},
+        {"one more waits", [](SavedState& s) { s.reports.push_back(s.reports.front()); }},
+        {"another order", [](SavedState& s) { std::swap(s.reports[0], s.reports[1]); }},
+        {"another report in its place", [](SavedState& s) { s.reports[1].report += "x"; }},
+        {"heard at another time",
+         [](SavedState& s) { s.reports[0].heard += std::chrono::milliseconds(1); }},
+        {"all sent", [](SavedState& s) { s.reports.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SavedState changed = fullState();
+        c.change(changed);
+        EXPECT_FALSE(changed.sameAs(fullState())) << c.name;
+    }
+    SavedState later = fullState();
+    later.written += std::chrono::minutes(5);
+    EXPECT_TRUE(later.sameAs(fullState()));
 }
 
 TEST(SavedState, IsPlainTextWithOneItemALine) {

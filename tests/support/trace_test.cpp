@@ -117,12 +117,14 @@ TEST_F(TraceTest, LineAfterAFailedWriteStartsOnALineOfItsOwn) {
 TEST_F(TraceTest, DiscardRemovesTheFile) {
     traceBox.setChecked(true);
     trace.write("old");
-    EXPECT_TRUE(trace.discard());
+    trace.discard();
     EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
-    EXPECT_TRUE(trace.discard()); // nothing there: nothing to fail
+    trace.discard(); // nothing there: nothing to fail
+    EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
     // A folder with something in it where the file belongs cannot go, for root either.
     std::filesystem::create_directories(std::filesystem::path(folder.traceFile()) / "inside");
-    EXPECT_FALSE(trace.discard());
+    trace.discard();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.traceFile()) / "inside"));
 }
 
 } // namespace
