@@ -7,8 +7,8 @@
 // sent on a plain socket to the same kind of server.
 
 #include "app/telvaro.h"
-#include "gui/qt_message_channel.h"
 #include "map65_log.h"
+#include "qt/qt_message_channel.h"
 #include "telvaro_harness.h"
 
 #include <QCoreApplication>

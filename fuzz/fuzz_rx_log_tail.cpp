@@ -15,7 +15,7 @@
 #include "form/form.h"
 #include "monitor/parse_rx_line.h"
 #include "monitor/rx_log_tail.h"
-#include "platform/clock.h"
+#include "ports/clock.h"
 #include "reference_tail.h"
 #include "status/activity.h"
 #include "support/data_folder.h"

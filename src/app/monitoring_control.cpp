@@ -2,9 +2,9 @@
 #include "app/monitoring_control.h"
 
 #include "core/station_identity.h"
-#include "platform/dialogs.h"
-#include "platform/line_sink.h"
-#include "platform/schedule.h"
+#include "ports/dialogs.h"
+#include "ports/line_sink.h"
+#include "ports/schedule.h"
 #include "status/activity.h"
 #include "support/trace.h"
 

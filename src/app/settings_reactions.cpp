@@ -3,7 +3,7 @@
 
 #include "core/station_identity.h"
 #include "form/controls.h"
-#include "platform/local_text.h"
+#include "ports/local_text.h"
 #include "support/folder_writes.h"
 #include "support/settings.h"
 #include "support/trace.h"

@@ -2,8 +2,8 @@
 #include "app/stations_export.h"
 
 #include "core/stations_csv.h"
-#include "platform/dialogs.h"
 #include "platform/rewrite_file.h"
+#include "ports/dialogs.h"
 
 #include <cstdio>
 

@@ -2,9 +2,9 @@
 #include "app/window_actions.h"
 
 #include "form/controls.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "platform/shell.h"
+#include "ports/dialogs.h"
+#include "ports/shell.h"
 
 #include <filesystem>
 

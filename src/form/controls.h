@@ -2,8 +2,8 @@
 #pragma once
 
 #include "base/signal.h"
-#include "platform/line_sink.h"
-#include "platform/local_text.h"
+#include "ports/line_sink.h"
+#include "ports/local_text.h"
 
 #include <cstddef>
 #include <functional>

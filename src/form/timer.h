@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/signal.h"
-#include "platform/schedule.h"
+#include "ports/schedule.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 #include "gui/form_binding.h"
 
 #include "form/form.h"
-#include "gui/local_text.h"
+#include "qt/local_text.h"
 #include "ui_main_window.h"
 
 #include <QAbstractButton>

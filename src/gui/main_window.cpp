@@ -4,7 +4,6 @@
 #include "app/telvaro.h"
 #include "gui/caption_fit.h"
 #include "gui/form_binding.h"
-#include "gui/local_text.h"
 #include "gui/pane_splitter.h"
 #include "gui/screen_fit.h"
 #include "gui/sharing_dialog.h"
@@ -12,6 +11,7 @@
 #include "gui/stations_view.h"
 #include "gui/status_view.h"
 #include "gui/window_fonts.h"
+#include "qt/local_text.h"
 #include "ui_main_window.h"
 
 #include <QApplication>

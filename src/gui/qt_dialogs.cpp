@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/qt_dialogs.h"
 
-#include "gui/local_text.h"
+#include "qt/local_text.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 #include "core/moon.h"
 #include "core/stations.h"
 #include "core/stations_csv.h"
-#include "gui/local_text.h"
+#include "qt/local_text.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "core/stations.h"
 #include "core/stations_csv.h"
 #include "core/stations_moon.h"
-#include "gui/local_text.h"
 #include "gui/status_view.h"
+#include "qt/local_text.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 #include "gui/status_view.h"
 
 #include "gui/elided_label.h"
-#include "gui/local_text.h"
+#include "qt/local_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/log_place.h"
 
-#include "platform/byte_source.h"
+#include "ports/byte_source.h"
 
 #include <string_view>
 

@@ -5,9 +5,9 @@
 #include "core/freshness.h"
 #include "monitor/parse_rx_line.h"
 #include "platform/errors.h"
-#include "platform/line_sink.h"
-#include "platform/schedule.h"
 #include "platform/shared_read_file.h"
+#include "ports/line_sink.h"
+#include "ports/schedule.h"
 #include "status/activity.h"
 #include "support/trace.h"
 

@@ -6,9 +6,9 @@
 #include "core/decode_line.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
-#include "platform/background.h"
-#include "platform/clock.h"
 #include "platform/shared_read_file.h"
+#include "ports/background.h"
+#include "ports/clock.h"
 
 #include <cstddef>
 #include <cstdint>

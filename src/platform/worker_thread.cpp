@@ -9,18 +9,6 @@
 
 namespace telvaro {
 
-Background& inlineBackground() {
-    class Inline : public Background {
-    public:
-        void run(std::function<void()> work, std::function<void()> done) override {
-            work();
-            done();
-        }
-    };
-    static Inline background;
-    return background;
-}
-
 /** What the thread shares with its owner, and keeps alive after the owner is gone. */
 struct WorkerThread::Shared {
     struct Job {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/background.h"
+#include "ports/background.h"
 
 #include <chrono>
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "core/call_highlights.h"
 #include "core/freshness.h"
-#include "platform/clock.h"
-#include "platform/schedule.h"
+#include "ports/clock.h"
+#include "ports/schedule.h"
 #include "status/activity.h"
 #include "support/trace.h"
 #include "wsjtx/messages.h"

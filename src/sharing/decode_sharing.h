@@ -3,7 +3,7 @@
 
 #include "base/dates.h"
 #include "core/decode_line.h"
-#include "platform/message_channel.h"
+#include "ports/message_channel.h"
 
 #include <chrono>
 #include <cstddef>

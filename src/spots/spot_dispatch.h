@@ -3,7 +3,7 @@
 
 #include "base/signal.h"
 #include "core/decode.h"
-#include "platform/clock.h"
+#include "ports/clock.h"
 #include "spots/spot_queue.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/decode.h"
-#include "platform/clock.h"
+#include "ports/clock.h"
 
 #include <cstddef>
 #include <cstdint>

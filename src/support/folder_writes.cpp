@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/folder_writes.h"
 
-#include "platform/background.h"
-#include "platform/clock.h"
+#include "platform/system_clock.h"
+#include "ports/background.h"
 
 namespace telvaro {
 

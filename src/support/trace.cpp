@@ -3,10 +3,10 @@
 
 #include "base/locale_formats.h"
 #include "base/text.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/rewrite_file.h"
 #include "platform/stdio_file.h"
+#include "ports/clock.h"
 #include "support/data_folder.h"
 
 #include <cerrno>

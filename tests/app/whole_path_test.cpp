@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/telvaro.h"
 
-#include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
+#include "qt/qt_udp_sender.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 #include "udp_receiver.h"

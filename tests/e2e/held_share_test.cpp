@@ -5,8 +5,8 @@
 // at once when asked), the waiting reports leave, and the state is kept.
 
 #include "map65_lines.h"
-#include "platform/clock.h"
-#include "platform/datagram_sender.h"
+#include "platform/system_clock.h"
+#include "ports/datagram_sender.h"
 #include "private_network.h"
 #include "program_process.h"
 #include "temp_dir.h"

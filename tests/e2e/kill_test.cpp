@@ -7,7 +7,7 @@
 // batch that was going out then).
 
 #include "map65_lines.h"
-#include "platform/datagram_sender.h"
+#include "ports/datagram_sender.h"
 #include "private_network.h"
 #include "program_process.h"
 #include "spot_service.h"

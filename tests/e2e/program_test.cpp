@@ -8,8 +8,8 @@
 // watching the real program), and no report of the test reaches such a watcher.
 
 #include "map65_lines.h"
-#include "platform/clock.h"
-#include "platform/datagram_sender.h"
+#include "platform/system_clock.h"
+#include "ports/datagram_sender.h"
 #include "private_network.h"
 #include "program_process.h"
 #include "temp_dir.h"

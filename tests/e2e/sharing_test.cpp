@@ -6,7 +6,7 @@
 // decodes, then erases its log and writes on.
 
 #include "map65_lines.h"
-#include "platform/clock.h"
+#include "platform/system_clock.h"
 #include "private_network.h"
 #include "program_process.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/datagram_sender.h"
+#include "ports/datagram_sender.h"
 #include "udp_receiver.h"
 
 #include <atomic>

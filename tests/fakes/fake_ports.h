@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/datagram_sender.h"
-#include "platform/dialogs.h"
-#include "platform/message_channel.h"
-#include "platform/random_source.h"
-#include "platform/shell.h"
+#include "ports/datagram_sender.h"
+#include "ports/dialogs.h"
+#include "ports/message_channel.h"
+#include "ports/random_source.h"
+#include "ports/shell.h"
 
 #include <cstddef>
 #include <deque>

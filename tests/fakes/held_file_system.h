@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/background.h"
 #include "platform/shared_read_file.h"
 #include "platform/worker_thread.h"
+#include "ports/background.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/byte_source.h"
+#include "ports/byte_source.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gui/main_window.h"
-#include "gui/qt_local_text.h"
+#include "qt/qt_local_text.h"
 #include "telvaro_harness.h"
 
 #include <QApplication>

@@ -9,21 +9,27 @@
 cmake_minimum_required(VERSION 3.20)
 
 set(may_include_base "")
-set(may_include_platform base)
-set(may_include_core platform base)
-set(may_include_status platform base)
-set(may_include_form platform base)
-set(may_include_support platform base)
+# The interfaces the logic talks through, apart from the system code behind them.
+set(may_include_ports base)
+set(may_include_platform ports base)
+set(may_include_core platform ports base)
+set(may_include_status platform ports base)
+set(may_include_form platform ports base)
+set(may_include_support platform ports base)
 # The reader and the dispatch meet only in app/, through callbacks; neither
-# knows the window's model, only the small interfaces of platform/.
-set(may_include_monitor status support core platform base)
-set(may_include_spots status support core platform base)
+# knows the window's model, only the small interfaces of ports/.
+set(may_include_monitor status support core platform ports base)
+set(may_include_spots status support core platform ports base)
 # The protocol's messages are plain bytes; sharing them is a subsystem of its
 # own beside the reader and the dispatch, which it meets in app/.
 set(may_include_wsjtx base)
-set(may_include_sharing wsjtx status support core platform base)
-set(may_include_app monitor spots sharing wsjtx status support form core platform base)
-set(may_include_gui app monitor spots sharing wsjtx status support form core platform base)
+set(may_include_sharing wsjtx status support core platform ports base)
+set(may_include_app monitor spots sharing wsjtx status support form core platform ports base)
+# Qt behind the ports knows the timers' model and the system, never the logic
+# or a widget; the window knows everything.
+set(may_include_qt form platform ports base)
+set(may_include_gui app qt monitor spots sharing wsjtx status support form core platform ports
+    base)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
 set(checked 0)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/clock.h"
+#include "platform/system_clock.h"
 
 #include "base/locale_formats.h"
 #include "base/text.h"

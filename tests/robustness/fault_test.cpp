@@ -9,7 +9,7 @@
 #include "form/form.h"
 #include "map65_lines.h"
 #include "missing_file_error.h"
-#include "platform/clock.h"
+#include "ports/clock.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 #include "unprivileged_user.h"

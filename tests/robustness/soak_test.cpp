@@ -9,8 +9,8 @@
 
 #include "form/form.h"
 #include "form/panes.h"
-#include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
+#include "qt/qt_udp_sender.h"
 #include "telvaro_harness.h"
 #include "times.h"
 #include "trace_lines.h"

@@ -5,7 +5,7 @@
 #include "core_rig.h"
 #include "fake_ports.h"
 #include "form/form.h"
-#include "gui/qt_udp_sender.h"
+#include "qt/qt_udp_sender.h"
 #include "support/data_folder.h"
 #include "support/trace.h"
 #include "temp_dir.h"

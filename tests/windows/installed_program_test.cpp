@@ -17,7 +17,7 @@
 #include "udp_daemon.h"
 #include "udp_receiver.h"
 
-#include "platform/datagram_sender.h"
+#include "ports/datagram_sender.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
