@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/stations_export.h"
 
+#include "base/time_texts.h"
 #include "core/stations_csv.h"
 #include "platform/rewrite_file.h"
 #include "ports/dialogs.h"
-
-#include <cstdio>
 
 namespace telvaro {
 
@@ -18,10 +17,7 @@ std::optional<std::string> exportStations(Dialogs& dialogs, const Stations& stat
                                           const StationsMoon& moon,
                                           const std::vector<std::size_t>& rows,
                                           const std::string& initialFolder, UtcTime utcNow) {
-    const CalendarFields today = calendarFields(utcNow);
-    char name[40];
-    std::snprintf(name, sizeof name, "stations-%04d-%02d-%02d.csv", today.year, today.month,
-                  today.day);
+    const std::string name = "stations-" + isoDate(utcNow) + ".csv";
     const auto path = dialogs.chooseSaveFile({initialFolder, name, "CSV files (*.csv)", "csv"});
     if (path && !rewriteFile(*path, stationsCsv(stations, moon, rows))) {
         dialogs.showMessage(stationsNotWrittenMessage(*path));

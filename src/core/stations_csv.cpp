@@ -2,6 +2,7 @@
 #include "core/stations_csv.h"
 
 #include "base/text.h"
+#include "base/time_texts.h"
 #include "core/band_plan.h"
 
 #include <cmath>
@@ -60,14 +61,6 @@ std::string megahertz(std::int64_t hz) {
     return text;
 }
 
-std::string isoUtc(UtcTime time) {
-    const CalendarFields t = calendarFields(time);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
-
 long wholeKm(double km) {
     return std::lround(km);
 }
@@ -88,7 +81,7 @@ std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
         const StationsMoon::Entry noMoon;
         const StationsMoon::Entry& m = row < moon.entries().size() ? moon.entries()[row] : noMoon;
         const std::vector<std::string> fields{
-            isoUtc(s.lastHeard),
+            isoUtcSeconds(s.lastHeard),
             textCell(s.callsign),
             textCell(s.locator),
             s.path ? std::to_string(wholeKm(s.path->km)) : std::string(),
@@ -99,14 +92,14 @@ std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
             optionalNumber(s.lastSnr),
             optionalNumber(s.bestSnr),
             std::to_string(s.decodes),
-            isoUtc(s.firstHeard),
+            isoUtcSeconds(s.firstHeard),
             textCell(reportStateText(s)),
-            s.sentAt ? isoUtc(*s.sentAt) : std::string(),
+            s.sentAt ? isoUtcSeconds(*s.sentAt) : std::string(),
             std::to_string(s.reportsSent),
             m.elevation ? tenths(*m.elevation) : std::string(),
             m.window ? textCell(moonWindowText(*m.window, moon.time())) : std::string(),
-            m.window && m.window->start ? isoUtc(*m.window->start) : std::string(),
-            m.window && m.window->end ? isoUtc(*m.window->end) : std::string(),
+            m.window && m.window->start ? isoUtcSeconds(*m.window->start) : std::string(),
+            m.window && m.window->end ? isoUtcSeconds(*m.window->end) : std::string(),
         };
         for (std::size_t i = 0; i < fields.size(); ++i) {
             csv += (i == 0 ? "" : ",") + field(fields[i]);

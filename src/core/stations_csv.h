@@ -27,8 +27,6 @@ std::string stationsCsv(const Stations& stations, const StationsMoon& moon,
 
 /** "144.118": a frequency in MHz with its three decimals. */
 std::string megahertz(std::int64_t hz);
-/** "2026-03-03T10:00:30Z". */
-std::string isoUtc(UtcTime t);
 /** A distance or bearing as a whole number; a bearing that rounds to 360 is 0. */
 long wholeKm(double km);
 long wholeBearing(double bearing);

@@ -2,6 +2,7 @@
 #include "gui/stations_table_model.h"
 
 #include "base/text.h"
+#include "base/time_texts.h"
 #include "core/band_plan.h"
 #include "core/call_highlights.h"
 #include "core/stations.h"
@@ -17,21 +18,17 @@ namespace telvaro {
 
 namespace {
 
-QString clockTime(UtcTime time) {
-    const CalendarFields t = calendarFields(time);
-    return QStringLiteral("%1:%2:%3")
-        .arg(t.hour, 2, 10, QLatin1Char('0'))
-        .arg(t.minute, 2, 10, QLatin1Char('0'))
-        .arg(t.second, 2, 10, QLatin1Char('0'));
+QString clockText(UtcTime time) {
+    return QString::fromLatin1(clockTime(time));
 }
 
 QString reportText(const Stations::Station& s) {
     QString text = fromLocal8Bit(reportStateText(s));
     if (s.report == Stations::ReportState::Sent && s.sentAt) {
-        text += QLatin1Char(' ') + clockTime(*s.sentAt);
+        text += QLatin1Char(' ') + clockText(*s.sentAt);
     } else if (s.report == Stations::ReportState::Suppressed && s.sentAt) {
         // The report that holds the repeat back.
-        text += QStringLiteral(" (sent %1)").arg(clockTime(*s.sentAt));
+        text += QStringLiteral(" (sent %1)").arg(clockText(*s.sentAt));
     }
     return text;
 }
@@ -54,7 +51,7 @@ QVariant display(const Stations::Station& s, const StationsMoon::Entry& moon, Ut
                  int column) {
     switch (column) {
     case StationsTableModel::LastHeard:
-        return clockTime(s.lastHeard);
+        return clockText(s.lastHeard);
     case StationsTableModel::Callsign:
         return fromLocal8Bit(s.callsign);
     case StationsTableModel::Locator:

@@ -2,6 +2,7 @@
 #include "status/status_line.h"
 
 #include "base/text.h"
+#include "base/time_texts.h"
 #include "status/activity.h"
 
 #include <cstdio>
@@ -13,14 +14,8 @@ namespace {
 
 /** "21:14:05 UTC"; with the date in front when it is not today's. */
 std::string utcTime(UtcTime time, UtcTime now) {
-    const CalendarFields t = calendarFields(time);
-    std::string text;
-    if (dateOf(time) != dateOf(now)) {
-        text = std::to_string(t.year) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) +
-               " ";
-    }
-    return text + zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" +
-           zeroPadded(t.second, 2) + " UTC";
+    const std::string date = dateOf(time) != dateOf(now) ? isoDate(time) + " " : std::string();
+    return date + clockTime(time) + " UTC";
 }
 
 /** Whole seconds until due, rounded up, so that "0 s" means it is happening. */

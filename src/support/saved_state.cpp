@@ -2,6 +2,7 @@
 #include "support/saved_state.h"
 
 #include "base/text.h"
+#include "base/time_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,14 +63,6 @@ std::optional<std::string> unescaped(std::string_view text) {
     return out;
 }
 
-/** "2026-03-03T10:00:00.000Z" */
-std::string utcText(UtcTime time) {
-    const CalendarFields t = calendarFields(time);
-    return zeroPadded(t.year, 4) + "-" + zeroPadded(t.month, 2) + "-" + zeroPadded(t.day, 2) + "T" +
-           zeroPadded(t.hour, 2) + ":" + zeroPadded(t.minute, 2) + ":" + zeroPadded(t.second, 2) +
-           "." + zeroPadded(t.millisecond, 3) + "Z";
-}
-
 template <typename Number> std::optional<Number> number(std::string_view text) {
     Number value{};
     const char* const end = text.data() + text.size();
@@ -81,34 +74,6 @@ template <typename Number> std::optional<Number> number(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::optional<UtcTime> utcTime(std::string_view text) {
-    // Fixed columns: 2026-03-03T10:00:00.000Z
-    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':' || text[19] != '.' || text[23] != 'Z') {
-        return std::nullopt;
-    }
-    auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
-        int value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (!isAsciiDigit(text[i])) {
-                return std::nullopt;
-            }
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2), hour = digits(11, 2),
-               minute = digits(14, 2), second = digits(17, 2), ms = digits(20, 3);
-    if (!year || !month || !day || !hour || !minute || !second || !ms) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date = calendarDate(*year, *month, *day);
-    if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) {
-        return std::nullopt;
-    }
-    return atDate<std::chrono::system_clock>(date, sinceMidnight(*hour, *minute, *second, *ms));
 }
 
 /** Splits off the first word of text, up to a blank. */
@@ -141,8 +106,9 @@ void appendHeard(std::string& text, const SavedState::Heard& h) {
     }
     text += modes.empty() ? std::string("-") : modes;
     text += ' ' + orDash(h.lastSnr) + ' ' + orDash(h.bestSnr) + ' ' + std::to_string(h.decodes);
-    text += ' ' + utcText(h.firstHeard) + ' ' + utcText(h.lastHeard) + ' ' + h.report + ' ';
-    text += h.sentAt ? utcText(*h.sentAt) : std::string("-");
+    text +=
+        ' ' + isoUtcMillis(h.firstHeard) + ' ' + isoUtcMillis(h.lastHeard) + ' ' + h.report + ' ';
+    text += h.sentAt ? isoUtcMillis(*h.sentAt) : std::string("-");
     text += ' ' + std::to_string(h.reportsSent) + '\n';
 }
 
@@ -169,8 +135,8 @@ std::optional<SavedState::Heard> heardStation(std::string_view rest) {
     const std::string_view lastSnr = firstWord(rest);
     const std::string_view bestSnr = firstWord(rest);
     const auto decodes = number<std::uint64_t>(firstWord(rest));
-    const auto first = utcTime(firstWord(rest));
-    const auto last = utcTime(firstWord(rest));
+    const auto first = readIsoUtcMillis(firstWord(rest));
+    const auto last = readIsoUtcMillis(firstWord(rest));
     const std::string_view report = firstWord(rest);
     const std::string_view sentAt = firstWord(rest);
     const auto reportsSent = number<std::uint64_t>(rest);
@@ -219,7 +185,7 @@ std::optional<SavedState::Heard> heardStation(std::string_view rest) {
     h.lastHeard = *last;
     h.report = std::string(report);
     if (sentAt != "-") {
-        h.sentAt = utcTime(sentAt);
+        h.sentAt = readIsoUtcMillis(sentAt);
         if (!h.sentAt) {
             return std::nullopt;
         }
@@ -243,7 +209,7 @@ std::string formatState(const SavedState& state) {
     text += kHeading;
     text += std::to_string(SavedState::kVersion);
     text += "\nwritten ";
-    text += utcText(state.written);
+    text += isoUtcMillis(state.written);
     text += "\n";
     if (!state.logPath.empty()) {
         text += "log " + escaped(state.logPath) + "\n";
@@ -265,7 +231,7 @@ std::string formatState(const SavedState& state) {
         text += "station ";
         text += station.callsign;
         text += ' ';
-        text += utcText(station.lastReported);
+        text += isoUtcMillis(station.lastReported);
         text += '\n';
     }
     for (const SavedState::Heard& heard : state.heard) {
@@ -273,7 +239,7 @@ std::string formatState(const SavedState& state) {
     }
     for (const SavedState::Report& report : state.reports) {
         text += "report ";
-        text += utcText(report.heard);
+        text += isoUtcMillis(report.heard);
         text += ' ';
         text += escaped(report.report);
         text += '\n';
@@ -327,7 +293,7 @@ StateReading parseState(std::string_view text) {
         const std::string_view key = firstWord(rest);
         const std::string where = " in line " + std::to_string(i + 1);
         if (key == "written" && !written) {
-            const auto t = utcTime(rest);
+            const auto t = readIsoUtcMillis(rest);
             if (!t) {
                 return problem("a bad time" + where);
             }
@@ -380,7 +346,7 @@ StateReading parseState(std::string_view text) {
             zoomLine = true;
         } else if (key == "station") {
             const std::string_view callsign = firstWord(rest);
-            const auto t = utcTime(rest);
+            const auto t = readIsoUtcMillis(rest);
             if (callsign.empty() || !t || state.stations.size() == SavedState::kMostEntries) {
                 return problem("a bad station" + where);
             }
@@ -392,7 +358,7 @@ StateReading parseState(std::string_view text) {
             }
             state.heard.push_back(std::move(*heard));
         } else if (key == "report") {
-            const auto t = utcTime(firstWord(rest));
+            const auto t = readIsoUtcMillis(firstWord(rest));
             auto report = unescaped(rest);
             if (!t || !report || report->empty() ||
                 state.reports.size() == SavedState::kMostEntries) {

@@ -2,6 +2,7 @@
 #include "core/stations_csv.h"
 
 #include "base/text.h"
+#include "base/time_texts.h"
 #include "times.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,10 @@ TEST(StationsCsvTest, TheMoonColumnsGiveTheElevationAndTheCommonWindow) {
     EXPECT_EQ(first, "2026-03-03T20:00:00Z,DL1ABC,JO51,198,236,432.065,70 cm,JT65,-19,-19,1,"
                      "2026-03-03T20:00:00Z,waiting,,0," +
                          tenths(*moon.entries()[0].elevation) + ",\"" +
-                         moonWindowText(near, evening) + "\",," + isoUtc(*near.end));
+                         moonWindowText(near, evening) + "\",," + isoUtcSeconds(*near.end));
     EXPECT_NE(csv.find(",23 cm,"), std::string::npos);
-    EXPECT_NE(csv.find("," + moonWindowText(far, evening) + "," + isoUtc(*far.start) + "," +
-                       isoUtc(*far.end) + "\r\n"),
+    EXPECT_NE(csv.find("," + moonWindowText(far, evening) + "," + isoUtcSeconds(*far.start) + "," +
+                       isoUtcSeconds(*far.end) + "\r\n"),
               std::string::npos)
         << csv;
 }
@@ -121,7 +122,7 @@ TEST(StationsCsvTest, NumbersAndTimesAsTheFileWritesThem) {
     EXPECT_EQ(megahertz(144118000), "144.118");
     EXPECT_EQ(megahertz(1296005000), "1296.005");
     EXPECT_EQ(megahertz(50000), "0.050");
-    EXPECT_EQ(isoUtc(utc(2026, 1, 2, 3, 4, 5, 999)), "2026-01-02T03:04:05Z");
+    EXPECT_EQ(isoUtcSeconds(utc(2026, 1, 2, 3, 4, 5, 999)), "2026-01-02T03:04:05Z");
     EXPECT_EQ(wholeKm(115.5), 116);
     EXPECT_EQ(wholeKm(115.49), 115);
     EXPECT_EQ(wholeBearing(359.4), 359);
