@@ -42,7 +42,7 @@ void ParseRxLine(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& line : lines) {
             const auto decode = parseRxLine(line);
-            decodes += decode.has_value();
+            decodes += decode && decode->call;
             benchmark::DoNotOptimize(decode);
         }
     }

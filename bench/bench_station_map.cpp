@@ -9,6 +9,7 @@
 // the land and the grid again.
 
 #include "core/stations.h"
+#include "decodes.h"
 #include "gui/station_map.h"
 #include "times.h"
 
@@ -35,15 +36,9 @@ void fill(Stations& stations) {
             static_cast<char>('A' + i % 18), static_cast<char>('A' + (i * 7) % 18),
             static_cast<char>('0' + i % 10), static_cast<char>('0' + (i / 10) % 10)};
         const UtcTime heard = kNow - std::chrono::minutes{i % 90};
-        const Decode decode{"K" + std::to_string(i) + "XX",
-                            locator,
-                            "144118000",
-                            "JT65",
-                            std::to_string(-30 + i % 25),
-                            "0",
-                            "0.1",
-                            "CQ",
-                            heard};
+        const Decode decode =
+            test::callDecode("K" + std::to_string(i) + "XX", locator, 144118000, Mode::JT65,
+                             -30 + i % 25, 0, "0.1", CallKind::CQ, heard);
         stations.reportWaiting(decode, heard);
         stations.decodeJudged(decode, SpotDecision::Reported, kNow);
     }

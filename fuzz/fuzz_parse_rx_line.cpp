@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,32 +45,44 @@ bool isWholeNumber(const std::string& text) {
 
 void checkDecode(std::string_view line, const telvaro::Decode& decode) {
     const bool q65 = isQ65Line(line);
-    if (!(q65 || hasJt65Length(line.size())) || decode.mode != (q65 ? "Q65" : "JT65") ||
-        !telvaro::isCallsign(decode.callsign) || !telvaro::isGrid(decode.locator) ||
-        decode.locator.size() != 4 || (decode.kind != "CQ" && decode.kind != "QRZ")) {
+    if (!(q65 || hasJt65Length(line.size())) ||
+        decode.mode != (q65 ? telvaro::Mode::Q65 : telvaro::Mode::JT65) || decode.message.empty() ||
+        decode.frequencyHz < 0 || decode.frequencyHz % 1000 != 0 || !isReportField(decode.dt)) {
         std::abort();
     }
-    for (const std::string* field :
-         {&decode.callsign, &decode.locator, &decode.frequency, &decode.mode, &decode.snr,
-          &decode.df, &decode.extra, &decode.kind}) {
-        if (!isReportField(*field)) {
-            std::abort();
-        }
+    // The message is cut from the line, never made up.
+    if (line.find(decode.message) == std::string_view::npos) {
+        std::abort();
     }
-    // The report the program sends of it keeps its twelve fields.
+    if (!decode.call) {
+        return;
+    }
+    const telvaro::Call& call = *decode.call;
+    if (!telvaro::isCallsign(call.callsign) || !telvaro::isGrid(call.locator) ||
+        call.locator.size() != 4) {
+        std::abort();
+    }
+    // The report the program sends of it keeps its twelve fields, each one
+    // printable text, the numbers whole.
     const std::string report = telvaro::spotReport("DL1XYZ", "JO62QM", decode, "1.3.0");
-    if (std::count(report.begin(), report.end(), '|') != 11) {
-        std::abort();
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0;;) {
+        const std::size_t bar = report.find('|', begin);
+        fields.push_back(report.substr(begin, bar - begin));
+        if (bar == std::string::npos) {
+            break;
+        }
+        begin = bar + 1;
     }
-    if (!std::all_of(decode.frequency.begin(), decode.frequency.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }) ||
-        !isWholeNumber(decode.snr) || !isWholeNumber(decode.df)) {
+    if (fields.size() != 12 || !std::all_of(fields.begin(), fields.end(), isReportField) ||
+        !isWholeNumber(fields[7]) || !isWholeNumber(fields[8]) ||
+        !std::all_of(fields[3].begin(), fields[3].end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
         std::abort();
     }
     // The callsign and locator are cut from the line, never made up; the
     // locator comes in capitals however the line writes it.
-    if (telvaro::toUpperAscii(line).find(decode.callsign + " " + decode.locator) ==
-        std::string::npos) {
+    if (telvaro::toUpperAscii(line).find(call.callsign + " " + call.locator) == std::string::npos) {
         std::abort();
     }
     // The frequency as MAP65's f8.3 writes it: three decimals, none added or lost.

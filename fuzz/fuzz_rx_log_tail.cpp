@@ -182,7 +182,8 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
                          "*");
         shown.push_back(
             telvaro::test::referenceShown(line, lineLimit, telvaro::RxLogTail::kShownLineLimit));
-        if (auto decode = line.size() <= lineLimit ? telvaro::parseRxLine(line) : std::nullopt) {
+        auto decode = line.size() <= lineLimit ? telvaro::parseRxLine(line) : std::nullopt;
+        if (decode && decode->call) {
             decode->heard = expected.heard[i];
             passedOn.push_back(std::move(*decode));
         }

@@ -177,7 +177,8 @@ void StateKeeper::restore() {
     std::vector<SpotDispatch::QueuedReport> reports;
     reports.reserve(state.reports.size());
     for (const SavedState::Report& report : state.reports) {
-        reports.push_back({report.report, report.heard});
+        // Each is one of this program's own, as foreignContent found.
+        reports.push_back({report.report, *reportedDecode(report.report), report.heard});
     }
     m_parts.dispatch.restore(reports);
 

@@ -126,7 +126,7 @@ void Telvaro::connectReactions() {
     on(m_form.TimerShare.tick, [this] { m_sharing.heartbeatTick(); });
     m_connections.push_back(m_rxLogTail.logReplaced.connect([this] { m_sharing.logReplaced(); }));
     m_connections.push_back(m_rxLogTail.decodeTaken.connect(
-        [this](const DecodeLine& decode) { m_sharing.decodeTaken(decode); }));
+        [this](const Decode& decode) { m_sharing.decodeTaken(decode); }));
     on(m_rxLogTail.looked, [this] { m_sharing.lookEnded(); });
 
     followTimer(m_form.Timer1, &Activity::nextLookIn);
@@ -142,34 +142,31 @@ void Telvaro::connectReactions() {
 
 void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
                            SpotDispatch::Outcome outcome) {
-    const std::optional<Decode> decode = reportedDecode(queued.report);
-    if (!decode) {
-        return;
-    }
+    const std::string& callsign = queued.decode.call->callsign;
     switch (outcome) {
     case SpotDispatch::Outcome::Queued:
         // A station the state kept whole is as it was: its report waits on.
-        if (m_restoring && m_stations.find(decode->callsign)) {
-            m_stations.reportKept(decode->callsign);
+        if (m_restoring && m_stations.find(callsign)) {
+            m_stations.reportKept(callsign);
         } else {
-            m_stations.reportWaiting(*decode, queued.heard);
+            m_stations.reportWaiting(queued.decode, queued.heard);
         }
         break;
     case SpotDispatch::Outcome::Sent:
-        m_stations.reportSent(decode->callsign, m_env.clock.utcNow());
+        m_stations.reportSent(callsign, m_env.clock.utcNow());
         break;
     case SpotDispatch::Outcome::Failed:
-        m_stations.reportFailed(decode->callsign);
+        m_stations.reportFailed(callsign);
         break;
     case SpotDispatch::Outcome::Refused:
-        m_stations.reportRefused(decode->callsign);
+        m_stations.reportRefused(callsign);
         break;
     case SpotDispatch::Outcome::Dropped:
         // A report an earlier run left, too old to go now, still names a station heard.
-        if (!m_stations.find(decode->callsign)) {
-            m_stations.reportWaiting(*decode, queued.heard);
+        if (!m_stations.find(callsign)) {
+            m_stations.reportWaiting(queued.decode, queued.heard);
         }
-        m_stations.reportDropped(decode->callsign);
+        m_stations.reportDropped(callsign);
         break;
     }
 }

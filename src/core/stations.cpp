@@ -2,42 +2,24 @@
 #include "core/stations.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace telvaro {
 
 namespace {
 
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::int64_t hertz(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
-}
-
 void takeDecode(Stations::Station& station, const Decode& decode) {
-    if (!decode.locator.empty()) {
-        station.locator = decode.locator;
+    if (!decode.call->locator.empty()) {
+        station.locator = decode.call->locator;
     }
-    if (std::find(station.modes.begin(), station.modes.end(), decode.mode) == station.modes.end() &&
-        !decode.mode.empty()) {
-        station.modes.push_back(decode.mode);
+    if (const std::string_view mode = modeName(decode.mode);
+        std::find(station.modes.begin(), station.modes.end(), mode) == station.modes.end()) {
+        station.modes.emplace_back(mode);
     }
-    if (const std::int64_t hz = hertz(decode.frequency); hz > 0) {
-        station.frequencyHz = hz;
+    if (decode.frequencyHz > 0) {
+        station.frequencyHz = decode.frequencyHz;
     }
-    if (const auto snr = wholeNumber(decode.snr)) {
-        station.lastSnr = snr;
-        station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, *snr) : *snr;
-    }
+    station.lastSnr = decode.snr;
+    station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, decode.snr) : decode.snr;
 }
 
 } // namespace
@@ -90,7 +72,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
         return;
     }
     const UtcTime heard = decode.heard.value_or(utcNow);
-    Station& station = entry(decode.callsign, heard);
+    Station& station = entry(decode.call->callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
     takeDecode(station, decode);
     ++station.decodes;
@@ -115,7 +97,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
 }
 
 void Stations::reportWaiting(const Decode& reported, UtcTime heard) {
-    Station& station = entry(reported.callsign, heard);
+    Station& station = entry(reported.call->callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
     takeDecode(station, reported);
     if (heard > station.lastHeard) {

@@ -75,16 +75,17 @@ public:
     const std::optional<GeoPoint>& ownPosition() const { return m_own; }
 
     /**
-     * The register judged a decode: reported (its report waits), suppressed,
-     * or the own station's. A doubtful decode names no station for sure, so
-     * it makes no entry and changes none.
+     * The register judged a decode's call: reported (its report waits),
+     * suppressed, or the own station's. A doubtful decode names no station
+     * for sure, so it makes no entry and changes none.
      */
     void decodeJudged(const Decode& decode, SpotDecision decision, UtcTime utcNow);
 
     /**
      * A report of the station was queued: one made for a decode (told before
      * the register's judgement of it), or one an earlier run left waiting,
-     * which brings its station in, heard when its decode was.
+     * which brings its station in, heard when its decode was. The decodes
+     * have calls.
      */
     void reportWaiting(const Decode& reported, UtcTime heard);
     void reportSent(std::string_view callsign, UtcTime utcNow);

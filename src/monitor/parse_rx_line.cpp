@@ -29,26 +29,22 @@ constexpr Layout kWideLayout{24, 36, 48, 39, 6};
 constexpr Layout kNarrowLayout{15, 24, 34, 27, 4};
 constexpr std::size_t kMessageLength = 27;
 
-// JT65's deep search puts "?" as the last of the message's 22 characters
-// when the decode's quality is low; Q65 writes no such mark.
-constexpr std::size_t kDoubtfulMarkOffset = 21;
-
 /** One kind of line MAP65 writes, told by its length and, for Q65, the submode mark. */
 struct LineForm {
     std::size_t length;
     const Layout* layout;
-    std::string_view mode;
+    Mode mode;
     bool submodeMark;
     bool doubtfulMark;
 };
 
 constexpr LineForm kLineForms[] = {
-    {77, &kWideLayout, "JT65", false, true},   // MAP65 2.4 to 2.6
-    {76, &kWideLayout, "JT65", false, true},   // the same, its trailing blank stripped
-    {65, &kNarrowLayout, "JT65", false, true}, // MAP65 2.7 to 3.0
-    {64, &kNarrowLayout, "JT65", false, true}, // the same, its trailing blank stripped
-    {70, &kNarrowLayout, "JT65", false, true}, // MAP65 3.1 and later
-    {69, &kNarrowLayout, "Q65", true, false},  // MAP65 3.0 and later, Q65 decodes
+    {77, &kWideLayout, Mode::JT65, false, true},   // MAP65 2.4 to 2.6
+    {76, &kWideLayout, Mode::JT65, false, true},   // the same, its trailing blank stripped
+    {65, &kNarrowLayout, Mode::JT65, false, true}, // MAP65 2.7 to 3.0
+    {64, &kNarrowLayout, Mode::JT65, false, true}, // the same, its trailing blank stripped
+    {70, &kNarrowLayout, Mode::JT65, false, true}, // MAP65 3.1 and later
+    {69, &kNarrowLayout, Mode::Q65, true, false},  // MAP65 3.0 and later, Q65 decodes
 };
 
 // After the 28 characters of a Q65 message: ": " and the submode, A to E.
@@ -123,70 +119,6 @@ bool isDirectedWord(std::string_view word) {
 }
 
 } // namespace
-
-std::optional<Decode> parseRxLine(std::string_view line) {
-    const LineForm* form = lineFormOf(line);
-    if (form == nullptr) {
-        return std::nullopt;
-    }
-    const Layout& layout = *form->layout;
-    const std::string_view message = fieldAt(line, layout.messageColumn, kMessageLength);
-
-    std::size_t callsignColumn;
-    const char* kind;
-    if (message.substr(0, 2) == "CQ") {
-        callsignColumn = 4;
-        kind = "CQ";
-    } else if (message.substr(0, 3) == "QRZ") {
-        callsignColumn = 5;
-        kind = "QRZ";
-    } else {
-        return std::nullopt;
-    }
-    // A call with no blank after the callsign is garbled; it carries no locator.
-    std::size_t space = message.find(' ', callsignColumn - 1);
-    if (space == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string_view callsign = message.substr(callsignColumn - 1, space - (callsignColumn - 1));
-    // "CQ DX W5LUA EM13": a CQ aimed at an area, a continent or a frequency
-    // ("CQ 123": calling on 144.123) is still the station's CQ; Q65 allows
-    // one to four letters ("CQ E DK5XYZ JO31"). Letters alone are never a
-    // callsign, and no station's call is three digits alone.
-    if (message.starts_with("CQ") && isDirectedWord(callsign)) {
-        const std::size_t wordEnd = space;
-        space = message.find(' ', wordEnd + 1);
-        if (space == std::string_view::npos) {
-            return std::nullopt;
-        }
-        callsign = message.substr(wordEnd + 1, space - (wordEnd + 1));
-    }
-    const std::string_view locator = message.substr(space + 1, 4);
-    if (!isCallsign(callsign) || !isGrid(locator)) {
-        return std::nullopt;
-    }
-
-    const std::string_view frequency = trimSpaces(fieldAt(line, 1, 8));
-    const std::string_view df = trimSpaces(fieldAt(line, 10, 4));
-    const std::string_view snr = trimSpaces(fieldAt(line, layout.snrColumn, 3));
-    const std::string_view extra = trimSpaces(fieldAt(line, layout.extraColumn, 4));
-    if (!isFrequency(frequency) || !isWholeNumber(df) || !isWholeNumber(snr) ||
-        !isOneDecimal(extra)) {
-        return std::nullopt;
-    }
-
-    std::string hertz(frequency);
-    // Sent as the own locator is, in capitals: the service may not read "jo61".
-    std::string square = toUpperAscii(locator);
-    std::erase(hertz, '.');
-    hertz += "000";
-    Decode decode{
-        std::string(callsign), std::move(square), std::move(hertz),   std::string(form->mode),
-        std::string(snr),      std::string(df),   std::string(extra), kind};
-    decode.doubtful = form->doubtfulMark && message.size() > kDoubtfulMarkOffset &&
-                      message[kDoubtfulMarkOffset] == '?';
-    return decode;
-}
 
 std::optional<int> map65LineUtcSecond(std::string_view line) {
     const LineForm* form = lineFormOf(line);
@@ -310,30 +242,72 @@ std::string jt65Submode(std::string_view afterMessage) {
     return std::string(1, rest.front());
 }
 
-template <typename Number> std::optional<Number> numberIn(std::string_view text) {
+template <typename Number> Number numberIn(std::string_view text) {
     Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
+    // Checked before: the digits of MAP65's formats, which fit.
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+/**
+ * Whether MAP65 marked the decode as doubtful: JT65's deep search puts "?"
+ * as the last (22nd) character of the message field when the decode's
+ * quality is low. Q65 has no such mark: the "q" and digit
+ * after its ": A" name the decoder's stage (AP, averaging) that found the
+ * decode, and a decode of any stage has passed Q65's CRC.
+ */
+bool isDoubtful(const LineForm& form, std::string_view line) {
+    if (!form.doubtfulMark) {
+        return false;
+    }
+    const std::string_view message = fieldAt(line, form.layout->messageColumn, kJt65MessageLength);
+    return message.size() == kJt65MessageLength && message.back() == '?';
+}
+
+/** The station a CQ or QRZ in the message field names; nothing for any other message. */
+std::optional<Call> callIn(std::string_view message) {
+    std::size_t callsignColumn;
+    CallKind kind;
+    if (message.substr(0, 2) == "CQ") {
+        callsignColumn = 4;
+        kind = CallKind::CQ;
+    } else if (message.substr(0, 3) == "QRZ") {
+        callsignColumn = 5;
+        kind = CallKind::QRZ;
+    } else {
         return std::nullopt;
     }
-    return value;
+    // A call with no blank after the callsign is garbled; it carries no locator.
+    std::size_t space = message.find(' ', callsignColumn - 1);
+    if (space == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view callsign = message.substr(callsignColumn - 1, space - (callsignColumn - 1));
+    // "CQ DX W5LUA EM13": a CQ aimed at an area, a continent or a frequency
+    // ("CQ 123": calling on 144.123) is still the station's CQ; Q65 allows
+    // one to four letters ("CQ E DK5XYZ JO31"). Letters alone are never a
+    // callsign, and no station's call is three digits alone.
+    if (kind == CallKind::CQ && isDirectedWord(callsign)) {
+        const std::size_t wordEnd = space;
+        space = message.find(' ', wordEnd + 1);
+        if (space == std::string_view::npos) {
+            return std::nullopt;
+        }
+        callsign = message.substr(wordEnd + 1, space - (wordEnd + 1));
+    }
+    const std::string_view locator = message.substr(space + 1, 4);
+    if (!isCallsign(callsign) || !isGrid(locator)) {
+        return std::nullopt;
+    }
+    // Sent as the own locator is, in capitals: the service may not read "jo61".
+    return Call{std::string(callsign), toUpperAscii(locator), kind};
 }
 
 } // namespace
 
-bool isDoubtfulDecode(std::string_view line) {
+std::optional<Decode> parseRxLine(std::string_view line) {
     const LineForm* form = lineFormOf(line);
-    if (form == nullptr || form->submodeMark) {
-        return false;
-    }
-    const std::string_view message = fieldAt(line, form->layout->messageColumn, kJt65MessageLength);
-    return message.size() == kJt65MessageLength && message.back() == '?';
-}
-
-std::optional<DecodeLine> readDecodeLine(std::string_view line) {
-    const LineForm* form = lineFormOf(line);
-    const std::optional<int> utcSecond = map65LineUtcSecond(line);
-    if (form == nullptr || !utcSecond) {
+    if (form == nullptr) {
         return std::nullopt;
     }
     const Layout& layout = *form->layout;
@@ -346,7 +320,7 @@ std::optional<DecodeLine> readDecodeLine(std::string_view line) {
     }
     const std::size_t messageLength = messageLengthOf(*form);
     std::string_view message = fieldAt(line, layout.messageColumn, messageLength);
-    const bool doubtful = isDoubtfulDecode(line);
+    const bool doubtful = isDoubtful(*form, line);
     if (doubtful) {
         message.remove_suffix(1);
     }
@@ -356,19 +330,18 @@ std::optional<DecodeLine> readDecodeLine(std::string_view line) {
     }
     std::string hertz(frequency);
     std::erase(hertz, '.');
-    DecodeLine decode;
-    decode.frequencyHz = *numberIn<std::int64_t>(hertz) * 1000;
-    decode.df = *numberIn<int>(df);
-    decode.snr = *numberIn<int>(snr);
-    // Fortran may write ".4" for 0.4 and "-.4" for -0.4; from_chars reads both.
-    decode.dt = *numberIn<double>(dt);
-    decode.utcSecond = *utcSecond;
+    Decode decode;
+    decode.frequencyHz = numberIn<std::int64_t>(hertz) * 1000;
+    decode.df = numberIn<int>(df);
+    decode.snr = numberIn<int>(snr);
+    decode.dt = std::string(dt);
     decode.mode = form->mode;
     decode.submode = form->submodeMark
                          ? std::string(1, line[kSubmodeMarkColumn + 1])
                          : jt65Submode(line.substr(layout.messageColumn - 1 + messageLength));
     decode.message = std::string(message);
     decode.doubtful = doubtful;
+    decode.call = callIn(fieldAt(line, layout.messageColumn, kMessageLength));
     return decode;
 }
 

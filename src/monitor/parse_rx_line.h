@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/decode.h"
-#include "core/decode_line.h"
 #include "core/freshness.h"
 
 #include <optional>
@@ -18,25 +17,29 @@ namespace telvaro {
  *   70:       MAP65 3.1 and later (the columns of 64/65 up to the message);
  *   69:       a Q65 decode of MAP65 3.0 and later, when columns 62-64 read
  *             ": " and the submode letter A to E (the columns of 64/65 up to
- *             the message; mode "Q65", "JT65" for all others).
- * A decode needs a message starting "CQ" or "QRZ" whose callsign (from its
- * 4th or 5th character up to a blank; after "CQ", the word after a
- * directed word of one to four capitals or three digits, as in
- * "CQ DX W5LUA EM13" and "CQ E DK5XYZ JO31") and locator (the four
- * characters after that blank) pass the identity checks, and the numbers
- * as MAP65 writes them: the frequency digits with one point and three
- * decimals, DF and SNR whole numbers, the extra column (DT) a number with
- * one decimal. So every field of a decode is printable ASCII without a
- * "|", and none is empty: a report made of it keeps its twelve fields. The
- * locator comes in capitals.
+ *             the message; mode Q65, JT65 for all others).
+ * A decode needs the numbers as MAP65 writes them: the frequency digits
+ * with one point and three decimals, DF and SNR whole numbers, DT a number
+ * with one decimal; and a message, the field's first 22 characters in JT65,
+ * its 28 in Q65. heard is left empty: only the log around the line tells
+ * its date.
+ *
+ * Its call is a message starting "CQ" or "QRZ" whose callsign (from its 4th
+ * or 5th character up to a blank; after "CQ", the word after a directed
+ * word of one to four capitals or three digits, as in "CQ DX W5LUA EM13"
+ * and "CQ E DK5XYZ JO31") and locator (the four characters after that
+ * blank) pass the identity checks. So every field a report takes of a call
+ * is printable ASCII without a "|", and none is empty: the report keeps its
+ * twelve fields. The locator comes in capitals.
  *
  * A JT65 decode whose message's 22nd character is "?" (column 55, or 69 in
- * the 77/76-character layout) is doubtful: MAP65's deep search marks so a
- * decode of low quality. Q65 lines carry no such mark: their "q0" to "q3"
- * (and "q5") after the submode tell how the decoder found the message
- * (without a-priori information, with it, or from the list of the call
- * in MAP65's DX box), each passing Q65's own check; MAP65 3.0 never
- * averages Q65, so the digit of averaged transmissions never follows.
+ * the 77/76-character layout) is doubtful, the mark taken off its message:
+ * MAP65's deep search marks so a decode of low quality. Q65 lines carry no
+ * such mark: their "q0" to "q3" (and "q5") after the submode tell how the
+ * decoder found the message (without a-priori information, with it, or
+ * from the list of the call in MAP65's DX box), each passing Q65's own
+ * check; MAP65 3.0 never averages Q65, so the digit of averaged
+ * transmissions never follows.
  */
 std::optional<Decode> parseRxLine(std::string_view line);
 
@@ -56,22 +59,5 @@ std::optional<int> map65LineUtcSecond(std::string_view line);
  * read; nothing for a line that is no date line.
  */
 std::optional<LogDates> map65DateLine(std::string_view line);
-
-/**
- * Any decode line of the layouts above, whatever its message, with its
- * numbers as MAP65 writes them and a time; nothing for any other line. The
- * JT65 message is the field's first 22 characters, the Q65 one its 28.
- * heard is left empty: only the log around the line tells its date.
- */
-std::optional<DecodeLine> readDecodeLine(std::string_view line);
-
-/**
- * Whether MAP65 marked the decode as doubtful: a JT65 decode of its deep
- * search whose quality was low, marked by a "?" in the last (22nd)
- * character of the message field. Q65 has no such mark: the "q" and digit
- * after its ": A" name the decoder's stage (AP, averaging) that found the
- * decode, and a decode of any stage has passed Q65's CRC.
- */
-bool isDoubtfulDecode(std::string_view line);
 
 } // namespace telvaro

@@ -240,12 +240,13 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     if (line.textTruncated()) {
         return; // far longer than any decode
     }
-    if (auto decodeLine = readDecodeLine(line.text)) {
-        decodeLine->heard = heard;
-        decodeTaken(*decodeLine);
+    auto decode = parseRxLine(line.text);
+    if (!decode) {
+        return;
     }
-    if (auto decode = parseRxLine(line.text)) {
-        decode->heard = heard;
+    decode->heard = heard;
+    decodeTaken(*decode);
+    if (decode->call) {
         if (const std::string_view mark = markOf(m_registerSpot(*decode)); !mark.empty()) {
             m_rawPane.appendToLastLine(std::string(mark));
         }

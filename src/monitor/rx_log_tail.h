@@ -3,7 +3,6 @@
 
 #include "base/signal.h"
 #include "core/decode.h"
-#include "core/decode_line.h"
 #include "monitor/backward_line_scanner.h"
 #include "monitor/log_follower.h"
 #include "platform/shared_read_file.h"
@@ -86,9 +85,11 @@ public:
      * lines handled, or the log found missing or unreadable.
      */
     Signal<> looked;
-    /** Raised for each decode line a look takes up, whatever its message, with when it was heard.
+    /**
+     * Raised for each decode a look takes up, whatever its message, with when
+     * it was heard; before the register judges its call.
      */
-    Signal<const DecodeLine&> decodeTaken;
+    Signal<const Decode&> decodeTaken;
     /**
      * Raised when a look finds the log no longer holds its place (MAP65
      * erased it, or another file took its name), before its lines are handled.

@@ -10,6 +10,7 @@
 #include "wsjtx/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -23,13 +24,20 @@ constexpr std::uint64_t kHzPerMHz = 1000000;
 constexpr std::uint32_t kPeriodSeconds = 60;
 
 /** The dial of a station receiving the decode: its band's lower edge in whole MHz. */
-std::uint64_t dialOf(const DecodeLine& decode) {
+std::uint64_t dialOf(const Decode& decode) {
     const auto hz = static_cast<std::uint64_t>(std::max<std::int64_t>(decode.frequencyHz, 0));
     return hz / kHzPerMHz * kHzPerMHz;
 }
 
 std::uint32_t msSinceMidnight(UtcTime time) {
     return static_cast<std::uint32_t>((time - std::chrono::floor<std::chrono::days>(time)).count());
+}
+
+/** DT as MAP65 wrote it, "-2.5", "0.4" or ".4", as a number. */
+double seconds(const std::string& dt) {
+    double value = 0;
+    std::from_chars(dt.data(), dt.data() + dt.size(), value);
+    return value;
 }
 
 CallHighlights::Rgba rgba(const wsjtx::Colour& colour) {
@@ -107,7 +115,7 @@ void DecodeSharing::closing() {
     m_options.on = false;
 }
 
-void DecodeSharing::decodeTaken(const DecodeLine& decode) {
+void DecodeSharing::decodeTaken(const Decode& decode) {
     // A decode carries the time it was heard, but a program that shows it
     // may take it as now; one older than the spots' limit is history.
     if (m_open && decode.heard && Freshness::isFresh(*decode.heard, m_clock.utcNow())) {
@@ -181,8 +189,8 @@ std::string DecodeSharing::statusMessage() const {
     const OwnStation own = m_own();
     wsjtx::Status status;
     status.dialHz = m_band.dialHz;
-    status.mode = m_band.mode;
-    status.txMode = m_band.mode;
+    status.mode = modeName(m_band.mode);
+    status.txMode = status.mode;
     status.submode = m_band.submode;
     status.deCall = own.callsign;
     status.deGrid = own.locator;
@@ -190,15 +198,15 @@ std::string DecodeSharing::statusMessage() const {
     return wsjtx::encode(kId, m_schema, status);
 }
 
-std::string DecodeSharing::decodeMessage(const DecodeLine& decode, bool isNew) const {
+std::string DecodeSharing::decodeMessage(const Decode& decode, bool isNew) const {
     wsjtx::Decode message;
     message.isNew = isNew;
     message.msSinceMidnight = msSinceMidnight(*decode.heard);
     message.snr = decode.snr;
-    message.dt = decode.dt;
+    message.dt = seconds(decode.dt);
     message.deltaFrequencyHz =
         static_cast<std::uint32_t>(static_cast<std::uint64_t>(decode.frequencyHz) - dialOf(decode));
-    message.mode = decode.mode == "Q65" ? ":" : "#";
+    message.mode = decode.mode == Mode::Q65 ? ":" : "#";
     message.message = decode.message;
     message.lowConfidence = decode.doubtful;
     return wsjtx::encode(kId, m_schema, message);
@@ -225,7 +233,7 @@ void DecodeSharing::receive(const std::string& datagram) {
             } else if constexpr (std::is_same_v<Body, wsjtx::Replay>) {
                 const UtcTime since = m_clock.utcNow() - kReplayWindow;
                 std::vector<std::string> datagrams;
-                for (const DecodeLine& decode : m_shared) {
+                for (const Decode& decode : m_shared) {
                     if (*decode.heard >= since) {
                         datagrams.push_back(decodeMessage(decode, false));
                     }

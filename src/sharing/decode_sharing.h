@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/dates.h"
-#include "core/decode_line.h"
+#include "core/decode.h"
 #include "ports/message_channel.h"
 
 #include <chrono>
@@ -80,7 +80,7 @@ public:
     const Options& options() const { return m_options; }
 
     /** A decode a look took up; the look's decodes go out when it ends. */
-    void decodeTaken(const DecodeLine& decode);
+    void decodeTaken(const Decode& decode);
     void lookEnded();
     /** The log no longer holds what was read of it: MAP65 erased it, or it was replaced. */
     void logReplaced();
@@ -94,7 +94,7 @@ public:
 private:
     struct Band {
         std::uint64_t dialHz = 0;
-        std::string mode = "JT65";
+        Mode mode = Mode::JT65;
         std::string submode;
 
         bool operator==(const Band&) const = default;
@@ -107,7 +107,7 @@ private:
     void sendAll(const std::vector<std::string>& datagrams);
     void sendStatus();
     std::string statusMessage() const;
-    std::string decodeMessage(const DecodeLine& decode, bool isNew) const;
+    std::string decodeMessage(const Decode& decode, bool isNew) const;
     void receive(const std::string& datagram);
     void troubled(const std::string& description);
     void answering();
@@ -125,9 +125,9 @@ private:
     std::uint32_t m_schema;
     Band m_band;
     /** The look's decodes, newest first as the look takes them up. */
-    std::vector<DecodeLine> m_taken;
+    std::vector<Decode> m_taken;
     /** The decodes shared, oldest first, for a Replay. */
-    std::deque<DecodeLine> m_shared;
+    std::deque<Decode> m_shared;
     /** A send failed or was refused since the last heartbeat. */
     bool m_troubleSinceTick = false;
     bool m_notAnswering = false;

@@ -68,9 +68,16 @@ void SpotDispatch::sendSpot(const Decode& d) {
     // A failure of the progress line goes to the caller; every later step is
     // tried even when the one before it failed.
     const OwnStation own = m_ownStation();
+    const Call& call = *d.call;
+    const std::string hertz = std::to_string(d.frequencyHz);
+    const std::string snr = std::to_string(d.snr);
+    const std::string df = std::to_string(d.df);
+    const std::string_view mode = modeName(d.mode);
+    const std::string_view kind = callKindName(call.kind);
     m_trace.write("    Sending spot  to KESTRAN: OMID=" + own.callsign + ",OMLOC=" + own.locator +
-                  ",QRG=" + d.frequency + ",TXID=" + d.callsign + ",MODE=" + d.mode +
-                  ",SNR=" + d.snr + ",DF=" + d.df + ",CQ=" + d.kind + ",VER=" + m_appVersion);
+                  ",QRG=" + hertz + ",TXID=" + call.callsign + ",MODE=" + std::string(mode) +
+                  ",SNR=" + snr + ",DF=" + df + ",CQ=" + std::string(kind) +
+                  ",VER=" + m_appVersion);
 
     std::optional<std::string> report;
     try {
@@ -86,7 +93,7 @@ void SpotDispatch::sendSpot(const Decode& d) {
             // failed before; then this report arms it.
             arm = m_queue.empty() || !m_dispatchSchedule.running();
             const SpotQueue::Added added =
-                m_queue.add(std::move(*report), d.heard.value_or(m_clock.utcNow()));
+                m_queue.add(std::move(*report), d, d.heard.value_or(m_clock.utcNow()));
             if (!added.dropped.empty()) {
                 // Said and counted, so that the stations lost are not lost unseen.
                 for (const QueuedReport& dropped : added.dropped) {
@@ -103,9 +110,9 @@ void SpotDispatch::sendSpot(const Decode& d) {
         }
     }
     try {
-        m_spotsPane.appendLine(spotDateTime(m_clock.localNow(), m_formats) + " - " + d.callsign +
-                               " " + d.kind + " on " + d.frequency + " in " + d.mode +
-                               " (SNR=" + d.snr + ", DF=" + d.df + ")");
+        m_spotsPane.appendLine(spotDateTime(m_clock.localNow(), m_formats) + " - " + call.callsign +
+                               " " + std::string(kind) + " on " + hertz + " in " +
+                               std::string(mode) + " (SNR=" + snr + ", DF=" + df + ")");
     } catch (...) {
         traceError("SendSpot");
     }

@@ -70,7 +70,7 @@ public:
     SpotDispatch(const SpotDispatch&) = delete;
     SpotDispatch& operator=(const SpotDispatch&) = delete;
 
-    /** Queues a report of the decode; arms the schedule when nothing else waits. */
+    /** Queues a report of the decode's call; arms the schedule when nothing else waits. */
     void sendSpot(const Decode& decode);
 
     /**

@@ -7,14 +7,14 @@
 
 namespace telvaro {
 
-SpotQueue::Added SpotQueue::add(std::string report, UtcTime heard) {
+SpotQueue::Added SpotQueue::add(std::string report, Decode decode, UtcTime heard) {
     Added added;
     if (m_reports.size() >= kCapacity) {
         added.dropped = std::move(m_reports);
         m_reports.clear();
         m_failing = 0;
     }
-    m_reports.push_back({std::move(report), heard, false, ++m_made});
+    m_reports.push_back({std::move(report), std::move(decode), heard, false, ++m_made});
     added.after = counts();
     return added;
 }
@@ -116,7 +116,7 @@ std::vector<SpotQueue::Report> SpotQueue::restore(const std::vector<Report>& rep
         if (!Freshness::isFresh(queued.heard, now)) {
             stale.push_back(queued);
         } else if (m_reports.size() < kCapacity) {
-            m_reports.push_back({queued.report, queued.heard, false, ++m_made});
+            m_reports.push_back({queued.report, queued.decode, queued.heard, false, ++m_made});
         }
     }
     return stale;

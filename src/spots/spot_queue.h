@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/dates.h"
+#include "core/decode.h"
 
 #include <chrono>
 
@@ -37,7 +38,10 @@ public:
     static constexpr std::chrono::seconds kRefusalHeard{60};
 
     struct Report {
+        /** The datagram. */
         std::string report;
+        /** The decode it reports. */
+        Decode decode;
         /**
          * When MAP65 heard its decode; when the log did not say, when the
          * report was made.
@@ -88,8 +92,8 @@ public:
     bool empty() const { return m_reports.empty(); }
     Counts counts() const { return {m_reports.size(), m_failing}; }
 
-    /** Queues a new report behind the others. */
-    Added add(std::string report, UtcTime heard);
+    /** Queues a new report of the decode behind the others. */
+    Added add(std::string report, Decode decode, UtcTime heard);
 
     /**
      * Begins a round of sends: every report waiting now, or made before the

@@ -75,17 +75,17 @@ bool SpotRegister::roomForNew(UtcTime now) {
 }
 
 SpotDecision SpotRegister::registerSpot(const Decode& decode) {
+    const std::string& callsign = decode.call->callsign;
     if (decode.doubtful) {
-        m_trace.write("  >>> Doubtful decode of " + decode.callsign +
+        m_trace.write("  >>> Doubtful decode of " + callsign +
                       " not reported: MAP65 marked it \"?\" >>>");
         return SpotDecision::Doubtful;
     }
-    if (const std::string own = m_ownCallsign(); sameStation(decode.callsign, own)) {
-        m_trace.write("  >>> " + decode.callsign + " is the own station (" + own +
-                      "), not reported >>>");
+    if (const std::string own = m_ownCallsign(); sameStation(callsign, own)) {
+        m_trace.write("  >>> " + callsign + " is the own station (" + own + "), not reported >>>");
         return SpotDecision::OwnStation;
     }
-    const std::int16_t i = findCallsign(decode.callsign);
+    const std::int16_t i = findCallsign(callsign);
     if (i >= 0) {
         const auto slot = static_cast<std::size_t>(i);
         const UtcTime now = nowToTheSecond();
@@ -111,26 +111,26 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     try {
         if (!roomForNew(nowToTheSecond())) {
             m_trace.write("  >>> Register full of callsigns reported in the last " +
-                          std::to_string(kSuppressMinutes) + " minutes: " + decode.callsign +
+                          std::to_string(kSuppressMinutes) + " minutes: " + callsign +
                           " not reported >>>");
             return SpotDecision::RegisterFull;
         }
         n = m_spotCalls.size();
-        m_spotCalls.push_back(decode.callsign);
+        m_spotCalls.push_back(callsign);
         m_spotTimes.push_back(nowToTheSecond());
-        m_index.emplace(decode.callsign, static_cast<std::int16_t>(n));
+        m_index.emplace(callsign, static_cast<std::int16_t>(n));
     } catch (...) {
         // Keep the arrays parallel; the station counts as new next time.
         m_spotCalls.resize(n);
         m_spotTimes.resize(n);
-        m_index.erase(decode.callsign);
+        m_index.erase(callsign);
     }
     try {
         m_sendSpot(decode);
     } catch (...) {
     }
-    m_trace.write("  >>> New Callsign " + decode.callsign + " to array. Ind=" + std::to_string(n) +
-                  ", Loc=" + decode.locator + " >>>");
+    m_trace.write("  >>> New Callsign " + callsign + " to array. Ind=" + std::to_string(n) +
+                  ", Loc=" + decode.call->locator + " >>>");
     return SpotDecision::Reported;
 }
 

@@ -57,7 +57,8 @@ public:
     /** The callsign's index, or -1. */
     std::int16_t findCallsign(std::string_view callsign) const;
 
-    /** Reports the decode's station through sendSpot, or says why not. */
+    /** Reports the station the decode calls through sendSpot, or says why not. The decode has a
+     * call. */
     SpotDecision registerSpot(const Decode& decode);
 
     /** Minute boundaries from a report at lastReported to utcNow; negative behind a clock set back.

@@ -5,6 +5,7 @@
 #include "core/station_identity.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace telvaro {
@@ -68,6 +69,13 @@ bool isVersion(std::string_view text) {
     return text.empty();
 }
 
+/** A number isSpotReport has checked: digits, a minus sign in front at most. */
+template <typename Number> Number wholeNumber(std::string_view text) {
+    Number value{};
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 bool isSquare(std::string_view text) {
     return text.size() == 4 && isGrid(text) && text == toUpperAscii(text);
 }
@@ -76,12 +84,15 @@ bool isSquare(std::string_view text) {
 
 std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator, const Decode& d,
                        std::string_view appVersion) {
+    const Call& call = *d.call;
+    const std::string hertz = std::to_string(d.frequencyHz);
+    const std::string snr = std::to_string(d.snr);
+    const std::string df = std::to_string(d.df);
     std::string report = "MAP65";
     for (const std::string_view field :
-         {ownCallsign, ownLocator, std::string_view(d.frequency), std::string_view(d.callsign),
-          std::string_view(d.locator), std::string_view(d.mode), std::string_view(d.snr),
-          std::string_view(d.df), std::string_view(d.extra), std::string_view(d.kind),
-          appVersion}) {
+         {ownCallsign, ownLocator, std::string_view(hertz), std::string_view(call.callsign),
+          std::string_view(call.locator), modeName(d.mode), std::string_view(snr),
+          std::string_view(df), std::string_view(d.dt), callKindName(call.kind), appVersion}) {
         report += '|';
         report += field;
     }
@@ -89,14 +100,21 @@ std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator
 }
 
 std::optional<Decode> reportedDecode(std::string_view report) {
+    if (!isSpotReport(report)) {
+        return std::nullopt;
+    }
     // No field can hold a "|": the callsign and locator checks keep it out,
     // and the numbers are digits.
     const std::vector<std::string_view> fields = fieldsOf(report);
-    if (fields.size() != 12 || fields[0] != "MAP65") {
-        return std::nullopt;
-    }
-    auto text = [&fields](std::size_t i) { return std::string(fields[i]); };
-    return Decode{text(4), text(5), text(3), text(6), text(7), text(8), text(9), text(10)};
+    Decode decode;
+    decode.frequencyHz = wholeNumber<std::int64_t>(fields[3]);
+    decode.mode = fields[6] == "Q65" ? Mode::Q65 : Mode::JT65;
+    decode.snr = wholeNumber<int>(fields[7]);
+    decode.df = wholeNumber<int>(fields[8]);
+    decode.dt = std::string(fields[9]);
+    decode.call = Call{std::string(fields[4]), std::string(fields[5]),
+                       fields[10] == "QRZ" ? CallKind::QRZ : CallKind::CQ};
+    return decode;
 }
 
 bool isSpotReport(std::string_view report) {

@@ -10,16 +10,19 @@
 namespace telvaro {
 
 /**
- * The datagram that reports a decode to the spot service: twelve fields
- * joined by "|", each inserted as it is,
- *   MAP65|own call|own locator|Hz|call|locator|mode|snr|df|extra|kind|version
+ * The datagram that reports a call to the spot service: twelve fields
+ * joined by "|", each inserted as it is, the numbers in decimal,
+ *   MAP65|own call|own locator|Hz|call|locator|mode|snr|df|dt|kind|version
+ * The decode must have a call.
  */
 std::string spotReport(std::string_view ownCallsign, std::string_view ownLocator,
                        const Decode& decode, std::string_view appVersion);
 
 /**
- * The decode a report was made of (its time aside), read back from the
- * report's fields; nothing when the text is not such a report.
+ * The decode a report was made of, as far as the report tells it (its
+ * frequency, SNR, DF, DT, mode and call), read back from a report kept in
+ * the state file; nothing when the text is not a report this program makes
+ * (see isSpotReport).
  */
 std::optional<Decode> reportedDecode(std::string_view report);
 

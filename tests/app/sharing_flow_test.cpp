@@ -213,6 +213,22 @@ TEST_F(SharingFlowTest, OnlyFreshDecodesAreShared) {
     EXPECT_EQ(sentSummary(), (V{"Heartbeat"}));
 }
 
+TEST_F(SharingFlowTest, ADecodeWhoseTimeCannotBeReadIsReportedButNotShared) {
+    start();
+    sent();
+    std::string unread = test::map65Line30(decode("CQ DL1ABC JO61"));
+    unread.replace(27, 4, "10a0");
+    h.random.values = {0.0, 0.0}; // its report leaves after 1 s
+    look(unread + "\r\n");
+    // A program that shows a decode takes it as heard now: one of no known
+    // time may be hours old.
+    EXPECT_EQ(sentSummary(), (V{"Heartbeat"}));
+    h.timers.advance(1000);
+    ASSERT_EQ(h.sender.sent.size(), 1u);
+    EXPECT_EQ(h.sender.sent[0],
+              "MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0");
+}
+
 TEST_F(SharingFlowTest, AnErasedLogIsAClearBeforeTheDecodesOfTheNewOne) {
     start();
     look(lines({decode("CQ DL1ABC JO61")}));

@@ -5,6 +5,8 @@
 #include "base/time_texts.h"
 #include "times.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,10 +24,10 @@ const std::string kHeader =
 
 TEST(StationsCsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndUnknownsAreEmpty) {
     Stations stations;
-    const Decode k1jt{"K1JT", "FN20", "144118000", "JT65", "-19", "0", "0.1", "CQ"};
+    const Decode k1jt = test::callDecode("K1JT", "FN20", 144118000, Mode::JT65, -19, 0, "0.1");
     stations.reportWaiting(k1jt, k1000);
     stations.decodeJudged(k1jt, SpotDecision::Reported, k1000);
-    stations.decodeJudged({"K1JT", "FN20", "144127000", "Q65", "-24", "0", "0.1", "CQ"},
+    stations.decodeJudged(test::callDecode("K1JT", "FN20", 144127000, Mode::Q65, -24, 0, "0.1"),
                           SpotDecision::Suppressed, utc(2026, 3, 3, 10, 1, 30, 0));
     stations.reportFailed("K1JT");
     stations.reportedEarlier("W5UN", utc(2026, 3, 3, 9, 50, 0, 0));
@@ -45,9 +47,9 @@ TEST(StationsCsvTest, TheMoonColumnsGiveTheElevationAndTheCommonWindow) {
     Stations stations;
     stations.setOwnLocator("JO62QM");
     const UtcTime evening = utc(2026, 3, 3, 20, 0, 0, 0);
-    stations.decodeJudged({"DL1ABC", "JO51", "432065000", "JT65", "-19", "0", "0.1", "CQ"},
+    stations.decodeJudged(test::callDecode("DL1ABC", "JO51", 432065000, Mode::JT65, -19, 0, "0.1"),
                           SpotDecision::Reported, evening);
-    stations.decodeJudged({"W5UN", "EM13", "1296050000", "JT65", "-22", "0", "0.1", "CQ"},
+    stations.decodeJudged(test::callDecode("W5UN", "EM13", 1296050000, Mode::JT65, -22, 0, "0.1"),
                           SpotDecision::Reported, evening);
     StationsMoon moon;
     moon.update(stations, evening);
@@ -91,8 +93,18 @@ TEST(StationsCsvTest, TextCellsThatASpreadsheetWouldTakeForAFormulaAreGuarded) {
     for (const Case& c : cases) {
         Stations stations;
         // The SNR, a number, keeps its minus sign.
-        stations.decodeJudged({c.callsign, c.locator, "", c.mode, "-24", "0", "0.1", "CQ"},
-                              SpotDecision::Suppressed, k1000);
+        // A state file is outside input: whatever it names comes back as it is.
+        Stations::Station kept;
+        kept.callsign = c.callsign;
+        kept.locator = c.locator;
+        kept.modes = {c.mode};
+        kept.lastSnr = -24;
+        kept.bestSnr = -24;
+        kept.decodes = 1;
+        kept.firstHeard = k1000;
+        kept.lastHeard = k1000;
+        kept.report = Stations::ReportState::Suppressed;
+        stations.restore(kept);
         const std::string csv = stationsCsv(stations, noMoon, {0});
         const std::string row = csv.substr(csv.find("\r\n") + 2);
         EXPECT_EQ(row, "2026-03-03T10:00:00Z," + c.cells +
@@ -104,7 +116,7 @@ TEST(StationsCsvTest, TextCellsThatASpreadsheetWouldTakeForAFormulaAreGuarded) {
 TEST(StationsCsvTest, AMoonBelowTheHorizonKeepsItsMinusSign) {
     Stations stations;
     stations.setOwnLocator("JO62QM");
-    stations.decodeJudged({"DL1ABC", "JO61", "144118000", "JT65", "-23", "0", "0.1", "CQ"},
+    stations.decodeJudged(test::callDecode("DL1ABC", "JO61", 144118000, Mode::JT65, -23, 0, "0.1"),
                           SpotDecision::Reported, k1000);
     StationsMoon moon;
     moon.update(stations, k1000);

@@ -4,6 +4,8 @@
 #include "core/stations.h"
 #include "times.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,14 +16,7 @@ namespace {
 using test::utc;
 
 Decode call(const std::string& callsign, const std::string& locator) {
-    Decode d;
-    d.callsign = callsign;
-    d.locator = locator;
-    d.frequency = "144118000";
-    d.mode = "JT65";
-    d.snr = "-21";
-    d.kind = "CQ";
-    return d;
+    return test::callDecode(callsign, locator);
 }
 
 TEST(StationsMoon, GivesEachStationTheMoonAtItsLocatorAndTheWindowWithTheOperator) {

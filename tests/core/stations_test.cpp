@@ -2,6 +2,8 @@
 #include "core/stations.h"
 #include "times.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,9 +21,9 @@ const UtcTime k1000 = utc(2026, 3, 3, 10, 0, 0, 0);
 const UtcTime k1001 = utc(2026, 3, 3, 10, 1, 0, 0);
 const UtcTime k1002 = utc(2026, 3, 3, 10, 2, 0, 0);
 
-Decode decode(const std::string& call, const std::string& snr, const std::string& mode = "JT65",
-              const std::string& hz = "144118000", std::optional<UtcTime> heard = {}) {
-    return Decode{call, "JO61", hz, mode, snr, "-23", "0.4", "CQ", heard};
+Decode decode(const std::string& call, int snr, Mode mode = Mode::JT65, std::int64_t hz = 144118000,
+              std::optional<UtcTime> heard = {}) {
+    return test::callDecode(call, "JO61", hz, mode, snr, -23, "0.4", CallKind::CQ, heard);
 }
 
 /** The register reports a decode: the dispatch queues it first, then the register answers. */
@@ -32,10 +34,10 @@ void reported(Stations& s, const Decode& d, UtcTime now) {
 
 TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
     Stations s;
-    reported(s, decode("DL1ABC", "-23", "JT65", "144118000", utc(2026, 3, 3, 9, 59, 0, 0)), k1000);
-    s.decodeJudged(decode("DL1ABC", "-19", "Q65", "144120000"), SpotDecision::Suppressed, k1001);
-    s.decodeJudged(decode("DL1ABC", "-25"), SpotDecision::Suppressed, k1002);
-    reported(s, decode("W5UN", "-18"), k1002);
+    reported(s, decode("DL1ABC", -23, Mode::JT65, 144118000, utc(2026, 3, 3, 9, 59, 0, 0)), k1000);
+    s.decodeJudged(decode("DL1ABC", -19, Mode::Q65, 144120000), SpotDecision::Suppressed, k1001);
+    s.decodeJudged(decode("DL1ABC", -25), SpotDecision::Suppressed, k1002);
+    reported(s, decode("W5UN", -18), k1002);
 
     ASSERT_EQ(s.stations().size(), 2u);
     const Stations::Station& dl = s.stations()[0];
@@ -55,8 +57,8 @@ TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
 
 TEST(StationsTest, OwnStationIsHeardButNotReportedAndADoubtfulDecodeNamesNone) {
     Stations s;
-    s.decodeJudged(decode("DL1XYZ/P", "-12"), SpotDecision::OwnStation, k1000);
-    s.decodeJudged(decode("W5UN", "-27"), SpotDecision::Doubtful, k1000);
+    s.decodeJudged(decode("DL1XYZ/P", -12), SpotDecision::OwnStation, k1000);
+    s.decodeJudged(decode("W5UN", -27), SpotDecision::Doubtful, k1000);
     ASSERT_EQ(s.stations().size(), 1u);
     const Stations::Station& own = s.stations()[0];
     EXPECT_EQ(own.callsign, "DL1XYZ/P");
@@ -67,9 +69,9 @@ TEST(StationsTest, OwnStationIsHeardButNotReportedAndADoubtfulDecodeNamesNone) {
     EXPECT_EQ(reportStateText(own), "own station, not reported");
 
     // A doubtful decode of a station heard before changes nothing of it.
-    reported(s, decode("W5UN", "-20"), k1000);
+    reported(s, decode("W5UN", -20), k1000);
     const std::uint64_t revision = s.revision();
-    s.decodeJudged(decode("W5UN", "-29"), SpotDecision::Doubtful, k1002);
+    s.decodeJudged(decode("W5UN", -29), SpotDecision::Doubtful, k1002);
     EXPECT_EQ(s.revision(), revision);
     EXPECT_EQ(s.stations()[1].lastSnr, -20);
     EXPECT_EQ(s.stations()[1].decodes, 1u);
@@ -82,7 +84,7 @@ TEST(StationsTest, TheLatestReportsFateIsTheStationsState) {
         State state;
         std::size_t sent;
     };
-    const Decode d = decode("DL1ABC", "-23");
+    const Decode d = decode("DL1ABC", -23);
     const std::vector<Step> steps{
         {"reported", [&](Stations& s) { reported(s, d, k1000); }, State::Waiting, 0},
         {"repeat while waiting",
@@ -131,8 +133,8 @@ TEST(StationsTest, OutcomesOfStationsNeverHeardChangeNothing) {
 
 TEST(StationsTest, DistanceAndBearingFromTheOperatorsLocator) {
     Stations s;
-    reported(s, Decode{"K1JT", "FN20", "144118000", "JT65", "-20", "0", "0.1", "CQ"}, k1000);
-    reported(s, Decode{"XX1X", "", "144118000", "JT65", "-20", "0", "0.1", "CQ"}, k1000);
+    reported(s, test::callDecode("K1JT", "FN20", 144118000, Mode::JT65, -20, 0, "0.1"), k1000);
+    reported(s, test::callDecode("XX1X", "", 144118000, Mode::JT65, -20, 0, "0.1"), k1000);
     EXPECT_FALSE(s.stations()[0].path) << "no own locator yet";
 
     s.setOwnLocator("JO62QM");
@@ -152,7 +154,8 @@ TEST(StationsTest, DistanceAndBearingFromTheOperatorsLocator) {
 
 TEST(StationsTest, RestoredReportsAndRegisterEntriesBringTheirStations) {
     Stations s;
-    s.reportWaiting(Decode{"DL1ABC", "JO61", "144118000", "Q65", "-23", "-21", "0.4", "CQ"}, k1000);
+    s.reportWaiting(test::callDecode("DL1ABC", "JO61", 144118000, Mode::Q65, -23, -21, "0.4"),
+                    k1000);
     s.reportedEarlier("DL1ABC", k1000);
     s.reportedEarlier("W5UN", k1001);
 
@@ -170,7 +173,7 @@ TEST(StationsTest, RestoredReportsAndRegisterEntriesBringTheirStations) {
     EXPECT_EQ(earlier.lastHeard, k1001);
 
     // Heard again in this run, the restored station carries on.
-    s.decodeJudged(decode("W5UN", "-18"), SpotDecision::Suppressed, k1002);
+    s.decodeJudged(decode("W5UN", -18), SpotDecision::Suppressed, k1002);
     EXPECT_EQ(s.stations()[1].report, State::Suppressed);
     EXPECT_EQ(s.stations()[1].decodes, 1u);
     EXPECT_EQ(s.stations()[1].firstHeard, k1001);
@@ -181,8 +184,8 @@ TEST(StationsTest, EachChangeIsAnnouncedAndMarksOnlyItsStation) {
     Stations s;
     int raised = 0;
     const Connection watching = s.changed.connect([&raised] { ++raised; });
-    reported(s, decode("DL1ABC", "-23"), k1000);
-    reported(s, decode("W5UN", "-18"), k1000);
+    reported(s, decode("DL1ABC", -23), k1000);
+    reported(s, decode("W5UN", -18), k1000);
     EXPECT_EQ(raised, 4);
     const std::uint64_t seen = s.revision();
     const std::uint64_t w5unRevision = s.stations()[1].revision;

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,10 +32,11 @@ protected:
         map.resize(1000, 500);
         map.show();
     }
-    void hear(const std::string& callsign, const std::string& locator, const char* hz,
+    void hear(const std::string& callsign, const std::string& locator, std::int64_t hz,
               UtcTime heard) {
-        stations.decodeJudged({callsign, locator, hz, "JT65", "-21", "0", "0.1", "CQ", heard},
-                              SpotDecision::Reported, heard);
+        stations.decodeJudged(
+            test::callDecode(callsign, locator, hz, Mode::JT65, -21, 0, "0.1", CallKind::CQ, heard),
+            SpotDecision::Reported, heard);
     }
     QColor pixel(const GeoPoint& p) {
         const QImage image = map.grab().toImage();
@@ -156,14 +159,14 @@ TEST_F(StationMapTest, LabelsNeverOverlapAndTheNewestWin) {
 }
 
 TEST_F(StationMapTest, DotsTakeTheirBandsColourOnceAnotherBandIsHeard) {
-    hear("W5UN", "EM13", "432065000", now);
+    hear("W5UN", "EM13", 432065000, now);
     const GeoPoint em13{33.5, -97};
     const QColor alone = pixel(em13);
     EXPECT_GT(alone.red(), 180) << "one band: the red of a fresh dot, "
                                 << alone.name().toStdString();
     EXPECT_LT(alone.blue(), 120) << alone.name().toStdString();
 
-    hear("K1JT", "FN20", "144118000", now);
+    hear("K1JT", "FN20", 144118000, now);
     map.update();
     const QColor seventy = pixel(em13);
     EXPECT_EQ(seventy.name(), MapColours::band(3).name()) << "70 cm";

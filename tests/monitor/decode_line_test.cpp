@@ -37,27 +37,28 @@ TEST(ReadDecodeLine, ReadsEveryMessageOfEachLayout) {
     d.message = "DL1ABC K1JT FN20";
     struct Case {
         std::string line;
-        std::string mode;
+        Mode mode;
         int utcSecond;
     };
     const Case cases[] = {
-        {test::map65Line26(d), "JT65", 86340},
-        {test::map65Line30(d), "JT65", 86340},
-        {test::map65Line31(d), "JT65", 86340},
-        {test::map65LineQ65(d), "Q65", 86340},
+        {test::map65Line26(d), Mode::JT65, 86340},
+        {test::map65Line30(d), Mode::JT65, 86340},
+        {test::map65Line31(d), Mode::JT65, 86340},
+        {test::map65LineQ65(d), Mode::Q65, 86340},
     };
     for (const Case& c : cases) {
-        const auto decode = readDecodeLine(c.line);
+        const auto decode = parseRxLine(c.line);
         ASSERT_TRUE(decode) << c.line;
         EXPECT_EQ(decode->frequencyHz, 1296080000) << c.line;
         EXPECT_EQ(decode->df, -123) << c.line;
-        EXPECT_DOUBLE_EQ(decode->dt, -2.5) << c.line;
+        EXPECT_EQ(decode->dt, "-2.5") << c.line;
         EXPECT_EQ(decode->snr, -29) << c.line;
-        EXPECT_EQ(decode->utcSecond, c.utcSecond) << c.line;
+        EXPECT_EQ(map65LineUtcSecond(c.line), c.utcSecond) << c.line;
         EXPECT_EQ(decode->mode, c.mode) << c.line;
         EXPECT_EQ(decode->message, "DL1ABC K1JT FN20") << c.line;
         EXPECT_FALSE(decode->doubtful) << c.line;
         EXPECT_FALSE(decode->heard) << c.line;
+        EXPECT_FALSE(decode->call) << c.line;
     }
 }
 
@@ -65,64 +66,62 @@ TEST(ReadDecodeLine, TakesTheWholeMessageFieldOfEachMode) {
     Map65Decode d;
     // 22 characters: JT65's field edge to edge.
     d.message = "DL1ABC/P OK1KIR/P R-15";
-    EXPECT_EQ(readDecodeLine(test::map65Line30(d))->message, d.message);
+    EXPECT_EQ(parseRxLine(test::map65Line30(d))->message, d.message);
     // Q65's field is 28: a message longer than JT65's comes whole.
     d.message = "<PA3ABC/P> DL1ABC/QRP R-15";
-    EXPECT_EQ(readDecodeLine(test::map65LineQ65(d))->message, d.message);
+    EXPECT_EQ(parseRxLine(test::map65LineQ65(d))->message, d.message);
 }
 
 TEST(ReadDecodeLine, TellsTheSubmodeWhereTheLineNamesIt) {
-    EXPECT_EQ(readDecodeLine(map65Line301("CQ DL1ABC JO61"))->submode, "B");
-    EXPECT_EQ(readDecodeLine(map65Line301("CQ DL1ABC JO61", "  0.4", 'C'))->submode, "C");
+    EXPECT_EQ(parseRxLine(map65Line301("CQ DL1ABC JO61"))->submode, "B");
+    EXPECT_EQ(parseRxLine(map65Line301("CQ DL1ABC JO61", "  0.4", 'C'))->submode, "C");
     Map65Decode d;
     // ": A" after a Q65 message.
-    EXPECT_EQ(readDecodeLine(test::map65LineQ65(d))->submode, "A");
+    EXPECT_EQ(parseRxLine(test::map65LineQ65(d))->submode, "A");
     // MAP65 2.6 writes "#B" in its last two columns.
     std::string line26 = test::map65Line26(d);
     line26.replace(75, 2, "#B");
-    EXPECT_EQ(readDecodeLine(line26)->submode, "B");
+    EXPECT_EQ(parseRxLine(line26)->submode, "B");
     // No "#" after the message: the line does not say.
-    EXPECT_EQ(readDecodeLine(test::map65Line30(d))->submode, "");
+    EXPECT_EQ(parseRxLine(test::map65Line30(d))->submode, "");
 }
 
 TEST(ReadDecodeLine, ADoubtMarkInTheFieldsLastColumnMakesADoubtfulDecode) {
     const std::string field = "CQ DL1ABC JO61";
     // The 22nd character of the message field, and no other.
     const std::string marked = field + std::string(21 - field.size(), ' ') + "?";
-    const auto doubtful = readDecodeLine(map65Line301(marked));
+    const auto doubtful = parseRxLine(map65Line301(marked));
     ASSERT_TRUE(doubtful);
     EXPECT_TRUE(doubtful->doubtful);
-    EXPECT_TRUE(isDoubtfulDecode(map65Line301(marked)));
+    EXPECT_TRUE(parseRxLine(map65Line301(marked))->doubtful);
     EXPECT_EQ(doubtful->message, field);
 
     const std::string inside = field + std::string(20 - field.size(), ' ') + "? ";
-    EXPECT_FALSE(isDoubtfulDecode(map65Line301(inside)));
-    EXPECT_FALSE(readDecodeLine(map65Line301(inside))->doubtful);
-    EXPECT_EQ(readDecodeLine(map65Line301(inside))->message, field + std::string(6, ' ') + "?");
+    EXPECT_FALSE(parseRxLine(map65Line301(inside))->doubtful);
+    EXPECT_FALSE(parseRxLine(map65Line301(inside))->doubtful);
+    EXPECT_EQ(parseRxLine(map65Line301(inside))->message, field + std::string(6, ' ') + "?");
     // The column after the field (the two blanks before the polarisation mark).
     std::string after = map65Line301(field);
     after[33 + 22] = '?';
-    EXPECT_FALSE(isDoubtfulDecode(after));
+    EXPECT_FALSE(parseRxLine(after)->doubtful);
 
     Map65Decode d;
     d.message = marked;
-    EXPECT_TRUE(isDoubtfulDecode(test::map65Line26(d)));
-    EXPECT_TRUE(isDoubtfulDecode(test::map65Line31(d)));
+    EXPECT_TRUE(parseRxLine(test::map65Line26(d))->doubtful);
+    EXPECT_TRUE(parseRxLine(test::map65Line31(d))->doubtful);
     // Q65's field is longer; its 22nd character is part of the message.
-    EXPECT_FALSE(isDoubtfulDecode(test::map65LineQ65(d)));
+    EXPECT_FALSE(parseRxLine(test::map65LineQ65(d))->doubtful);
 }
 
-TEST(ReadDecodeLine, ReadsTheTimeOffsetsFortranWritesWithoutALeadingZero) {
-    EXPECT_DOUBLE_EQ(readDecodeLine(map65Line301("CQ DL1ABC JO61", "   .4"))->dt, 0.4);
-    EXPECT_DOUBLE_EQ(readDecodeLine(map65Line301("CQ DL1ABC JO61", "  -.4"))->dt, -0.4);
+TEST(ReadDecodeLine, KeepsTheTimeOffsetsAsFortranWritesThemWithoutALeadingZero) {
+    EXPECT_EQ(parseRxLine(map65Line301("CQ DL1ABC JO61", "   .4"))->dt, ".4");
+    EXPECT_EQ(parseRxLine(map65Line301("CQ DL1ABC JO61", "  -.4"))->dt, "-.4");
 }
 
 TEST(ReadDecodeLine, LeavesWhatIsNoDecode) {
     std::string blankMessage = map65Line301("");
     std::string badSnr = map65Line301("CQ DL1ABC JO61");
     badSnr.replace(23, 3, " x1");
-    std::string badTime = map65Line301("CQ DL1ABC JO61");
-    badTime.replace(27, 4, "25a0");
     std::string badFrequency = map65Line301("CQ DL1ABC JO61");
     badFrequency.replace(0, 8, " 144,118");
     const std::string lines[] = {
@@ -131,14 +130,25 @@ TEST(ReadDecodeLine, LeavesWhatIsNoDecode) {
         "",
         blankMessage,
         badSnr,
-        badTime,
         badFrequency,
         map65Line301("CQ DL1ABC JO61") + " ", // 65: still a layout
     };
     for (std::size_t i = 0; i + 1 < std::size(lines); ++i) {
-        EXPECT_FALSE(readDecodeLine(lines[i])) << "[" << lines[i] << "]";
+        EXPECT_FALSE(parseRxLine(lines[i])) << "[" << lines[i] << "]";
     }
-    EXPECT_TRUE(readDecodeLine(lines[std::size(lines) - 1]));
+    EXPECT_TRUE(parseRxLine(lines[std::size(lines) - 1]));
+}
+
+TEST(ReadDecodeLine, ALineWithoutAReadableTimeIsStillADecodeButNamesNoTime) {
+    // Its call is reported as any other; only a decode with a time can be
+    // dated, and so shared (see DecodeSharing).
+    std::string badTime = map65Line301("CQ DL1ABC JO61");
+    badTime.replace(27, 4, "25a0");
+    const auto decode = parseRxLine(badTime);
+    ASSERT_TRUE(decode);
+    ASSERT_TRUE(decode->call);
+    EXPECT_EQ(decode->call->callsign, "DL1ABC");
+    EXPECT_FALSE(map65LineUtcSecond(badTime));
 }
 
 } // namespace

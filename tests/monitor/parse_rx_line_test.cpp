@@ -3,6 +3,8 @@
 
 #include "map65_lines.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,6 +16,38 @@ namespace {
 
 using namespace std::string_literals;
 using test::Map65Decode;
+
+/**
+ * What a report takes of a decode: the call, with the decode's numbers and
+ * mode. Nothing for a line that makes no decode, or a decode that is no call.
+ */
+struct Reported {
+    std::int64_t frequencyHz;
+    int df;
+    int snr;
+    std::string dt;
+    Mode mode;
+    Call call;
+    bool doubtful;
+
+    bool operator==(const Reported&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Reported& r) {
+        return out << r.frequencyHz << "|" << r.call.callsign << "|" << r.call.locator << "|"
+                   << modeName(r.mode) << "|" << r.snr << "|" << r.df << "|" << r.dt << "|"
+                   << callKindName(r.call.kind) << (r.doubtful ? " doubtful" : "");
+    }
+};
+
+std::optional<Reported> reportedOf(const std::optional<Decode>& d) {
+    if (!d || !d->call) {
+        return std::nullopt;
+    }
+    return Reported{d->frequencyHz, d->df, d->snr, d->dt, d->mode, *d->call, d->doubtful};
+}
+
+std::optional<Reported> reported(std::string_view line) {
+    return reportedOf(parseRxLine(line));
+}
 
 struct Columns {
     std::size_t length;
@@ -55,10 +89,11 @@ std::string fencedLine(const Columns& c, const std::string& message,
 class ColumnsTest : public testing::TestWithParam<Columns> {};
 
 TEST_P(ColumnsTest, CutsEveryFieldAtItsColumns) {
-    const auto decode = parseRxLine(fencedLine(GetParam(), "CQ DL1ABC JO61"));
+    const auto decode = reported(fencedLine(GetParam(), "CQ DL1ABC JO61"));
     ASSERT_TRUE(decode);
-    EXPECT_EQ(*decode, (Decode{"DL1ABC", "JO61", "1296080000", GetParam().mode, "-29", "-123",
-                               "-2.5", "CQ"}));
+    const Mode mode = GetParam().mode == "Q65" ? Mode::Q65 : Mode::JT65;
+    EXPECT_EQ(decode,
+              reportedOf(test::callDecode("DL1ABC", "JO61", 1296080000, mode, -29, -123, "-2.5")));
 }
 
 TEST_P(ColumnsTest, MessageStartsExactlyAtItsColumn) {
@@ -66,7 +101,7 @@ TEST_P(ColumnsTest, MessageStartsExactlyAtItsColumn) {
     for (const std::size_t shifted : {column - 1, column + 1}) {
         std::string line = fencedLine(GetParam(), "");
         line.replace(shifted - 1, 14, "CQ DL1ABC JO61");
-        EXPECT_FALSE(parseRxLine(line)) << "message at column " << shifted;
+        EXPECT_FALSE(reported(line)) << "message at column " << shifted;
     }
 }
 
@@ -114,21 +149,21 @@ TEST_P(ColumnsTest, TimeFieldStartsWithABlank) {
 TEST_P(ColumnsTest, OnlyAQuestionMarkAtItsColumnMakesTheDecodeDoubtful) {
     const Columns& c = GetParam();
     const std::string plain = fencedLine(c, "CQ DL1ABC JO61");
-    ASSERT_TRUE(parseRxLine(plain));
-    EXPECT_FALSE(parseRxLine(plain)->doubtful);
+    ASSERT_TRUE(reported(plain));
+    EXPECT_FALSE(reported(plain)->doubtful);
     // Q65 writes no such mark: its column there is part of the message.
     const std::size_t mark = c.doubtful != 0 ? c.doubtful : 55;
     for (const std::size_t column : {mark - 1, mark, mark + 1}) {
         std::string line = plain;
         line[column - 1] = '?';
-        const auto decode = parseRxLine(line);
+        const auto decode = reported(line);
         ASSERT_TRUE(decode) << "\"?\" at column " << column;
         EXPECT_EQ(decode->doubtful, c.doubtful != 0 && column == c.doubtful)
             << "\"?\" at column " << column;
         // Otherwise the decode is what it is without the mark.
-        Decode unmarked = *decode;
+        Reported unmarked = *decode;
         unmarked.doubtful = false;
-        EXPECT_EQ(unmarked, *parseRxLine(plain)) << "\"?\" at column " << column;
+        EXPECT_EQ(unmarked, *reported(plain)) << "\"?\" at column " << column;
     }
 }
 
@@ -148,13 +183,14 @@ TEST(ParseRxLine, ReadsEachMap65Format) {
     d.polarisation = 345;
     d.snr = -29;
     d.message = "QRZ K1JT FN20";
-    const Decode expected{"K1JT", "FN20", "144118000", "JT65", "-29", "-123", "2.5", "QRZ"};
-    EXPECT_EQ(parseRxLine(test::map65Line26(d)), expected);
-    EXPECT_EQ(parseRxLine(test::map65Line30(d)), expected);
-    EXPECT_EQ(parseRxLine(test::map65Line31(d)), expected);
+    const Decode expected =
+        test::callDecode("K1JT", "FN20", 144118000, Mode::JT65, -29, -123, "2.5", CallKind::QRZ);
+    EXPECT_EQ(reported(test::map65Line26(d)), reportedOf(expected));
+    EXPECT_EQ(reported(test::map65Line30(d)), reportedOf(expected));
+    EXPECT_EQ(reported(test::map65Line31(d)), reportedOf(expected));
     Decode q65 = expected;
-    q65.mode = "Q65";
-    EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), q65);
+    q65.mode = Mode::Q65;
+    EXPECT_EQ(reported(test::map65LineQ65(d)), reportedOf(q65));
 }
 
 /**
@@ -170,15 +206,17 @@ TEST(ParseRxLine, ReadsTheLinesMap65Version301Writes) {
         std::optional<Decode> decode;
         bool doubtful;
     };
-    const Decode dl1abc{"DL1ABC", "JO61", "144118000", "JT65", "-27", "-23", "0.4", "CQ"};
-    const Decode w1abc{"W1ABC", "FN42", "144118000", "Q65", "-22", "34", "2.4", "CQ"};
+    const Decode dl1abc =
+        test::callDecode("DL1ABC", "JO61", 144118000, Mode::JT65, -27, -23, "0.4");
+    const Decode w1abc = test::callDecode("W1ABC", "FN42", 144118000, Mode::Q65, -22, 34, "2.4");
     const Case cases[] = {
         {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          H   # A", dl1abc, false},
         {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?  H   # A", dl1abc, true},
         {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61       ?      # B", dl1abc, true},
         {" 144.118  -23  0.4  45 -27 1000  CQ DL1ABC JO61          V   # C", dl1abc, false},
         {"1296.080 -123 -2.5 135 -29 1000  QRZ K1JT FN20               # C",
-         Decode{"K1JT", "FN20", "1296080000", "JT65", "-29", "-123", "-2.5", "QRZ"}, false},
+         test::callDecode("K1JT", "FN20", 1296080000, Mode::JT65, -29, -123, "-2.5", CallKind::QRZ),
+         false},
         {" 144.118  -23  0.4  45 -27 1000  K1JT DL1ABC JO61     ?  H   # A", std::nullopt, false},
         {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q0 ", w1abc, false},
         {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42               : A  q1 ", w1abc, false},
@@ -187,13 +225,13 @@ TEST(ParseRxLine, ReadsTheLinesMap65Version301Writes) {
         {" 144.118   34  2.4  45 -22 1000  CQ W1ABC FN42       ?       : A  q0 ", w1abc, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(c.line.size(), c.decode && c.decode->mode == "Q65" ? 69u : 64u) << c.line;
-        const auto decode = parseRxLine(c.line);
+        ASSERT_EQ(c.line.size(), c.decode && c.decode->mode == Mode::Q65 ? 69u : 64u) << c.line;
+        const auto decode = reported(c.line);
         ASSERT_EQ(decode.has_value(), c.decode.has_value()) << c.line;
         if (decode) {
             Decode expected = *c.decode;
             expected.doubtful = c.doubtful;
-            EXPECT_EQ(*decode, expected) << c.line;
+            EXPECT_EQ(decode, reportedOf(expected)) << c.line;
         }
     }
 }
@@ -206,15 +244,16 @@ TEST(ParseRxLine, ReadsMap65Q65Lines) {
     };
     const Case cases[] = {
         {" 144.118   34  2.4  45 -22 1234  CQ W1ABC FN42               : A  q0 ",
-         Decode{"W1ABC", "FN42", "144118000", "Q65", "-22", "34", "2.4", "CQ"}, 45240},
+         test::callDecode("W1ABC", "FN42", 144118000, Mode::Q65, -22, 34, "2.4"), 45240},
         {" 144.127 -112  2.6 135 -18 1235  QRZ DL7XYZ JO62             : A  q3 ",
-         Decode{"DL7XYZ", "JO62", "144127000", "Q65", "-18", "-112", "2.6", "QRZ"}, 45300},
+         test::callDecode("DL7XYZ", "JO62", 144127000, Mode::Q65, -18, -112, "2.6", CallKind::QRZ),
+         45300},
         {" 144.131  205  2.3   0 -25 1236  K1JT SM5XYZ -14             : A  q32", std::nullopt,
          45360},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.line.size(), 69u);
-        EXPECT_EQ(parseRxLine(c.line), c.decode) << c.line;
+        EXPECT_EQ(reported(c.line), reportedOf(c.decode)) << c.line;
         EXPECT_EQ(map65LineUtcSecond(c.line), c.utcSecond) << c.line;
     }
 }
@@ -233,7 +272,7 @@ TEST(ParseRxLine, Q65LineNeedsItsSubmodeMark) {
     for (const Case& c : cases) {
         std::string line = q65;
         line.replace(kSubmodeMark - 1, 3, c.mark);
-        EXPECT_EQ(parseRxLine(line).has_value(), c.decoded) << "\"" << c.mark << "\"";
+        EXPECT_EQ(reported(line).has_value(), c.decoded) << "\"" << c.mark << "\"";
         EXPECT_EQ(map65LineUtcSecond(line).has_value(), c.decoded) << "\"" << c.mark << "\"";
     }
 }
@@ -268,7 +307,7 @@ TEST(ParseRxLine, AcceptsOnlyTheLayoutLengths) {
         {"UTC Date: 2026-12-15", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(parseRxLine(c.line).has_value(), c.decoded) << c.line.size() << ": " << c.line;
+        EXPECT_EQ(reported(c.line).has_value(), c.decoded) << c.line.size() << ": " << c.line;
         EXPECT_EQ(map65LineUtcSecond(c.line).has_value(), c.decoded)
             << c.line.size() << ": " << c.line;
     }
@@ -328,24 +367,24 @@ TEST(ParseRxLine, RecognisesCallsByTheirMessage) {
     for (const Case& c : cases) {
         Map65Decode d;
         d.message = c.message;
-        const auto decode = parseRxLine(test::map65Line30(d));
+        const auto decode = reported(test::map65Line30(d));
         if (c.callsign.empty()) {
             EXPECT_FALSE(decode) << c.message;
             continue;
         }
         ASSERT_TRUE(decode) << c.message;
-        EXPECT_EQ(decode->callsign, c.callsign) << c.message;
-        EXPECT_EQ(decode->locator, c.locator) << c.message;
-        EXPECT_EQ(decode->kind, c.kind) << c.message;
+        EXPECT_EQ(decode->call.callsign, c.callsign) << c.message;
+        EXPECT_EQ(decode->call.locator, c.locator) << c.message;
+        EXPECT_EQ(callKindName(decode->call.kind), c.kind) << c.message;
     }
 }
 
 TEST(ParseRxLine, CallWithoutBlankAfterTheCallsignGivesNoDecode) {
     const Columns layoutB{64, 15, 24, 34, 27, 4, "JT65", 55};
     // 27 characters without a blank fill the whole message field.
-    EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
-    EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "QRZ1ABCDEFGHIJKLMNOPQRSTUVW")));
-    EXPECT_FALSE(parseRxLine(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
+    EXPECT_FALSE(reported(fencedLine(layoutB, "CQ1ABCDEFGHIJKLMNOPQRSTUVWX")));
+    EXPECT_FALSE(reported(fencedLine(layoutB, "QRZ1ABCDEFGHIJKLMNOPQRSTUVW")));
+    EXPECT_FALSE(reported(fencedLine(layoutB, "CQ DL1ABCDEFGHIJKLMNOPQRSTU")));
 }
 
 /** The given day of each month named, in 2027. */
@@ -467,7 +506,7 @@ TEST(ParseRxLine, FrequencyIsTrimmedBeforeItsPointIsDropped) {
     d.frequencyMHz = 50.276;
     const std::string line = test::map65Line30(d);
     ASSERT_EQ(line.substr(0, 8), "  50.276");
-    EXPECT_EQ(parseRxLine(line)->frequency, "50276000");
+    EXPECT_EQ(reported(line)->frequencyHz, 50276000);
 }
 
 /**
@@ -479,12 +518,13 @@ TEST(ParseRxLine, TakesOnlyNumbersAsMap65WritesThem) {
     struct Field {
         std::size_t column;
         std::size_t width;
-        std::string Decode::*member;
+        /** The field as the report writes it. */
+        std::string (*reportText)(const Reported&);
     };
-    const Field frequency{1, 8, &Decode::frequency};
-    const Field df{10, 4, &Decode::df};
-    const Field extra{15, 4, &Decode::extra};
-    const Field snr{24, 3, &Decode::snr};
+    const Field frequency{1, 8, [](const Reported& r) { return std::to_string(r.frequencyHz); }};
+    const Field df{10, 4, [](const Reported& r) { return std::to_string(r.df); }};
+    const Field extra{15, 4, [](const Reported& r) { return r.dt; }};
+    const Field snr{24, 3, [](const Reported& r) { return std::to_string(r.snr); }};
     struct Case {
         const Field& field;
         std::string text;
@@ -583,10 +623,10 @@ TEST(ParseRxLine, TakesOnlyNumbersAsMap65WritesThem) {
         ASSERT_EQ(c.text.size(), c.field.width) << c.text;
         std::string line = test::map65Line30(Map65Decode{});
         line.replace(c.field.column - 1, c.field.width, c.text);
-        const auto decode = parseRxLine(line);
+        const auto decode = reported(line);
         ASSERT_EQ(decode.has_value(), c.value.has_value()) << "\"" << c.text << "\"";
         if (decode) {
-            EXPECT_EQ((*decode).*c.field.member, *c.value) << c.text;
+            EXPECT_EQ(c.field.reportText(*decode), *c.value) << c.text;
         }
     }
 }
@@ -596,11 +636,11 @@ TEST(ParseRxLine, Q65LineGivesTheDecodeOfTheSameCallInJt65) {
                                 "CQ DX W5LUA EM13", "DL1ABC K1JT FN20", "CQ OH2/DL1ABC KP20"}) {
         Map65Decode d;
         d.message = message;
-        std::optional<Decode> expected = parseRxLine(test::map65Line30(d));
+        std::optional<Reported> expected = reported(test::map65Line30(d));
         if (expected) {
-            expected->mode = "Q65";
+            expected->mode = Mode::Q65;
         }
-        EXPECT_EQ(parseRxLine(test::map65LineQ65(d)), expected) << message;
+        EXPECT_EQ(reported(test::map65LineQ65(d)), expected) << message;
     }
 }
 
@@ -609,7 +649,7 @@ TEST(ParseRxLine, Map65Version31GivesTheSameDecodesAsVersion30) {
                                 "CQ DX W5LUA EM13", "DL1ABC K1JT FN20", "CQ OH2/DL1ABC KP20"}) {
         Map65Decode d;
         d.message = message;
-        EXPECT_EQ(parseRxLine(test::map65Line31(d)), parseRxLine(test::map65Line30(d))) << message;
+        EXPECT_EQ(reported(test::map65Line31(d)), reported(test::map65Line30(d))) << message;
     }
 }
 

@@ -18,6 +18,8 @@
 #include "times.h"
 #include "trace_lines.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -58,7 +60,7 @@ struct TailRig : test::CoreRig {
               clock,
               [this](const Decode& d) {
                   decodes.push_back(d);
-                  const auto found = judged.find(d.callsign);
+                  const auto found = judged.find(d.call->callsign);
                   return found == judged.end() ? SpotDecision::Reported : found->second;
               },
               [this](const std::string&) { ++failures; }, limits, background, std::move(openLog)) {
@@ -181,7 +183,7 @@ TEST_F(RxLogTailTest, DecodeAfterTheNulBytesOfACopyTruncateIsTakenUp) {
     writeFile(log, std::string(old.size(), '\0') + test::map65LogLine("CQ DL1ABC JO61", 1000));
     tail.tick();
     ASSERT_EQ(decodes.size(), 1u);
-    EXPECT_EQ(decodes[0].callsign, "DL1ABC");
+    EXPECT_EQ(decodes[0].call->callsign, "DL1ABC");
     EXPECT_EQ(raw().size(), 1u);
 }
 
@@ -428,8 +430,8 @@ TEST_F(RxLogTailTest, PassesDecodesOnNewestFirst) {
                         test::map65Line30(b) + "\r\n");
     tail.tick();
     ASSERT_EQ(decodes.size(), 2u);
-    EXPECT_EQ(decodes[0].callsign, "K1JT");
-    EXPECT_EQ(decodes[1].callsign, "DL1ABC");
+    EXPECT_EQ(decodes[0].call->callsign, "K1JT");
+    EXPECT_EQ(decodes[1].call->callsign, "DL1ABC");
     EXPECT_EQ(raw().size(), 3u);
 }
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,7 +129,7 @@ TEST(RefusedReport, EveryReportOfABatchLargerThanTheSocketsIsHeardRefusedAndSent
         [&] {
             for (const std::string& report : service.drain(0)) {
                 const std::optional<Decode> decode = reportedDecode(report);
-                arrived.insert(decode ? decode->callsign : report);
+                arrived.insert(decode ? decode->call->callsign : report);
             }
             return arrived.size() >= count && reports.waiting == 0;
         },

@@ -3,7 +3,9 @@
 #include "spots/spot_dispatch.h"
 #include "spots/spot_report.h"
 
+#include "decodes.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -16,18 +18,23 @@ namespace {
 using Outcome = SpotDispatch::Outcome;
 using ::testing::ElementsAre;
 
+/** A report as the state file keeps it, read back as the program reads it. */
+SpotDispatch::QueuedReport kept(const std::string& report, UtcTime heard) {
+    return {report, *reportedDecode(report), heard};
+}
+
 /** The dispatch with an observer that writes down each outcome as "CALL outcome". */
 class DispatchOutcomesTest : public testing::Test, public test::DispatchRig {
 protected:
     DispatchOutcomesTest() {
         dispatch.observeOutcomes([this](const SpotDispatch::QueuedReport& queued, Outcome o) {
             static const char* const names[] = {"queued", "sent", "failed", "refused", "dropped"};
-            seen.push_back(reportedDecode(queued.report)->callsign + " " +
-                           names[static_cast<int>(o)]);
+            seen.push_back(queued.decode.call->callsign + " " + names[static_cast<int>(o)]);
         });
     }
     void report(const std::string& callsign) {
-        dispatch.sendSpot({callsign, "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"});
+        dispatch.sendSpot(
+            test::callDecode(callsign, "JO61", 144118000, Mode::JT65, -21, -23, "0.4"));
     }
 
     std::vector<std::string> seen;
@@ -75,8 +82,8 @@ TEST_F(DispatchOutcomesTest, RestoredReportsAreQueuedOrDroppedByTheirAge) {
         return clock.utcNow() - std::chrono::minutes{minutesAgo};
     };
     dispatch.restore(
-        {{"MAP65|DL1XYZ|JO62QM|144118000|OLD1|JO61|JT65|-21|-23|0.4|CQ|1.3.0", heard(6)},
-         {"MAP65|DL1XYZ|JO62QM|144118000|NEW1|JO61|JT65|-21|-23|0.4|CQ|1.3.0", heard(1)}});
+        {kept("MAP65|DL1XYZ|JO62QM|144118000|OLD1|JO61|JT65|-21|-23|0.4|CQ|1.3.0", heard(6)),
+         kept("MAP65|DL1XYZ|JO62QM|144118000|NEW1|JO61|JT65|-21|-23|0.4|CQ|1.3.0", heard(1))});
     EXPECT_THAT(seen, ElementsAre("OLD1 dropped", "NEW1 queued"));
 }
 

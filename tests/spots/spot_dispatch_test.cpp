@@ -10,7 +10,9 @@
 #include "temp_dir.h"
 #include "trace_lines.h"
 
+#include "decodes.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -29,7 +31,7 @@ using test::traceTexts;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const Decode kCall{"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
+const Decode kCall = test::callDecode("DL1ABC", "JO61", 144118000, Mode::JT65, -21, -23, "0.4");
 const std::string kSendError = "    ** SendSpotFromTimer Error 113 - No route to host";
 constexpr std::int64_t kMinuteMs = 60000;
 
@@ -52,7 +54,7 @@ protected:
 
     Decode call(const std::string& callsign) {
         Decode d = kCall;
-        d.callsign = callsign;
+        d.call->callsign = callsign;
         return d;
     }
     void report(const std::string& callsign) { dispatch.sendSpot(call(callsign)); }
@@ -95,8 +97,8 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
 
 TEST_F(SpotDispatchTest, ReportCarriesEveryFieldUnchanged) {
     Decode d = call("K1JT");
-    d.kind = "QRZ";
-    d.extra = "";
+    d.call->kind = CallKind::QRZ;
+    d.dt = "";
     form.TBLocator.setText("jo62qm");
     dispatch.sendSpot(d);
     EXPECT_EQ(queued().back(), "MAP65|DL1XYZ|jo62qm|144118000|K1JT|JO61|JT65|-21|-23||QRZ|1.3.0");
@@ -389,7 +391,7 @@ TEST_F(SpotDispatchTest, AgeBehindAClockSetBackCountsFromTheNextTick) {
 
 TEST_F(SpotDispatchTest, ReportThatCannotBeBuiltIsNeitherQueuedNorSent) {
     Decode d = call("AA1A");
-    d.extra.assign(1 << 20, '7');
+    d.dt.assign(1 << 20, '7');
     {
         // Only the report itself needs this much memory: none is left for it.
         const test::AllocationLimit memoryRunsOut(1 << 20);

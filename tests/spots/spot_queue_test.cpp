@@ -2,7 +2,9 @@
 #include "spots/spot_queue.h"
 #include "times.h"
 
+#include "decodes.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -140,14 +142,14 @@ TEST(SpotQueueTest, TickSendsOldestFirstKeepsFailuresAndGivesUpStaleReports) {
         SCOPED_TRACE(c.name);
         SpotQueue queue;
         for (const auto& [report, heard] : c.made) {
-            queue.add(report, at(heard));
+            queue.add(report, {}, at(heard));
         }
         if (!c.failedBefore.empty()) {
             // Everything else was sent at second 0.
             tick(queue, at(0), c.failedBefore);
             for (const auto& [report, heard] : c.made) {
                 if (!c.failedBefore.contains(report)) {
-                    queue.add(report, at(heard));
+                    queue.add(report, {}, at(heard));
                 }
             }
         }
@@ -159,7 +161,7 @@ TEST(SpotQueueTest, TickSendsOldestFirstKeepsFailuresAndGivesUpStaleReports) {
 
 TEST(SpotQueueTest, BehindAClockSetBackAReportAgesFromTheTick) {
     SpotQueue queue;
-    queue.add("A", at(0));
+    queue.add("A", {}, at(0));
     // The clock goes back ten minutes: the report seems heard in the future.
     EXPECT_EQ(tick(queue, at(-600), {"A"}), (std::vector<Told>{{Kind::Failed, "A", 1, 1}}));
     ASSERT_EQ(queue.reports().size(), 1u);
@@ -172,13 +174,13 @@ TEST(SpotQueueTest, BehindAClockSetBackAReportAgesFromTheTick) {
 TEST(SpotQueueTest, ARoundGoesInPartsAndTriesEachReportOnce) {
     SpotQueue queue;
     for (const char* report : {"A", "B", "C", "D", "E"}) {
-        queue.add(report, at(0));
+        queue.add(report, {}, at(0));
     }
     queue.startRound();
     EXPECT_EQ(part(queue, at(1), 2, {"B"}),
               (std::vector<Told>{{Kind::Sent, "A", 4, 0}, {Kind::Failed, "B", 4, 1}}));
     EXPECT_TRUE(queue.roundUnfinished());
-    queue.add("F", at(1)); // made meanwhile: it joins the round
+    queue.add("F", {}, at(1)); // made meanwhile: it joins the round
     // B failed in this round: it waits for the next.
     EXPECT_EQ(part(queue, at(2), 2),
               (std::vector<Told>{{Kind::Sent, "C", 4, 1}, {Kind::Sent, "D", 3, 1}}));
@@ -199,8 +201,8 @@ TEST(SpotQueueTest, ARoundGoesInPartsAndTriesEachReportOnce) {
 
 TEST(SpotQueueTest, APartWithoutRoomSendsNothingButGivesUpStaleReports) {
     SpotQueue queue;
-    queue.add("stale", at(0));
-    queue.add("fresh", at(200));
+    queue.add("stale", {}, at(0));
+    queue.add("fresh", {}, at(200));
     queue.startRound();
     EXPECT_EQ(part(queue, at(301), 0), (std::vector<Told>{{Kind::Dropped, "stale", 1, 0}}));
     EXPECT_THAT(waiting(queue), ::testing::ElementsAre("fresh"));
@@ -210,17 +212,17 @@ TEST(SpotQueueTest, APartWithoutRoomSendsNothingButGivesUpStaleReports) {
 TEST(SpotQueueTest, FullQueueStartsAfreshWithTheNewReport) {
     SpotQueue queue;
     for (std::size_t i = 0; i < SpotQueue::kCapacity; ++i) {
-        const SpotQueue::Added added = queue.add("R" + std::to_string(i), at(0));
+        const SpotQueue::Added added = queue.add("R" + std::to_string(i), {}, at(0));
         ASSERT_TRUE(added.dropped.empty());
         ASSERT_EQ(added.after.waiting, i + 1);
     }
     tick(queue, at(1), {"R0"}); // one failing; every other report was sent
     for (std::size_t i = 1; i < SpotQueue::kCapacity; ++i) {
-        queue.add("R" + std::to_string(i), at(1));
+        queue.add("R" + std::to_string(i), {}, at(1));
     }
     ASSERT_EQ(queue.counts().failing, 1u);
 
-    const SpotQueue::Added added = queue.add("newest", at(2));
+    const SpotQueue::Added added = queue.add("newest", {}, at(2));
     EXPECT_EQ(added.dropped.size(), SpotQueue::kCapacity);
     EXPECT_EQ(added.after.waiting, 1u);
     EXPECT_EQ(added.after.failing, 0u);
@@ -242,10 +244,10 @@ TEST(SpotQueueTest, RefusedReportWaitsAgainInItsPlaceWhileItsSendIsRecent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpotQueue queue;
-        queue.add("A", at(0));
-        queue.add("B", at(0));
+        queue.add("A", {}, at(0));
+        queue.add("B", {}, at(0));
         tick(queue, at(10), {"B"});
-        queue.add("C", at(10));
+        queue.add("C", {}, at(10));
 
         const auto after = queue.refused("A", at(10 + c.heardAt));
         if (c.found) {
@@ -265,7 +267,7 @@ TEST(SpotQueueTest, RefusedReportWaitsAgainInItsPlaceWhileItsSendIsRecent) {
 
 TEST(SpotQueueTest, RefusalOfAReportNeverSentFindsNothing) {
     SpotQueue queue;
-    queue.add("A", at(0));
+    queue.add("A", {}, at(0));
     tick(queue, at(1), {"A"});
     EXPECT_FALSE(queue.refused("A", at(2)));
     EXPECT_FALSE(queue.refused("unknown", at(2)));
@@ -274,11 +276,11 @@ TEST(SpotQueueTest, RefusalOfAReportNeverSentFindsNothing) {
 
 TEST(SpotQueueTest, RestoreKeepsFreshReportsInOrderAsNewAndGivesTheStaleOnesBack) {
     SpotQueue queue;
-    queue.add("replaced", at(0));
+    queue.add("replaced", {}, at(0));
     const std::vector<SpotQueue::Report> saved = {
-        {"fresh 1", at(-10), true, 7},
-        {"stale", at(-301), false, 8},
-        {"fresh 2", at(-300), true, 9},
+        {"fresh 1", {}, at(-10), true, 7},
+        {"stale", {}, at(-301), false, 8},
+        {"fresh 2", {}, at(-300), true, 9},
     };
     const std::vector<SpotQueue::Report> stale = queue.restore(saved, at(0));
     ASSERT_EQ(stale.size(), 1u);

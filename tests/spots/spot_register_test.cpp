@@ -10,6 +10,8 @@
 #include "times.h"
 #include "trace_lines.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ using test::utc;
 using test::traceTexts;
 
 Decode call(const std::string& callsign, const std::string& locator = "JO61") {
-    return Decode{callsign, locator, "144118000", "JT65", "-21", "-23", "0.4", "CQ"};
+    return test::callDecode(callsign, locator, 144118000, Mode::JT65, -21, -23, "0.4");
 }
 
 class SpotRegisterTest : public testing::Test, public test::CoreRig {
@@ -39,7 +41,7 @@ protected:
     std::vector<std::string> reportedCalls() const {
         std::vector<std::string> calls;
         for (const Decode& d : reported) {
-            calls.push_back(d.callsign);
+            calls.push_back(d.call->callsign);
         }
         return calls;
     }
@@ -47,7 +49,7 @@ protected:
     std::vector<Decode> reported;
     SpotRegister reg{[this](const Decode& d) {
                          reported.push_back(d);
-                         trace.write("report " + d.callsign);
+                         trace.write("report " + d.call->callsign);
                      },
                      [this] { return form.TBCallsign.text(); }, trace, clock, formats};
 };
@@ -112,7 +114,7 @@ TEST_F(SpotRegisterTest, SuppressedRepeatsDoNotMoveTheStoredTime) {
     }
     hear(call("DL1ABC", "JO62"), utc(2026, 3, 3, 10, 16, 0));
     ASSERT_EQ(reported.size(), 2u);
-    EXPECT_EQ(reported[1].locator, "JO62"); // locators are not stored
+    EXPECT_EQ(reported[1].call->locator, "JO62"); // locators are not stored
     EXPECT_EQ(reg.spotTimes()[0], (utc(2026, 3, 3, 10, 16, 0)));
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spots/spot_report.h"
 
+#include "decodes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +12,13 @@ namespace telvaro {
 namespace {
 
 TEST(SpotReportTest, TheDecodeIsReadBackFromItsReport) {
-    const Decode d{"DL1ABC", "JO61", "144118000", "Q65", "-23", "-21", "0.4", "QRZ"};
+    const Decode d =
+        test::callDecode("DL1ABC", "JO61", 144118000, Mode::Q65, -23, -21, "0.4", CallKind::QRZ);
     const std::string report = spotReport("DL1XYZ", "JO62QM", d, "1.3.0");
-    EXPECT_EQ(reportedDecode(report), d);
+    // All but the message, which the report does not carry.
+    Decode told = d;
+    told.message.clear();
+    EXPECT_EQ(reportedDecode(report), told);
 }
 
 TEST(SpotReportTest, TextsThatAreNoReportGiveNoDecode) {

@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "decodes.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -79,9 +81,11 @@ protected:
 };
 
 TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {
-    dispatch.sendSpot({"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"});
-    dispatch.sendSpot({"K1JT", "FN20", "144120000", "JT65", "-5", "12", "", "QRZ"});
-    dispatch.sendSpot({"OH2/\xC4\xD6", "KP20", "1296080000", "JT65", "3", "0", "x|y", "CQ"});
+    dispatch.sendSpot(test::callDecode("DL1ABC", "JO61", 144118000, Mode::JT65, -21, -23, "0.4"));
+    dispatch.sendSpot(
+        test::callDecode("K1JT", "FN20", 144120000, Mode::JT65, -5, 12, "", CallKind::QRZ));
+    dispatch.sendSpot(
+        test::callDecode("OH2/\xC4\xD6", "KP20", 1296080000, Mode::JT65, 3, 0, "x|y"));
     dispatch.sendQueued();
     if (GetParam().lookedUp) {
         // This tick came before the lookup answered: the reports wait for the next one.
@@ -104,11 +108,12 @@ TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {
 
 TEST_P(UdpDispatchTest, ReportTooLargeForADatagramStaysWhileTheOthersArrive) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return sender.hasAddress(); }, 5000));
-    Decode huge{"K1JT", "FN20", "144120000", "JT65", "-5", "12", "", "QRZ"};
-    huge.extra.assign(70000, '9');
-    dispatch.sendSpot({"DL1ABC", "JO61", "144118000", "JT65", "-21", "-23", "0.4", "CQ"});
+    Decode huge =
+        test::callDecode("K1JT", "FN20", 144120000, Mode::JT65, -5, 12, "", CallKind::QRZ);
+    huge.dt.assign(70000, '9');
+    dispatch.sendSpot(test::callDecode("DL1ABC", "JO61", 144118000, Mode::JT65, -21, -23, "0.4"));
     dispatch.sendSpot(huge);
-    dispatch.sendSpot({"W1AW", "FN31", "144121000", "JT65", "-9", "2", "1.1", "CQ"});
+    dispatch.sendSpot(test::callDecode("W1AW", "FN31", 144121000, Mode::JT65, -9, 2, "1.1"));
     dispatch.sendQueued();
 
     EXPECT_THAT(receive(2),
