@@ -6,8 +6,8 @@
 // (fsync), which depends on the disk alone, so the steps are also timed
 // without it.
 
+#include "app/saved_state.h"
 #include "platform/rewrite_file.h"
-#include "support/saved_state.h"
 #include "times.h"
 
 #include <benchmark/benchmark.h>
@@ -22,31 +22,35 @@ namespace {
 SavedState busyState() {
     SavedState state;
     state.written = test::utc(2026, 3, 3, 10, 0, 0, 0);
-    state.logPath = "/home/operator/MAP65/map65_rx.log";
-    state.place = SavedState::Place{
-        64 * 1024 * 1024, 64,
-        "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61            *   A", "2049:131077"};
+    state.place =
+        KeptPlace{"/home/operator/MAP65/map65_rx.log",
+                  LogPlace("0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61            *   A",
+                           64 * 1024 * 1024, 64),
+                  "2049:131077"};
     for (int i = 0; i < 1000; ++i) {
         state.stations.push_back(
             {"DL" + std::to_string(i) + "ABC", test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0)});
     }
     for (int i = 0; i < 1000; ++i) {
-        state.heard.push_back({"DL" + std::to_string(i) + "ABC",
-                               "JO" + std::to_string(10 + i % 90),
-                               144100000 + i * 1000,
-                               {"JT65", "Q65"},
-                               -20 - i % 10,
-                               -18,
-                               static_cast<std::uint64_t>(1 + i % 40),
-                               test::utc(2026, 3, 3, 9, i % 60, 0, 0),
-                               test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0),
-                               "sent",
-                               test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 500),
-                               static_cast<std::uint64_t>(1 + i % 3)});
+        Stations::Station heard;
+        heard.callsign = "DL" + std::to_string(i) + "ABC";
+        heard.locator = "JO" + std::to_string(10 + i % 90);
+        heard.frequencyHz = 144100000 + i * 1000;
+        heard.modes = {"JT65", "Q65"};
+        heard.lastSnr = -20 - i % 10;
+        heard.bestSnr = -18;
+        heard.decodes = static_cast<std::size_t>(1 + i % 40);
+        heard.firstHeard = test::utc(2026, 3, 3, 9, i % 60, 0, 0);
+        heard.lastHeard = test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 0);
+        heard.report = Stations::ReportState::Sent;
+        heard.sentAt = test::utc(2026, 3, 3, 9, 45 + i % 15, i % 60, 500);
+        heard.reportsSent = static_cast<std::size_t>(1 + i % 3);
+        state.heard.push_back(std::move(heard));
     }
     for (int i = 0; i < 100; ++i) {
         state.reports.push_back({"MAP65|DL1XYZ|JO62QM|144118000|K" + std::to_string(i) +
                                      "JT|FN20|JT65|-21|-23|0.4|CQ|1.3.0",
+                                 {},
                                  test::utc(2026, 3, 3, 9, 59, i % 60, i)});
     }
     state.window = SavedState::Window{120, 80, 700, 520};

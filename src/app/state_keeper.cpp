@@ -29,12 +29,12 @@ namespace {
  * and the CSV export. Empty when all of it could be the program's own.
  */
 std::string foreignContent(const SavedState& state) {
-    for (const SavedState::Station& station : state.stations) {
+    for (const SpotRegister::Entry& station : state.stations) {
         if (!isCallsign(station.callsign)) {
             return "a station that is not a callsign";
         }
     }
-    for (const SavedState::Report& report : state.reports) {
+    for (const SpotQueue::Report& report : state.reports) {
         if (!isSpotReport(report.report)) {
             return "a report this program would not make";
         }
@@ -42,58 +42,12 @@ std::string foreignContent(const SavedState& state) {
     return {};
 }
 
-using ReportState = Stations::ReportState;
-
-constexpr std::pair<ReportState, std::string_view> kReportWords[] = {
-    {ReportState::Waiting, "waiting"},
-    {ReportState::Sent, "sent"},
-    {ReportState::Failed, "failed"},
-    {ReportState::Dropped, "dropped"},
-    {ReportState::Suppressed, "suppressed"},
-    {ReportState::Earlier, "earlier"},
-    {ReportState::Own, "own"},
-};
-
-std::string_view reportWord(ReportState state) {
-    for (const auto& [known, word] : kReportWords) {
-        if (known == state) {
-            return word;
-        }
-    }
-    return {};
-}
-
-SavedState::Heard heardOf(const Stations::Station& s) {
-    return {s.callsign, s.locator,    s.frequencyHz, s.modes,     s.lastSnr,
-            s.bestSnr,  s.decodes,    s.firstHeard,  s.lastHeard, std::string(reportWord(s.report)),
-            s.sentAt,   s.reportsSent};
-}
-
-/** The station a heard line keeps, or nothing when it names no real station. */
-std::optional<Stations::Station> stationOf(const SavedState::Heard& h) {
-    // As the parser gives them: a callsign, a locator in capitals or none.
-    if (!isCallsign(h.callsign) ||
-        (!h.locator.empty() && (!isGrid(h.locator) || toUpperAscii(h.locator) != h.locator))) {
-        return std::nullopt;
-    }
-    Stations::Station s;
-    s.callsign = h.callsign;
-    s.locator = h.locator;
-    s.frequencyHz = h.frequencyHz;
-    s.modes = h.modes;
-    s.lastSnr = h.lastSnr;
-    s.bestSnr = h.bestSnr;
-    s.decodes = static_cast<std::size_t>(h.decodes);
-    s.firstHeard = h.firstHeard;
-    s.lastHeard = h.lastHeard;
-    for (const auto& [state, word] : kReportWords) {
-        if (word == h.report) {
-            s.report = state;
-        }
-    }
-    s.sentAt = h.sentAt;
-    s.reportsSent = static_cast<std::size_t>(h.reportsSent);
-    return s;
+/** Whether a heard station names a real one, as the parser gives them: a callsign, a locator in
+ * capitals or none. */
+bool isRealStation(const Stations::Station& station) {
+    return isCallsign(station.callsign) &&
+           (station.locator.empty() ||
+            (isGrid(station.locator) && toUpperAscii(station.locator) == station.locator));
 }
 
 } // namespace
@@ -121,7 +75,7 @@ void StateKeeper::setAside(const std::string& why) {
 }
 
 void StateKeeper::restore() {
-    StateFile::Reading reading = m_file.read();
+    StateReading reading = m_file.read();
     if (!reading.state) {
         if (!reading.problem.empty()) {
             setAside(reading.problem);
@@ -138,7 +92,8 @@ void StateKeeper::restore() {
     // not taken for gone; the first look will say it is not answering. It is
     // opened as a look opens it, so that both take the same log for gone.
     constexpr std::chrono::milliseconds kLogAnswer{2000};
-    const auto logThere = [open = m_openLog, path = state.logPath] {
+    const std::string logPath = state.place ? state.place->path : std::string();
+    const auto logThere = [open = m_openLog, path = logPath] {
         try {
             open(path);
             return true;
@@ -148,44 +103,28 @@ void StateKeeper::restore() {
             return true; // there, if not readable: the first look says why
         }
     };
-    if (!state.logPath.empty() && answerWithin(logThere, kLogAnswer) == false) {
-        setAside("its receive log is gone: " + state.logPath);
+    if (!logPath.empty() && answerWithin(logThere, kLogAnswer) == false) {
+        setAside("its receive log is gone: " + logPath);
         return;
     }
-    std::vector<Stations::Station> heard;
-    heard.reserve(state.heard.size());
-    for (const SavedState::Heard& h : state.heard) {
-        auto station = stationOf(h);
-        if (!station) {
-            setAside("a heard station that is not one: " + h.callsign);
+    for (const Stations::Station& station : state.heard) {
+        if (!isRealStation(station)) {
+            setAside("a heard station that is not one: " + station.callsign);
             return;
         }
-        heard.push_back(std::move(*station));
     }
     m_window = state.window;
-    for (Stations::Station& station : heard) {
-        m_parts.stations.restore(std::move(station));
+    for (const Stations::Station& station : state.heard) {
+        m_parts.stations.restore(station);
     }
-
-    std::vector<SpotRegister::Entry> stations;
-    stations.reserve(state.stations.size());
-    for (const SavedState::Station& station : state.stations) {
-        stations.push_back({station.callsign, station.lastReported});
+    m_parts.spotRegister.restore(state.stations);
+    // Each is a report of this program's own (see foreignContent): it tells its decode.
+    for (SpotQueue::Report& report : state.reports) {
+        report.decode = *reportedDecode(report.report);
     }
-    m_parts.spotRegister.restore(stations);
-
-    std::vector<SpotDispatch::QueuedReport> reports;
-    reports.reserve(state.reports.size());
-    for (const SavedState::Report& report : state.reports) {
-        // Each is one of this program's own, as foreignContent found.
-        reports.push_back({report.report, *reportedDecode(report.report), report.heard});
-    }
-    m_parts.dispatch.restore(reports);
-
+    m_parts.dispatch.restore(state.reports);
     if (state.place) {
-        const SavedState::Place& place = *state.place;
-        m_parts.reader.resumeFrom(
-            {state.logPath, LogPlace(place.text, place.begin, place.length), place.identity});
+        m_parts.reader.resumeFrom(*state.place);
     }
     // What the file holds: reports given up just now differ from it, and go
     // with the next write.
@@ -194,27 +133,10 @@ void StateKeeper::restore() {
 
 SavedState StateKeeper::current() const {
     SavedState state;
-    if (const auto kept = m_parts.reader.keptPlace()) {
-        state.logPath = kept->path;
-        state.place = SavedState::Place{kept->place.begin(), kept->place.length(),
-                                        kept->place.kept(), kept->identity};
-    }
-    const auto& calls = m_parts.spotRegister.spotCalls();
-    const auto& times = m_parts.spotRegister.spotTimes();
-    state.stations.reserve(calls.size());
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        state.stations.push_back({calls[i], times[i]});
-    }
-    const auto& heard = m_parts.stations.stations();
-    state.heard.reserve(heard.size());
-    for (const Stations::Station& station : heard) {
-        state.heard.push_back(heardOf(station));
-    }
-    const auto& queue = m_parts.dispatch.spotQueue();
-    state.reports.reserve(queue.size());
-    for (const SpotDispatch::QueuedReport& queued : queue) {
-        state.reports.push_back({queued.report, queued.heard});
-    }
+    state.place = m_parts.reader.keptPlace();
+    state.stations = m_parts.spotRegister.entries();
+    state.heard = m_parts.stations.stations();
+    state.reports = m_parts.dispatch.spotQueue();
     state.window = m_window;
     return state;
 }
@@ -236,10 +158,10 @@ void StateKeeper::write(const SavedState& state) {
     // Only the stations that can still hold back a repeat are worth a line.
     SavedState kept = state;
     kept.written = m_clock.utcNow();
-    std::erase_if(kept.stations, [&kept](const SavedState::Station& station) {
+    std::erase_if(kept.stations, [&kept](const SpotRegister::Entry& station) {
         return !SpotRegister::suppresses(station.lastReported, kept.written);
     });
-    std::erase_if(kept.heard, [&kept](const SavedState::Heard& heard) {
+    std::erase_if(kept.heard, [&kept](const Stations::Station& heard) {
         return heard.lastHeard + kHeardKept < kept.written;
     });
     m_written = state;

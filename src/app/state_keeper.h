@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/saved_state.h"
+#include "app/state_file.h"
 #include "platform/shared_read_file.h"
-#include "support/saved_state.h"
-#include "support/state_file.h"
 
 #include <chrono>
 #include <memory>

@@ -172,10 +172,8 @@ void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
 }
 
 void Telvaro::restoreStations() {
-    const auto& calls = m_spotRegister.spotCalls();
-    const auto& times = m_spotRegister.spotTimes();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        m_stations.reportedEarlier(calls[i], times[i]);
+    for (const SpotRegister::Entry& entry : m_spotRegister.entries()) {
+        m_stations.reportedEarlier(entry.callsign, entry.lastReported);
     }
 }
 

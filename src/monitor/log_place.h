@@ -44,10 +44,23 @@ public:
      */
     bool heldBy(ByteSource& log, std::uint64_t size) const;
 
+    bool operator==(const LogPlace&) const = default;
+
 private:
     std::string m_kept;
     std::uint64_t m_begin = 0;
     std::uint64_t m_length = 0;
+};
+
+/** The reader's place as an earlier or later run can take it up: what the state file keeps. */
+struct KeptPlace {
+    /** The log the place is in. */
+    std::string path;
+    LogPlace place;
+    /** The log's identity, when the system gives one; empty otherwise. */
+    std::string identity;
+
+    bool operator==(const KeptPlace&) const = default;
 };
 
 } // namespace telvaro

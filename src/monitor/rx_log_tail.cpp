@@ -218,7 +218,7 @@ void RxLogTail::resumeFrom(KeptPlace kept) {
     m_resume = std::move(kept);
 }
 
-std::optional<RxLogTail::KeptPlace> RxLogTail::keptPlace() const {
+std::optional<KeptPlace> RxLogTail::keptPlace() const {
     if (!m_follower.place()) {
         // Not looked yet: an earlier run's place still stands.
         return m_resume;

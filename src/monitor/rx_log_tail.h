@@ -96,15 +96,6 @@ public:
      */
     Signal<> logReplaced;
 
-    /** The reader's place as an earlier or later run can take it up. */
-    struct KeptPlace {
-        /** The log the place is in. */
-        std::string path;
-        LogPlace place;
-        /** The log's identity, when the system gives one. */
-        std::string identity;
-    };
-
     /**
      * Makes the first look of this run go on from where an earlier run left
      * off, when it finds the same log, the same file, still holding the place

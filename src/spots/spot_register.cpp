@@ -31,42 +31,31 @@ std::int64_t SpotRegister::lapse(UtcTime lastReported, UtcTime utcNow) {
 
 void SpotRegister::restore(const std::vector<Entry>& entries) {
     const UtcTime now = nowToTheSecond();
-    m_spotCalls.clear();
-    m_spotTimes.clear();
+    m_entries.clear();
     m_index.clear();
     for (const Entry& entry : entries) {
-        if (m_spotCalls.size() == kCapacity) {
+        if (m_entries.size() == kCapacity) {
             break;
         }
-        const auto index = static_cast<std::int16_t>(m_spotCalls.size());
+        const auto index = static_cast<std::int16_t>(m_entries.size());
         if (m_index.emplace(entry.callsign, index).second) {
-            m_spotCalls.push_back(entry.callsign);
-            m_spotTimes.push_back(std::min(entry.lastReported, now));
+            m_entries.push_back({entry.callsign, std::min(entry.lastReported, now)});
         }
     }
 }
 
 bool SpotRegister::roomForNew(UtcTime now) {
-    if (m_spotCalls.size() < kCapacity) {
+    if (m_entries.size() < kCapacity) {
         return true;
     }
     // Those reported more than 15 minute boundaries ago would be reported
     // again anyway: forgetting them forgets nothing the rule needs.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_spotCalls.size(); ++i) {
-        if (suppresses(m_spotTimes[i], now)) {
-            if (kept != i) {
-                m_spotCalls[kept] = std::move(m_spotCalls[i]);
-                m_spotTimes[kept] = m_spotTimes[i];
-            }
-            ++kept;
-        }
-    }
-    m_spotCalls.resize(kept);
-    m_spotTimes.resize(kept);
+    std::erase_if(m_entries,
+                  [now](const Entry& entry) { return !suppresses(entry.lastReported, now); });
+    const std::size_t kept = m_entries.size();
     m_index.clear();
     for (std::size_t i = 0; i < kept; ++i) {
-        m_index.emplace(m_spotCalls[i], static_cast<std::int16_t>(i));
+        m_index.emplace(m_entries[i].callsign, static_cast<std::int16_t>(i));
     }
     m_trace.write("  >>> Register full: " + std::to_string(kCapacity - kept) +
                   " callsigns reported more than " + std::to_string(kSuppressMinutes) +
@@ -87,27 +76,27 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
     }
     const std::int16_t i = findCallsign(callsign);
     if (i >= 0) {
-        const auto slot = static_cast<std::size_t>(i);
+        Entry& entry = m_entries[static_cast<std::size_t>(i)];
         const UtcTime now = nowToTheSecond();
-        const std::int64_t minutes = lapse(m_spotTimes[slot], now);
+        const std::int64_t minutes = lapse(entry.lastReported, now);
         m_trace.write("  >>> Time lapse=" + std::to_string(minutes) +
-                      " for Callsign=" + m_spotCalls[slot] + " since " +
-                      generalDateTime(m_clock.localReading(m_spotTimes[slot]), m_formats) +
+                      " for Callsign=" + entry.callsign + " since " +
+                      generalDateTime(m_clock.localReading(entry.lastReported), m_formats) +
                       ". Ind=" + std::to_string(i) + " >>>");
-        if (suppresses(m_spotTimes[slot], now)) {
+        if (suppresses(entry.lastReported, now)) {
             return SpotDecision::Suppressed;
         }
         if (minutes < 0) {
             m_trace.write("  >>> The clock was set back since the last report of " +
-                          m_spotCalls[slot] + ": not a repeat >>>");
+                          entry.callsign + ": not a repeat >>>");
         }
         m_sendSpot(decode);
-        m_spotTimes[slot] = now;
+        entry.lastReported = now;
         return SpotDecision::Reported;
     }
 
     // A new callsign: each step is tried even when the one before it failed.
-    std::size_t n = m_spotCalls.size();
+    std::size_t n = m_entries.size();
     try {
         if (!roomForNew(nowToTheSecond())) {
             m_trace.write("  >>> Register full of callsigns reported in the last " +
@@ -115,14 +104,12 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
                           " not reported >>>");
             return SpotDecision::RegisterFull;
         }
-        n = m_spotCalls.size();
-        m_spotCalls.push_back(callsign);
-        m_spotTimes.push_back(nowToTheSecond());
+        n = m_entries.size();
+        m_entries.push_back({callsign, nowToTheSecond()});
         m_index.emplace(callsign, static_cast<std::int16_t>(n));
     } catch (...) {
-        // Keep the arrays parallel; the station counts as new next time.
-        m_spotCalls.resize(n);
-        m_spotTimes.resize(n);
+        // The entry and its index go together; the station counts as new next time.
+        m_entries.resize(n);
         m_index.erase(callsign);
     }
     try {

@@ -70,10 +70,13 @@ public:
         return minutes >= 0 && minutes <= kSuppressMinutes;
     }
 
+    /** A callsign reported, and when: what the state file keeps of the register. */
     struct Entry {
         std::string callsign;
         /** To the second. */
         UtcTime lastReported;
+
+        bool operator==(const Entry&) const = default;
     };
     /**
      * Takes the entries of an earlier run as its own, in their order, in
@@ -82,9 +85,8 @@ public:
      */
     void restore(const std::vector<Entry>& entries);
 
-    const std::vector<std::string>& spotCalls() const { return m_spotCalls; }
-    /** When each callsign was last reported. */
-    const std::vector<UtcTime>& spotTimes() const { return m_spotTimes; }
+    /** The callsigns reported, in the order first reported, each with its last report. */
+    const std::vector<Entry>& entries() const { return m_entries; }
 
 private:
     UtcTime nowToTheSecond() const;
@@ -96,9 +98,8 @@ private:
     const Trace& m_trace;
     const Clock& m_clock;
     const LocaleFormats& m_formats;
-    std::vector<std::string> m_spotCalls;
-    std::vector<UtcTime> m_spotTimes;
-    // Beside the two arrays so that a lookup stays cheap with a full register.
+    std::vector<Entry> m_entries;
+    // Beside the entries so that a lookup stays cheap with a full register.
     std::unordered_map<std::string, std::int16_t> m_index;
 };
 

@@ -174,7 +174,7 @@ TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
 
         EXPECT_EQ(linesStartingWith(traceTexts(run.traceFile()), "Saved state set aside").size(),
                   c.setAside ? 1u : 0u);
-        EXPECT_EQ(run.app().spotRegister().spotCalls().empty(), c.setAside);
+        EXPECT_EQ(run.app().spotRegister().entries().empty(), c.setAside);
         EXPECT_GE(took, std::min(c.answersAfter, milliseconds(2000)))
             << "the start did not wait for the share";
         EXPECT_LT(took, std::min(c.answersAfter, milliseconds(2000)) + std::chrono::seconds(3))

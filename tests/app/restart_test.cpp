@@ -11,7 +11,9 @@
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
+#include "register_calls.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,7 +173,7 @@ TEST_F(RestartTest, TheStationsTableAndItsExportAreWholeAfterARestart) {
     EXPECT_THAT(test::readFile(again),
                 HasSubstr(",W5UN,EM13,8323,306,144.118,2 m,JT65,-18,-18,1,"
                           "2026-03-03T10:00:00Z,sent,2026-03-03T10:00:31Z,1,"));
-    EXPECT_EQ(h.app().spotRegister().spotCalls(),
+    EXPECT_EQ(test::registeredCalls(h.app().spotRegister()),
               (std::vector<std::string>{"DL1ABC", "OK1KIR", "K1JT"}))
         << "the register keeps its own 15 minutes";
 
@@ -349,7 +351,7 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
         EXPECT_THAT(paneEntries(run.form().TBLog.text()), ElementsAre(said)) << c.name;
         EXPECT_EQ(test::readFile(run.stateFile() + ".bad"), c.content) << c.name;
         EXPECT_FALSE(std::filesystem::exists(run.stateFile())) << c.name;
-        EXPECT_TRUE(run.app().spotRegister().spotCalls().empty()) << c.name;
+        EXPECT_TRUE(run.app().spotRegister().entries().empty()) << c.name;
 
         // As new: the first look only finds the end, and DL1ABC is new.
         run.timers.advance(15000);
@@ -407,7 +409,8 @@ TEST_F(RestartTest, ALookThatFindsNothingNewWritesNothing) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->stations.size(), 1u);
     EXPECT_EQ(saved->reports.size(), 1u);
-    EXPECT_EQ(saved->logPath, h.logFile());
+    ASSERT_TRUE(saved->place);
+    EXPECT_EQ(saved->place->path, h.logFile());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "telvaro_harness.h"
 #include "times.h"
 
+#include "register_calls.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,7 +148,7 @@ TEST_F(StationsFlowTest, AStateOfTheOlderVersionBringsBackTheRegistersStations) 
     EXPECT_EQ(station("DL1ABC").lastHeard, (utc(2026, 3, 3, 9, 55, 30, 0)));
     EXPECT_EQ(station("K1JT").report, State::Waiting);
     EXPECT_EQ(station("K1JT").lastSnr, -19);
-    EXPECT_EQ(h.app().spotRegister().spotCalls(), std::vector<std::string>{"DL1ABC"});
+    EXPECT_EQ(test::registeredCalls(h.app().spotRegister()), std::vector<std::string>{"DL1ABC"});
 
     // Written again, the file keeps them as heard stations of this version.
     h.timers.advance(60000);
@@ -154,9 +156,14 @@ TEST_F(StationsFlowTest, AStateOfTheOlderVersionBringsBackTheRegistersStations) 
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->heard.size(), 2u);
     EXPECT_EQ(saved->heard[0].callsign, "K1JT");
-    EXPECT_EQ(saved->heard[0].report, "sent");
-    EXPECT_EQ(saved->heard[1].report, "earlier");
-    EXPECT_EQ(test::readFile(h.stateFile()).substr(0, 16), "Telvaro state 2\n");
+    EXPECT_EQ(saved->heard[0].report, State::Sent);
+    EXPECT_EQ(saved->heard[1].report, State::Earlier);
+    const std::string file = test::readFile(h.stateFile());
+    EXPECT_EQ(file.substr(0, 16), "Telvaro state 2\n");
+    EXPECT_NE(file.find("\nheard DL1ABC - 0 - - - 0 2026-03-03T09:55:30.000Z "
+                        "2026-03-03T09:55:30.000Z earlier - 0\n"),
+              std::string::npos)
+        << file;
 }
 
 TEST_F(StationsFlowTest, TheStateKeepsTheStationsOfTheLastDayOnly) {
@@ -171,7 +178,7 @@ TEST_F(StationsFlowTest, TheStateKeepsTheStationsOfTheLastDayOnly) {
         std::vector<std::string> calls;
         const auto saved = h.app().stateKeeper().file().read().state;
         EXPECT_TRUE(saved);
-        for (const auto& heard : saved ? saved->heard : std::vector<SavedState::Heard>{}) {
+        for (const auto& heard : saved ? saved->heard : std::vector<Stations::Station>{}) {
             calls.push_back(heard.callsign);
         }
         return calls;

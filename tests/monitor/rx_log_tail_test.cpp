@@ -664,11 +664,10 @@ TEST(RxLogTailResume, AnEarlierRunsPlaceIsTakenUpOnlyInTheSameLogAndFile) {
         TailRig rig;
         writeFile(rig.log, "first\r\nsecond\r\n");
         const std::string identity = SharedReadFile::open(rig.log)->status().identity;
-        RxLogTail::KeptPlace kept{c.sameLog ? rig.log : rig.dir.file("other.log"),
-                                  LogPlace("first", 0, 5),
-                                  c.identity == Identity::Same      ? identity
-                                  : c.identity == Identity::Another ? identity + "0"
-                                                                    : std::string()};
+        KeptPlace kept{c.sameLog ? rig.log : rig.dir.file("other.log"), LogPlace("first", 0, 5),
+                       c.identity == Identity::Same      ? identity
+                       : c.identity == Identity::Another ? identity + "0"
+                                                         : std::string()};
         rig.tail.resumeFrom(kept);
         // Kept again as it came, should the program end before its first look.
         ASSERT_TRUE(rig.tail.keptPlace());

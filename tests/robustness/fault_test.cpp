@@ -14,7 +14,9 @@
 #include "trace_lines.h"
 #include "unprivileged_user.h"
 
+#include "register_calls.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -712,7 +714,7 @@ TEST_F(FaultTest, ClockSetBackAnHourIsNoRepeatAndTheUsualFifteenMinutesFollow) {
     EXPECT_THAT(linesStartingWith(trace(), "  >>> The clock was set back"),
                 ElementsAre("  >>> The clock was set back since the last report of K1JT: not a "
                             "repeat >>>"));
-    EXPECT_THAT(h.app().spotRegister().spotTimes(),
+    EXPECT_THAT(test::registeredTimes(h.app().spotRegister()),
                 ElementsAre(test::utc(2026, 3, 3, 9, 16, 0, 0)));
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20"), report("K1JT", "FN20"),

@@ -422,7 +422,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         watch.looksLeavingMonitoringOff +=
             form.Timer1.enabled() && form.CStart.caption() == kStopCaption ? 0 : 1;
         watch.looksWithRegisterAstray +=
-            app.spotRegister().spotCalls().size() == expected.stations() ? 0 : 1;
+            app.spotRegister().entries().size() == expected.stations() ? 0 : 1;
         watch.looksWithQueueAstray +=
             app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
         watchPane(form.TBLog, watch.longestRawPane, rawLength, watch.rawPaneEmptied);
@@ -534,7 +534,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     EXPECT_EQ(watch.looksLeavingMonitoringOff, 0);
     EXPECT_EQ(watch.looksWithRegisterAstray, 0);
     EXPECT_EQ(watch.looksWithQueueAstray, 0);
-    EXPECT_EQ(app.spotRegister().spotCalls().size(), expected.stations());
+    EXPECT_EQ(app.spotRegister().entries().size(), expected.stations());
     EXPECT_LE(expected.stations(), static_cast<std::size_t>(kStationCount));
     EXPECT_LE(watch.longestRawPane, kPaneLimit + 2 + kLongestPaneEntry);
     EXPECT_LE(watch.longestSpotsPane, kPaneLimit + 2 + kLongestPaneEntry);

@@ -12,6 +12,8 @@
 
 #include "decodes.h"
 
+#include "register_calls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
     EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 0, 59, 800)), SpotDecision::Reported);
     EXPECT_EQ(reg.findCallsign("DL1ABC"), 0);
     EXPECT_EQ(reportedCalls(), std::vector<std::string>{"DL1ABC"});
-    EXPECT_EQ(reg.spotTimes()[0], (utc(2026, 3, 3, 10, 0, 59, 0)));
+    EXPECT_EQ(reg.entries()[0].lastReported, (utc(2026, 3, 3, 10, 0, 59, 0)));
     EXPECT_EQ(traceTexts(folder.traceFile()),
               (std::vector<std::string>{
                   "report DL1ABC", "  >>> New Callsign DL1ABC to array. Ind=0, Loc=JO61 >>>"}));
@@ -103,7 +105,7 @@ TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
                                 ". Ind=0 >>>"),
                   lines.end())
             << c.lapse;
-        EXPECT_EQ(r.spotTimes()[0], c.reported ? c.again : c.first) << c.lapse;
+        EXPECT_EQ(r.entries()[0].lastReported, c.reported ? c.again : c.first) << c.lapse;
     }
 }
 
@@ -115,7 +117,7 @@ TEST_F(SpotRegisterTest, SuppressedRepeatsDoNotMoveTheStoredTime) {
     hear(call("DL1ABC", "JO62"), utc(2026, 3, 3, 10, 16, 0));
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(reported[1].call->locator, "JO62"); // locators are not stored
-    EXPECT_EQ(reg.spotTimes()[0], (utc(2026, 3, 3, 10, 16, 0)));
+    EXPECT_EQ(reg.entries()[0].lastReported, (utc(2026, 3, 3, 10, 16, 0)));
 }
 
 TEST_F(SpotRegisterTest, SameCallTwiceInOneTickIsReportedOnce) {
@@ -250,7 +252,7 @@ TEST_F(SpotRegisterTest, RestoredEntriesHoldBackTheirStationsAsBefore) {
     reg.restore({{"DL1ABC", utc(2026, 3, 3, 10, 0, 30)},
                  {"W5UN", utc(2026, 3, 3, 9, 40, 0)},
                  {"DL1ABC", utc(2026, 3, 3, 9, 0, 0)}}); // a second entry is ignored
-    EXPECT_EQ(reg.spotCalls(), (std::vector<std::string>{"DL1ABC", "W5UN"}));
+    EXPECT_EQ(test::registeredCalls(reg), (std::vector<std::string>{"DL1ABC", "W5UN"}));
     EXPECT_EQ(reg.findCallsign("W5UN"), 1);
     EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 10, 5, 0)), SpotDecision::Suppressed);
     EXPECT_EQ(hear(call("W5UN"), utc(2026, 3, 3, 10, 5, 0)), SpotDecision::Reported);
@@ -267,7 +269,7 @@ TEST_F(SpotRegisterTest, RestoredTimeAheadOfTheClockIsTakenAsNow) {
     // Saved while the clock ran an hour fast, restored after it was mended.
     clock.setUtc(utc(2026, 3, 3, 9, 5, 0));
     reg.restore({{"DL1ABC", utc(2026, 3, 3, 10, 0, 30)}, {"W5UN", utc(2026, 3, 3, 9, 0, 0)}});
-    EXPECT_EQ(reg.spotTimes(),
+    EXPECT_EQ(test::registeredTimes(reg),
               (std::vector<UtcTime>{utc(2026, 3, 3, 9, 5, 0), utc(2026, 3, 3, 9, 0, 0)}));
     EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 9, 6, 0)), SpotDecision::Suppressed);
     EXPECT_EQ(hear(call("DL1ABC"), utc(2026, 3, 3, 9, 20, 0)), SpotDecision::Suppressed);
@@ -288,7 +290,7 @@ TEST_F(SpotRegisterTest, FullRegisterForgetsOnlyStationsBeyondFifteenMinutes) {
     form.CBTrace.setChecked(true);
     clock.setUtc(utc(2026, 3, 3, 10, 16, 0));
     EXPECT_EQ(reg.registerSpot(call("NEW1")), SpotDecision::Reported);
-    EXPECT_EQ(reg.spotCalls().size(), SpotRegister::kCapacity / 2 + 1);
+    EXPECT_EQ(reg.entries().size(), SpotRegister::kCapacity / 2 + 1);
     EXPECT_EQ(reg.findCallsign("K0"), -1);
     EXPECT_EQ(reg.findCallsign("K16384"), 0);
     EXPECT_EQ(reg.findCallsign("NEW1"), 16384);

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "base/dates.h"
+#include "core/stations.h"
+#include "monitor/log_place.h"
+#include "spots/spot_queue.h"
+#include "spots/spot_register.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,58 +17,10 @@ namespace telvaro {
 
 /**
  * What the program keeps from one run to the next, so that a restart or a
- * crash loses no decode and repeats no report. Every time is UTC.
+ * crash loses no decode and repeats no report: each part's state in the
+ * part's own type. Every time is UTC.
  */
 struct SavedState {
-    /** The reader's place in the receive log: just after the newest line it took. */
-    struct Place {
-        /** Where that line begins, and its whole length. */
-        std::uint64_t begin = 0;
-        std::uint64_t length = 0;
-        /** Its bytes, or the first ones the reader keeps of a very long line. */
-        std::string text;
-        /** The file's identity when the system gives one; empty otherwise. */
-        std::string identity;
-
-        bool operator==(const Place&) const = default;
-    };
-    struct Station {
-        std::string callsign;
-        UtcTime lastReported;
-
-        bool operator==(const Station&) const = default;
-    };
-    /** A station heard lately, with what the stations' table shows of it. */
-    struct Heard {
-        std::string callsign;
-        /** Empty when no decode gave one. */
-        std::string locator;
-        /** Of the latest decode; 0 when none gave one. */
-        std::int64_t frequencyHz = 0;
-        /** In the order first heard: "JT65", "Q65". */
-        std::vector<std::string> modes;
-        std::optional<int> lastSnr;
-        std::optional<int> bestSnr;
-        std::uint64_t decodes = 0;
-        UtcTime firstHeard;
-        UtcTime lastHeard;
-        /** What became of its latest report: one of kReportWords. */
-        std::string report;
-        std::optional<UtcTime> sentAt;
-        std::uint64_t reportsSent = 0;
-
-        bool operator==(const Heard&) const = default;
-    };
-    /** The words a heard station's report state is written with. */
-    static constexpr std::string_view kReportWords[] = {
-        "waiting", "sent", "failed", "dropped", "suppressed", "earlier", "own"};
-    struct Report {
-        std::string report;
-        /** When its decode was heard: its age decides whether it may still go. */
-        UtcTime heard;
-
-        bool operator==(const Report&) const = default;
-    };
     /** The window's place on the desktop, its frame left out. */
     struct Window {
         int x = 0;
@@ -85,18 +41,21 @@ struct SavedState {
     static constexpr std::size_t kMostEntries = 32768;
 
     UtcTime written;
-    /** The receive log the place is in; empty when the reader has no place yet. */
-    std::string logPath;
-    std::optional<Place> place;
+    /** The reader's place: just after the newest line it took; nothing before its first look. */
+    std::optional<KeptPlace> place;
     /** The register's stations, in its order. */
-    std::vector<Station> stations;
+    std::vector<SpotRegister::Entry> stations;
     /** The stations heard, in the order they were first heard. */
-    std::vector<Heard> heard;
-    /** The reports waiting to be sent, oldest first. */
-    std::vector<Report> reports;
+    std::vector<Stations::Station> heard;
+    /**
+     * The reports waiting to be sent, oldest first: each datagram and when
+     * its decode was heard, which decides whether it may still go. What
+     * decode a datagram reports is read from it when the state is restored.
+     */
+    std::vector<SpotQueue::Report> reports;
     std::optional<Window> window;
 
-    /** The same state, whenever it was written. */
+    /** The same state, whenever it was written: what the file would hold of it is the same. */
     bool sameAs(const SavedState& other) const;
 };
 
@@ -128,10 +87,10 @@ struct SavedState {
  */
 std::string formatState(const SavedState& state);
 
-/** A state file read back, or what is wrong with it. */
+/** A state file read back: a state, nothing (no file yet), or what is wrong with it. */
 struct StateReading {
     std::optional<SavedState> state;
-    /** Empty when state holds the file's state. */
+    /** Why the file holds no usable state; empty when it holds one or is not there. */
     std::string problem;
 };
 

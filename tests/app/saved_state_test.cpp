@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/saved_state.h"
-#include "support/state_file.h"
+#include "app/saved_state.h"
+#include "app/state_file.h"
 
 #include "temp_dir.h"
 #include "times.h"
@@ -20,42 +20,48 @@ using test::utc;
 
 using namespace std::string_literals;
 
+/** A heard station as the file keeps it. */
+Stations::Station heard(std::string callsign, std::string locator, std::int64_t frequencyHz,
+                        std::vector<std::string> modes, std::optional<int> lastSnr,
+                        std::optional<int> bestSnr, std::size_t decodes, UtcTime first,
+                        UtcTime last, Stations::ReportState report, std::optional<UtcTime> sentAt,
+                        std::size_t reportsSent) {
+    Stations::Station s;
+    s.callsign = std::move(callsign);
+    s.locator = std::move(locator);
+    s.frequencyHz = frequencyHz;
+    s.modes = std::move(modes);
+    s.lastSnr = lastSnr;
+    s.bestSnr = bestSnr;
+    s.decodes = decodes;
+    s.firstHeard = first;
+    s.lastHeard = last;
+    s.report = report;
+    s.sentAt = sentAt;
+    s.reportsSent = reportsSent;
+    return s;
+}
+
 /** A state with every item, and texts that need escaping. */
 SavedState fullState() {
     SavedState state;
     state.written = utc(2026, 3, 3, 10, 0, 1, 250);
-    state.logPath = "/home/op/MAP65 logs/map65_rx.log";
-    state.place = SavedState::Place{
-        8123, 77, "0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\ tail  ", "2049:131077"};
+    state.place = KeptPlace{
+        "/home/op/MAP65 logs/map65_rx.log",
+        LogPlace("0957  144.118  -23  0.4   45 -21  713  CQ DL1ABC JO61 \\ tail  ", 8123, 77),
+        "2049:131077"};
     state.stations = {{"DL1ABC", utc(2026, 3, 3, 9, 57, 12, 0)},
                       {"w5un", utc(2026, 3, 3, 9, 59, 59, 0)}};
-    state.heard = {{"DL1ABC",
-                    "JO61",
-                    144118000,
-                    {"JT65", "Q65"},
-                    -23,
-                    -21,
-                    2,
-                    utc(2026, 3, 3, 9, 57, 0, 0),
-                    utc(2026, 3, 3, 9, 58, 0, 0),
-                    "sent",
-                    utc(2026, 3, 3, 9, 57, 40, 0),
-                    1},
-                   {"W5UN",
-                    "",
-                    0,
-                    {},
-                    std::nullopt,
-                    std::nullopt,
-                    0,
-                    utc(2026, 3, 3, 9, 50, 0, 0),
-                    utc(2026, 3, 3, 9, 50, 0, 0),
-                    "earlier",
-                    std::nullopt,
-                    0}};
+    state.heard = {heard("DL1ABC", "JO61", 144118000, {"JT65", "Q65"}, -23, -21, 2,
+                         utc(2026, 3, 3, 9, 57, 0, 0), utc(2026, 3, 3, 9, 58, 0, 0),
+                         Stations::ReportState::Sent, utc(2026, 3, 3, 9, 57, 40, 0), 1),
+                   heard("W5UN", "", 0, {}, std::nullopt, std::nullopt, 0,
+                         utc(2026, 3, 3, 9, 50, 0, 0), utc(2026, 3, 3, 9, 50, 0, 0),
+                         Stations::ReportState::Earlier, std::nullopt, 0)};
     state.reports = {{"MAP65|DL1XYZ|JO62QM|144118000|DL1ABC|JO61|JT65|-21|-23|0.4|CQ|1.3.0",
+                      {},
                       utc(2026, 3, 3, 9, 57, 12, 1)},
-                     {"MAP65|a\nb\rc\\d|", utc(2026, 3, 3, 9, 59, 59, 999)}};
+                     {"MAP65|a\nb\rc\\d|", {}, utc(2026, 3, 3, 9, 59, 59, 999)}};
     state.window = SavedState::Window{-1200, 40, 700, 520, 3, 180};
     return state;
 }
@@ -68,11 +74,9 @@ TEST(SavedState, ReadsBackWhatItWrote) {
     SavedState empty;
     empty.written = utc(2027, 12, 31, 23, 59, 59, 0);
     SavedState startOfLog;
-    startOfLog.logPath = "C:\\WSJT\\MAP65\\map65_rx.log";
-    startOfLog.place = SavedState::Place{0, 0, "", ""};
+    startOfLog.place = KeptPlace{"C:\\WSJT\\MAP65\\map65_rx.log", LogPlace(), ""};
     SavedState cutLine;
-    cutLine.logPath = "log";
-    cutLine.place = SavedState::Place{5, 1u << 30, std::string(4096, 'x'), ""};
+    cutLine.place = KeptPlace{"log", LogPlace(std::string(4096, 'x'), 5, 1u << 30), ""};
     for (const Case& c : {Case{"full", fullState()}, Case{"empty", empty},
                           Case{"start of an empty log", startOfLog}, Case{"cut line", cutLine}}) {
         const std::string text = formatState(c.state);
@@ -216,7 +220,8 @@ TEST(SavedState, ReadsTheFilesOfVersionOne) {
                              "end\n";
     const StateReading reading = parseState(text);
     ASSERT_TRUE(reading.state) << reading.problem;
-    EXPECT_EQ(reading.state->logPath, "/home/op/map65_rx.log");
+    ASSERT_TRUE(reading.state->place);
+    EXPECT_EQ(reading.state->place->path, "/home/op/map65_rx.log");
     EXPECT_EQ(reading.state->stations.size(), 1u);
     EXPECT_EQ(reading.state->reports.size(), 1u);
     EXPECT_TRUE(reading.state->heard.empty());
@@ -251,7 +256,7 @@ TEST(StateFile, WritesInOneStepAndReadsBack) {
     EXPECT_TRUE(file.read().problem.empty()); // no file is no problem
 
     ASSERT_TRUE(file.write(fullState()));
-    const StateFile::Reading reading = file.read();
+    const StateReading reading = file.read();
     ASSERT_TRUE(reading.state) << reading.problem;
     EXPECT_TRUE(reading.state->sameAs(fullState()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("state.txt.new")));
@@ -261,7 +266,7 @@ TEST(StateFile, SetsABadFileAsideForAPersonToRead) {
     test::TempDir dir;
     const StateFile file(dir.file("state.txt"));
     test::writeFile(file.path(), "Telvaro state 1\nwritten 2026-03-03T10:0");
-    const StateFile::Reading reading = file.read();
+    const StateReading reading = file.read();
     EXPECT_FALSE(reading.state);
     EXPECT_EQ(reading.problem, "the file is cut short");
 
@@ -288,7 +293,7 @@ TEST(StateFile, SaysWhyItCannotReadAFolderOrAForbiddenFile) {
     ASSERT_TRUE(forbidden.write(fullState()));
     std::filesystem::permissions(forbidden.path(), std::filesystem::perms::none);
     user.run([&] {
-        const StateFile::Reading reading = forbidden.read();
+        const StateReading reading = forbidden.read();
         EXPECT_FALSE(reading.state);
         EXPECT_NE(reading.problem.find("cannot be read"), std::string::npos) << reading.problem;
     });

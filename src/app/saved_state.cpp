@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/saved_state.h"
+#include "app/saved_state.h"
 
 #include "base/text.h"
 #include "base/time_texts.h"
@@ -92,7 +92,38 @@ template <typename T> std::string orDash(const std::optional<T>& value) {
     return value ? std::to_string(*value) : std::string("-");
 }
 
-void appendHeard(std::string& text, const SavedState::Heard& h) {
+using ReportState = Stations::ReportState;
+
+/** The words a heard station's report state is written with. */
+constexpr std::pair<ReportState, std::string_view> kReportWords[] = {
+    {ReportState::Waiting, "waiting"},
+    {ReportState::Sent, "sent"},
+    {ReportState::Failed, "failed"},
+    {ReportState::Dropped, "dropped"},
+    {ReportState::Suppressed, "suppressed"},
+    {ReportState::Earlier, "earlier"},
+    {ReportState::Own, "own"},
+};
+
+std::string_view reportWord(ReportState state) {
+    for (const auto& [known, word] : kReportWords) {
+        if (known == state) {
+            return word;
+        }
+    }
+    return {};
+}
+
+std::optional<ReportState> reportStateNamed(std::string_view word) {
+    for (const auto& [state, known] : kReportWords) {
+        if (known == word) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+void appendHeard(std::string& text, const Stations::Station& h) {
     text += "heard ";
     text += h.callsign;
     text += ' ';
@@ -106,10 +137,24 @@ void appendHeard(std::string& text, const SavedState::Heard& h) {
     }
     text += modes.empty() ? std::string("-") : modes;
     text += ' ' + orDash(h.lastSnr) + ' ' + orDash(h.bestSnr) + ' ' + std::to_string(h.decodes);
-    text +=
-        ' ' + isoUtcMillis(h.firstHeard) + ' ' + isoUtcMillis(h.lastHeard) + ' ' + h.report + ' ';
+    text += ' ' + isoUtcMillis(h.firstHeard) + ' ' + isoUtcMillis(h.lastHeard) + ' ';
+    text += reportWord(h.report);
+    text += ' ';
     text += h.sentAt ? isoUtcMillis(*h.sentAt) : std::string("-");
     text += ' ' + std::to_string(h.reportsSent) + '\n';
+}
+
+/** What the file keeps of a heard station: all but what is worked out of it again. */
+bool sameHeard(const Stations::Station& a, const Stations::Station& b) {
+    return a.callsign == b.callsign && a.locator == b.locator && a.frequencyHz == b.frequencyHz &&
+           a.modes == b.modes && a.lastSnr == b.lastSnr && a.bestSnr == b.bestSnr &&
+           a.decodes == b.decodes && a.firstHeard == b.firstHeard && a.lastHeard == b.lastHeard &&
+           a.report == b.report && a.sentAt == b.sentAt && a.reportsSent == b.reportsSent;
+}
+
+/** What the file keeps of a waiting report: its datagram and when its decode was heard. */
+bool sameReport(const SpotQueue::Report& a, const SpotQueue::Report& b) {
+    return a.report == b.report && a.heard == b.heard;
 }
 
 /** A word of letters, digits and "/", or "-" for none. */
@@ -126,8 +171,8 @@ bool plainWord(std::string_view word) {
  * nonsense in the table. Whether the callsign and the locator are real
  * ones the stations' own rules decide when the state is restored.
  */
-std::optional<SavedState::Heard> heardStation(std::string_view rest) {
-    SavedState::Heard h;
+std::optional<Stations::Station> heardStation(std::string_view rest) {
+    Stations::Station h;
     const std::string_view callsign = firstWord(rest);
     const std::string_view locator = firstWord(rest);
     const auto frequency = number<std::int64_t>(firstWord(rest));
@@ -137,7 +182,7 @@ std::optional<SavedState::Heard> heardStation(std::string_view rest) {
     const auto decodes = number<std::uint64_t>(firstWord(rest));
     const auto first = readIsoUtcMillis(firstWord(rest));
     const auto last = readIsoUtcMillis(firstWord(rest));
-    const std::string_view report = firstWord(rest);
+    const std::optional<ReportState> report = reportStateNamed(firstWord(rest));
     const std::string_view sentAt = firstWord(rest);
     const auto reportsSent = number<std::uint64_t>(rest);
     // Frequencies up to 100 GHz, SNRs as MAP65 prints them (two digits),
@@ -147,9 +192,7 @@ std::optional<SavedState::Heard> heardStation(std::string_view rest) {
     if (!plainWord(callsign) || callsign == "-" || !plainWord(locator) || !frequency ||
         *frequency < 0 || *frequency > kHighestHz || modes.empty() || !decodes ||
         *decodes > kMostCount || !first || !last || *first > *last || !reportsSent ||
-        *reportsSent > kMostCount ||
-        std::find(std::begin(SavedState::kReportWords), std::end(SavedState::kReportWords),
-                  report) == std::end(SavedState::kReportWords)) {
+        *reportsSent > kMostCount || !report) {
         return std::nullopt;
     }
     h.callsign = std::string(callsign);
@@ -180,25 +223,29 @@ std::optional<SavedState::Heard> heardStation(std::string_view rest) {
             return std::nullopt;
         }
     }
-    h.decodes = *decodes;
+    h.decodes = static_cast<std::size_t>(*decodes);
     h.firstHeard = *first;
     h.lastHeard = *last;
-    h.report = std::string(report);
+    h.report = *report;
     if (sentAt != "-") {
         h.sentAt = readIsoUtcMillis(sentAt);
         if (!h.sentAt) {
             return std::nullopt;
         }
     }
-    h.reportsSent = *reportsSent;
+    h.reportsSent = static_cast<std::size_t>(*reportsSent);
     return h;
 }
 
 } // namespace
 
 bool SavedState::sameAs(const SavedState& other) const {
-    return logPath == other.logPath && place == other.place && stations == other.stations &&
-           heard == other.heard && reports == other.reports && window == other.window;
+    return place == other.place && stations == other.stations &&
+           std::equal(heard.begin(), heard.end(), other.heard.begin(), other.heard.end(),
+                      sameHeard) &&
+           std::equal(reports.begin(), reports.end(), other.reports.begin(), other.reports.end(),
+                      sameReport) &&
+           window == other.window;
 }
 
 std::string formatState(const SavedState& state) {
@@ -211,14 +258,13 @@ std::string formatState(const SavedState& state) {
     text += "\nwritten ";
     text += isoUtcMillis(state.written);
     text += "\n";
-    if (!state.logPath.empty()) {
-        text += "log " + escaped(state.logPath) + "\n";
-    }
     if (state.place) {
-        const SavedState::Place& place = *state.place;
-        text += "place " + std::to_string(place.begin) + " " + std::to_string(place.length) + " " +
-                (place.identity.empty() ? std::string("-") : escaped(place.identity)) + "\n";
-        text += "line " + escaped(place.text) + "\n";
+        const KeptPlace& kept = *state.place;
+        text += "log " + escaped(kept.path) + "\n";
+        text += "place " + std::to_string(kept.place.begin()) + " " +
+                std::to_string(kept.place.length()) + " " +
+                (kept.identity.empty() ? std::string("-") : escaped(kept.identity)) + "\n";
+        text += "line " + escaped(kept.place.kept()) + "\n";
     }
     if (state.window) {
         const SavedState::Window& w = *state.window;
@@ -227,17 +273,17 @@ std::string formatState(const SavedState& state) {
                 (w.rawPane > 0 ? " " + std::to_string(w.rawPane) : std::string()) + "\n";
         text += "zoom " + std::to_string(w.paneZoom) + "\n";
     }
-    for (const SavedState::Station& station : state.stations) {
+    for (const SpotRegister::Entry& station : state.stations) {
         text += "station ";
         text += station.callsign;
         text += ' ';
         text += isoUtcMillis(station.lastReported);
         text += '\n';
     }
-    for (const SavedState::Heard& heard : state.heard) {
+    for (const Stations::Station& heard : state.heard) {
         appendHeard(text, heard);
     }
-    for (const SavedState::Report& report : state.reports) {
+    for (const SpotQueue::Report& report : state.reports) {
         text += "report ";
         text += isoUtcMillis(report.heard);
         text += ' ';
@@ -285,7 +331,13 @@ StateReading parseState(std::string_view text) {
 
     SavedState state;
     bool written = false;
-    bool placeLine = false;
+    std::optional<std::string> logPath;
+    struct PlaceLine {
+        std::uint64_t begin;
+        std::uint64_t length;
+        std::string identity;
+    };
+    std::optional<PlaceLine> placeLine;
     bool zoomLine = false;
     std::optional<std::string> lineText;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
@@ -299,14 +351,12 @@ StateReading parseState(std::string_view text) {
             }
             state.written = *t;
             written = true;
-        } else if (key == "log" && state.logPath.empty()) {
-            auto path = unescaped(rest);
-            if (!path || path->empty()) {
+        } else if (key == "log" && !logPath) {
+            logPath = unescaped(rest);
+            if (!logPath || logPath->empty()) {
                 return problem("a bad log path" + where);
             }
-            state.logPath = std::move(*path);
         } else if (key == "place" && !placeLine) {
-            SavedState::Place place;
             const auto begin = number<std::uint64_t>(firstWord(rest));
             const auto length = number<std::uint64_t>(firstWord(rest));
             auto identity = unescaped(rest);
@@ -315,11 +365,8 @@ StateReading parseState(std::string_view text) {
                 *begin > UINT64_MAX - *length || !identity || identity->empty()) {
                 return problem("a bad place" + where);
             }
-            place.begin = *begin;
-            place.length = *length;
-            place.identity = *identity == "-" ? std::string() : std::move(*identity);
-            state.place = std::move(place);
-            placeLine = true;
+            placeLine =
+                PlaceLine{*begin, *length, *identity == "-" ? std::string() : std::move(*identity)};
         } else if (key == "line" && !lineText) {
             lineText = unescaped(rest);
             if (!lineText) {
@@ -364,7 +411,7 @@ StateReading parseState(std::string_view text) {
                 state.reports.size() == SavedState::kMostEntries) {
                 return problem("a bad report" + where);
             }
-            state.reports.push_back({std::move(*report), *t});
+            state.reports.push_back({std::move(*report), {}, *t});
         } else {
             return problem("an unknown or repeated line" + where);
         }
@@ -372,14 +419,17 @@ StateReading parseState(std::string_view text) {
     if (!written) {
         return problem("no time of writing");
     }
-    if (placeLine != lineText.has_value() || (placeLine && state.logPath.empty())) {
+    if (placeLine.has_value() != lineText.has_value() ||
+        placeLine.has_value() != logPath.has_value()) {
         return problem("a place without its line or log");
     }
-    if (state.place) {
-        if (lineText->size() > state.place->length) {
+    if (placeLine) {
+        if (lineText->size() > placeLine->length) {
             return problem("a line longer than its place");
         }
-        state.place->text = std::move(*lineText);
+        state.place = KeptPlace{std::move(*logPath),
+                                LogPlace(std::move(*lineText), placeLine->begin, placeLine->length),
+                                std::move(placeLine->identity)};
     }
     return {std::move(state), {}};
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "support/saved_state.h"
+#include "app/saved_state.h"
 
 #include <optional>
 #include <string>
@@ -11,20 +11,13 @@ namespace telvaro {
 /** The file in the data folder that keeps the program's state between runs. */
 class StateFile {
 public:
-    /** What reading found: a state, nothing (no file yet), or a problem with the file. */
-    struct Reading {
-        std::optional<SavedState> state;
-        /** Why the file holds no usable state; empty when it holds one or is not there. */
-        std::string problem;
-    };
-
     explicit StateFile(std::string path) : m_path(std::move(path)) {}
 
     const std::string& path() const { return m_path; }
     /** Where a file that could not be used is kept for a person to look at. */
     std::string asideName() const { return m_path + ".bad"; }
 
-    Reading read() const;
+    StateReading read() const;
     /** Moves the file to asideName(), replacing one kept there before; false when it could not. */
     bool setAside() const;
     /** Writes the state in one step; false when it could not, and the old file is then whole. */

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/state_file.h"
+#include "app/state_file.h"
 
 #include "platform/paths.h"
 #include "platform/rewrite_file.h"
@@ -13,7 +13,7 @@ namespace telvaro {
 
 namespace fs = std::filesystem;
 
-StateFile::Reading StateFile::read() const {
+StateReading StateFile::read() const {
     std::error_code ec;
     const fs::file_status status = fs::status(nativePath(m_path), ec);
     if (status.type() == fs::file_type::not_found) {
@@ -38,8 +38,7 @@ StateFile::Reading StateFile::read() const {
     if (std::ferror(file.get())) {
         return {std::nullopt, "cannot be read"};
     }
-    StateReading reading = parseState(text);
-    return {std::move(reading.state), std::move(reading.problem)};
+    return parseState(text);
 }
 
 bool StateFile::setAside() const {
