@@ -17,10 +17,10 @@ MonitoringControl::MonitoringControl(MonitoringPanel& panel, Schedule& lookSched
       m_dialogs(dialogs), m_activity(activity) {}
 
 void MonitoringControl::startStop() {
-    if (m_panel.offersStart()) {
-        start();
-    } else {
+    if (m_running) {
         stop();
+    } else {
+        start();
     }
 }
 
@@ -33,6 +33,7 @@ void MonitoringControl::stopAfterError(const std::string& description) {
 
 void MonitoringControl::stop() {
     m_trace.write("Stop monitoring");
+    m_running = false;
     m_panel.showRunning(false);
     m_lookSchedule.setEnabled(false);
     m_activity.monitoringStopped();
@@ -55,6 +56,7 @@ void MonitoringControl::start() {
     m_trace.write("Start monitoring. Callsign=" + callsign + " Locator=" + locator +
                   " RxLog=" + m_panel.logPath());
     m_spotsPane.appendLine(kNoticeLine);
+    m_running = true;
     m_panel.showRunning(true);
     m_trace.write("Monitoring started");
     // The first look at the log comes one interval from now.

@@ -18,13 +18,11 @@ inline constexpr const char* kNoticeLine =
     "Please notice that Telvaro only sends spots for CQ and QRZ messages.";
 
 /**
- * The window's part in monitoring: the start button, whose caption is the
- * state, and the settings a start checks and traces.
+ * The window's part in monitoring: the start button, which shows the state,
+ * and the settings a start checks and traces.
  */
 class MonitoringPanel {
 public:
-    /** Whether the start button offers to start monitoring. */
-    virtual bool offersStart() const = 0;
     /**
      * Shows monitoring running or not: the button's caption, and the identity
      * boxes locked while it runs.
@@ -39,7 +37,8 @@ protected:
 };
 
 /**
- * Switches monitoring on and off. The identity boxes are locked while
+ * Switches monitoring on and off, and knows which it is: the panel only
+ * shows it, so no caption, however worded, decides. The identity boxes are locked while
  * monitoring runs, so every report of a run carries the callsign and locator
  * that passed the checks. Stopping resets nothing: the marker, the register
  * and the queue carry on.
@@ -55,6 +54,7 @@ public:
 
     /** The Click reaction of CStart. */
     void startStop();
+    bool running() const { return m_running; }
     /** A look at the log met an error it cannot get past: monitoring goes off, saying why. */
     void stopAfterError(const std::string& description);
 
@@ -68,6 +68,7 @@ private:
     const Trace& m_trace;
     Dialogs& m_dialogs;
     Activity& m_activity;
+    bool m_running = false;
 };
 
 } // namespace telvaro

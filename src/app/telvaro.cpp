@@ -87,10 +87,6 @@ void Telvaro::setSharingOptions(const DecodeSharing::Options& options) {
     m_sharing.configure(options);
 }
 
-bool Telvaro::FormMonitoringPanel::offersStart() const {
-    return m_form.CStart.caption() == kStartCaption;
-}
-
 void Telvaro::FormMonitoringPanel::showRunning(bool running) {
     m_form.CStart.setCaption(running ? kStopCaption : kStartCaption);
     m_form.TBCallsign.setEnabled(!running);

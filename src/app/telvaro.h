@@ -140,7 +140,6 @@ private:
     class FormMonitoringPanel final : public MonitoringPanel {
     public:
         explicit FormMonitoringPanel(Form& form) : m_form(form) {}
-        bool offersStart() const override;
         void showRunning(bool running) override;
         std::string callsign() const override { return m_form.TBCallsign.text(); }
         std::string locator() const override { return m_form.TBLocator.text(); }

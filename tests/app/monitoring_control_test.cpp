@@ -62,8 +62,10 @@ TEST_F(MonitoringTest, StartStopStartKeepsTheRegister) {
         "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + h.logFile();
     EXPECT_EQ(control, (std::vector<std::string>{startLine, "Monitoring started", "Stop monitoring",
                                                  startLine, "Monitoring started"}));
-    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[0], kNoticeLine);
-    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[2], kNoticeLine);
+    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[0],
+              "Please notice that Telvaro only sends spots for CQ and QRZ messages.");
+    EXPECT_EQ(paneEntries(h.form().TBSpots.text())[2],
+              "Please notice that Telvaro only sends spots for CQ and QRZ messages.");
 }
 
 TEST_F(MonitoringTest, ControlBytesOfTheLogsPathAreTracedAsEscapes) {
@@ -98,19 +100,24 @@ TEST_F(MonitoringTest, RefusedStartChangesNothing) {
         const char* message;
     };
     for (const Case& c :
-         {Case{"DL", "JO62QM", kBadCallsignMessage}, Case{"DL1XYZ", "JO62", kBadLocatorMessage},
-          Case{"DL1XYZ", "jo62qm", kBadLocatorMessage}, Case{"   ", "?", kBadCallsignMessage},
-          Case{"DL1|X Ã", "JO62QM", kBadCallsignMessage},
-          Case{"DL1 XY", "JO62QM", kBadCallsignMessage},
-          Case{"dl1xyz", "JO62QM", kBadCallsignMessage},
-          Case{"DLXYZ", "JO62QM", kBadCallsignMessage}, Case{"?", "JO62QM", kBadCallsignMessage}}) {
+         {Case{"DL", "JO62QM", "You must enter a valid callsign"},
+          Case{"DL1XYZ", "JO62",
+               "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
+          Case{"DL1XYZ", "jo62qm",
+               "You must enter a valid locator/grid square, 6 characters long (JM19HN, EM23LA...)"},
+          Case{"   ", "?", "You must enter a valid callsign"},
+          Case{"DL1|X Ã", "JO62QM", "You must enter a valid callsign"},
+          Case{"DL1 XY", "JO62QM", "You must enter a valid callsign"},
+          Case{"dl1xyz", "JO62QM", "You must enter a valid callsign"},
+          Case{"DLXYZ", "JO62QM", "You must enter a valid callsign"},
+          Case{"?", "JO62QM", "You must enter a valid callsign"}}) {
         h.dialogs.messages.clear();
         h.form().TBCallsign.setText(c.callsign);
         h.form().TBLocator.setText(c.locator);
         const std::string traceBefore = test::readFile(h.traceFile());
         press();
         EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{c.message}) << c.callsign;
-        EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+        EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
         EXPECT_TRUE(h.form().TBCallsign.enabled());
         EXPECT_TRUE(h.form().TBLocator.enabled());
         EXPECT_FALSE(h.form().Timer1.enabled());
@@ -126,8 +133,9 @@ TEST_F(MonitoringTest, ACallsignStartsFromThreeCharacters) {
         h.form().TBCallsign.setText(callsign);
         press();
         EXPECT_EQ(h.form().Timer1.enabled(), starts) << callsign;
-        EXPECT_EQ(h.dialogs.messages, starts ? std::vector<std::string>{}
-                                             : std::vector<std::string>{kBadCallsignMessage})
+        EXPECT_EQ(h.dialogs.messages,
+                  starts ? std::vector<std::string>{}
+                         : std::vector<std::string>{"You must enter a valid callsign"})
             << callsign;
         if (starts) {
             press(); // Stop, for the next
@@ -146,7 +154,7 @@ TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "Timer1: " + error);
     EXPECT_EQ(lines.back(), "Stop monitoring");
-    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
     EXPECT_TRUE(h.form().TBCallsign.enabled());
     EXPECT_TRUE(h.form().TBLocator.enabled());
     EXPECT_FALSE(h.form().Timer1.enabled());
@@ -155,7 +163,7 @@ TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), "back again\r\n");
     press(); // one press starts it again, with its checks
-    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
     h.timers.advance(15000);
     EXPECT_EQ(h.app().rxLogTail().lastLine(), "back again");
     EXPECT_TRUE(h.form().Timer1.enabled());
@@ -174,6 +182,20 @@ TEST_F(MonitoringTest, StopLeavesQueuedReportsToBeSent) {
     EXPECT_TRUE(h.form().TimerSpots.enabled());
 }
 
+TEST_F(MonitoringTest, TheButtonsWordingDecidesNothing) {
+    // A caption in another language, or worded anew, starts what does not
+    // run and stops what does.
+    h.form().CStart.setCaption("&Beobachten");
+    press();
+    EXPECT_TRUE(h.form().Timer1.enabled());
+    EXPECT_EQ(trace().back(), "Monitoring started");
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
+    h.form().CStart.setCaption("&Start monitoring");
+    press();
+    EXPECT_FALSE(h.form().Timer1.enabled());
+    EXPECT_EQ(trace().back(), "Stop monitoring");
+}
+
 TEST_F(MonitoringTest, AutoStartBoxOnlyStoresTheChoice) {
     press();
     h.form().CBAutoMon.userClick();
@@ -181,7 +203,7 @@ TEST_F(MonitoringTest, AutoStartBoxOnlyStoresTheChoice) {
     h.form().CBAutoMon.userClick();
     EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "0");
     EXPECT_TRUE(h.form().Timer1.enabled());
-    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
 }
 
 #ifdef _WIN32

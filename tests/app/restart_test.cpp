@@ -373,7 +373,7 @@ TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
         test::appendFile(h.logFile(), map65LogLine("CQ DL" + std::to_string(i) + "ABC JO61", 1000));
         h.timers.advance(15000);
     }
-    EXPECT_TRUE(h.form().CStart.caption() == kStopCaption);
+    EXPECT_TRUE(h.form().CStart.caption() == "&Stop monitoring");
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Saved state"),
                 ElementsAre("Saved state not written - " + h.stateFile()));
     const StatusLine failing = h.app().statusLine();

@@ -36,7 +36,7 @@ TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     EXPECT_EQ(h.form().TBRxLog.text(), "");
     EXPECT_FALSE(h.form().CBTrace.checked());
     EXPECT_FALSE(h.form().CBAutoMon.checked());
-    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
     EXPECT_FALSE(h.form().Timer1.enabled());
     EXPECT_FALSE(app.loading());
     EXPECT_FALSE(std::filesystem::exists(h.traceFile()));
@@ -95,11 +95,13 @@ TEST(StartUp, AutomaticStartTracesInOrderAndLocksTheIdentity) {
     h.writeAutoStartConfig();
     test::writeFile(h.traceFile(), "earlier run\r\n");
     h.start();
-    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
     EXPECT_FALSE(h.form().TBCallsign.enabled());
     EXPECT_FALSE(h.form().TBLocator.enabled());
     EXPECT_TRUE(h.form().Timer1.enabled());
-    EXPECT_EQ(h.form().TBSpots.text(), std::string("\r\n") + kNoticeLine);
+    EXPECT_EQ(h.form().TBSpots.text(),
+              std::string("\r\n") +
+                  "Please notice that Telvaro only sends spots for CQ and QRZ messages.");
     const std::vector<std::string> expected{
         "Start monitoring. Callsign=DL1XYZ Locator=JO62QM RxLog=" + h.logFile(),
         "Monitoring started", "Telvaro - V 1.3.0"};
@@ -115,8 +117,8 @@ TEST(StartUp, AutomaticStartWithABadCallsignShowsTheMessageAndStaysStopped) {
         h.writeConfig(std::string("[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n") + callsignLine +
                       "MyLocator=JO62QM\nRxLog=" + h.logFile() + "\n");
         h.start();
-        EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{kBadCallsignMessage});
-        EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+        EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"You must enter a valid callsign"});
+        EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
         EXPECT_FALSE(h.form().Timer1.enabled());
         EXPECT_TRUE(h.form().CBAutoMon.checked());
         EXPECT_EQ(traceTexts(h.traceFile()), std::vector<std::string>{"Telvaro - V 1.3.0"});

@@ -137,7 +137,7 @@ TEST_F(StatusLineFlowTest, FollowsLooksReportsSendsAndStops) {
                           "Last send to spots.example.org 09:01:52 UTC: sent"}));
     EXPECT_EQ(severity("state"), Severity::Error);
     EXPECT_EQ(severity("log"), Severity::Warning);
-    EXPECT_EQ(h.form().CStart.caption(), kStartCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
 
     std::filesystem::remove(h.logFile());
     test::writeFile(h.logFile(), test::map65LogLine("CQ OLD1 JO61"));

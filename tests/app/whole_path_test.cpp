@@ -27,7 +27,7 @@ TEST(WholePath, AppendedCallsArriveAsReportsAndAreTraced) {
     test::writeFile(h.logFile(),
                     test::map65LogLine("CQ OLD1 JO61", 959)); // before start: never reported
     h.start();
-    ASSERT_EQ(h.form().CStart.caption(), kStopCaption);
+    ASSERT_EQ(h.form().CStart.caption(), "&Stop monitoring");
 
     h.timers.advance(15000); // first look
     test::appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61", 1000) +

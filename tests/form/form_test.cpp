@@ -70,13 +70,13 @@ TEST(Controls, ViewsLearnOfEveryVisibleChange) {
     form.Caption.setText("Telvaro - V 1.3.0");
     form.TBCallsign.setText("DL1ABC");
     form.TBCallsign.setEnabled(false);
-    form.CStart.setCaption(kStopCaption);
+    form.CStart.setCaption("&Stop monitoring");
     form.TBLog.setText("x");
     form.TBLog.setCaret(1);
     form.CBTrace.setChecked(true);
     EXPECT_EQ(views, 7);
     form.TBCallsign.setEnabled(false); // no change, no notice
-    form.CStart.setCaption(kStopCaption);
+    form.CStart.setCaption("&Stop monitoring");
     EXPECT_EQ(views, 7);
 }
 

@@ -730,7 +730,9 @@ TEST_F(MainWindowTest, ShowsWhatStartUpLoadedAndStarted) {
     EXPECT_TRUE(check("CBAutoMon")->isChecked());
     EXPECT_TRUE(check("CBTrace")->isChecked());
     EXPECT_EQ(button("CStart")->text(), "&Stop monitoring");
-    EXPECT_EQ(pane("TBSpots")->toPlainText(), QString("\n") + kNoticeLine);
+    EXPECT_EQ(pane("TBSpots")->toPlainText(),
+              QString("\n") +
+                  "Please notice that Telvaro only sends spots for CQ and QRZ messages.");
     EXPECT_EQ(focused(), "CBFicWsjtX");
 }
 
@@ -793,7 +795,7 @@ TEST_P(AccessKeyTest, AltSFromABoxLeavesTheBoxFirstThenStarts) {
     ASSERT_EQ(focused(), c.box);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return h.form().CStart.caption() == kStopCaption; }))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return h.form().CStart.caption() == "&Stop monitoring"; }))
         << (h.dialogs.messages.empty() ? "not started" : h.dialogs.messages.front());
     EXPECT_TRUE(h.dialogs.messages.empty());
     EXPECT_EQ(h.stored(Setting::StationId), c.callsign);
@@ -819,7 +821,7 @@ TEST_F(MainWindowTest, ABoxLockedWhileItHasTheFocusRunsNoSettingsReaction) {
     const std::string settings = test::readFile(h.configFile());
 
     h.form().CStart.userClick(); // a start that does not come through this window
-    EXPECT_EQ(h.form().CStart.caption(), kStopCaption);
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
     EXPECT_NE(focused(), "TBCallsign");
     EXPECT_EQ(box("TBCallsign")->text(), "DL1ABC");
     EXPECT_EQ(test::readFile(h.configFile()), settings);
@@ -858,7 +860,7 @@ TEST_F(MainWindowTest, StartWithABadCallsignOnlyShowsTheMessage) {
     QTest::keyClicks(box("TBLocator"), "JO62QM");
     click(button("CStart"));
 
-    EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{kBadCallsignMessage});
+    EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"You must enter a valid callsign"});
     EXPECT_EQ(button("CStart")->text(), "&Start monitoring");
     EXPECT_TRUE(box("TBCallsign")->isEnabled());
     EXPECT_TRUE(box("TBLocator")->isEnabled());

@@ -122,12 +122,12 @@ protected:
 
     bool monitoring() {
         const Form& f = h.form();
-        return f.CStart.caption() == kStopCaption && f.Timer1.enabled() &&
+        return f.CStart.caption() == "&Stop monitoring" && f.Timer1.enabled() &&
                !f.TBCallsign.enabled() && !f.TBLocator.enabled();
     }
     bool stopped() {
         const Form& f = h.form();
-        return f.CStart.caption() == kStartCaption && !f.Timer1.enabled() &&
+        return f.CStart.caption() == "&Start monitoring" && !f.Timer1.enabled() &&
                f.TBCallsign.enabled() && f.TBLocator.enabled();
     }
 

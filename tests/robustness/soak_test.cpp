@@ -396,7 +396,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     h.writeAutoStartConfig("DL1XYZ", "JO62QM");
     Telvaro& app = h.start();
     Form& form = app.form();
-    ASSERT_EQ(form.CStart.caption(), kStopCaption);
+    ASSERT_EQ(form.CStart.caption(), "&Stop monitoring");
 
     ExpectedReports expected("MAP65|DL1XYZ|JO62QM|", app.appVersion());
     std::vector<std::string> expectedSent;
@@ -420,7 +420,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         firstLook = false;
         ++watch.looks;
         watch.looksLeavingMonitoringOff +=
-            form.Timer1.enabled() && form.CStart.caption() == kStopCaption ? 0 : 1;
+            form.Timer1.enabled() && form.CStart.caption() == "&Stop monitoring" ? 0 : 1;
         watch.looksWithRegisterAstray +=
             app.spotRegister().entries().size() == expected.stations() ? 0 : 1;
         watch.looksWithQueueAstray +=
