@@ -66,10 +66,10 @@ public:
     /** A fresh reader, as after a program start: its next tick is a first look. */
     void restart() {
         tail.emplace(
-            form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, trace, activity, clock,
-            [this](const Decode& d) { return spotRegister.registerSpot(d); },
-            [this](const std::string&) { failed = true; }, ScanLimits{},
+            form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, context, ScanLimits{},
             worker ? static_cast<Background&>(*worker) : inlineBackground());
+        tail->judgeCallsWith([this](const Decode& d) { return spotRegister.registerSpot(d); });
+        failing = tail->failed.connect([this](const std::string&) { failed = true; });
     }
 
     /** Starts the trace file afresh, so it does not grow over the rounds. */
@@ -96,18 +96,21 @@ private:
     DataFolder folder{(logCache() / "trace").string()};
     Trace trace{form.CBTrace.asSwitch(), folder, clock, formats};
     Activity activity{clock};
+    Context context{trace, activity, clock};
     StdRandomSource random;
     NoSender sender;
     SpotDispatch dispatch = SpotDispatch(
         [] {
-            return SpotDispatch::OwnStation{"DL1XYZ", "JO62QM"};
+            return OwnStation{"DL1XYZ", "JO62QM"};
         },
-        form.TimerSpots, form.TBSpots, trace, activity, clock, formats, random, sender, "1.3.0");
-    SpotRegister spotRegister{[this](const Decode& d) { dispatch.sendSpot(d); },
-                              [] { return std::string("DL1XYZ"); }, trace, clock, formats};
+        form.TimerSpots, form.TBSpots, context, formats, random, sender, "1.3.0");
+    SpotRegister spotRegister{[] { return std::string("DL1XYZ"); }, context, formats};
+    Connection reporting =
+        spotRegister.reported.connect([this](const Decode& d) { dispatch.sendSpot(d); });
     test::PostedEvents events;
     std::optional<WorkerThread> worker;
     std::optional<RxLogTail> tail;
+    Connection failing;
     bool failed = false;
 };
 

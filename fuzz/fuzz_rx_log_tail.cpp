@@ -136,15 +136,15 @@ std::vector<std::string> lines(const std::string& log) {
 struct Reader {
     explicit Reader(telvaro::ScanLimits scanLimits)
         : folder(scratch().base()), trace(form.CBTrace.asSwitch(), folder, clock, formats),
-          activity(clock), tail(
-                               form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog,
-                               trace, activity, clock,
-                               [this](const telvaro::Decode& d) {
-                                   decodes.push_back(d);
-                                   return telvaro::SpotDecision::Reported;
-                               },
-                               [](const std::string&) { std::abort(); }, scanLimits),
+          activity(clock),
+          tail(
+              form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, context, scanLimits),
           limits(scanLimits) {
+        tail.judgeCallsWith([this](const telvaro::Decode& d) {
+            decodes.push_back(d);
+            return telvaro::SpotDecision::Reported;
+        });
+        failing = tail.failed.connect([](const std::string&) { std::abort(); });
         folder.create();
         form.TBRxLog.setText(scratch().log());
         form.CBTrace.setChecked(true);
@@ -157,8 +157,10 @@ struct Reader {
     telvaro::DataFolder folder;
     telvaro::Trace trace;
     telvaro::Activity activity;
+    telvaro::Context context{trace, activity, clock};
     std::vector<telvaro::Decode> decodes;
     telvaro::RxLogTail tail;
+    telvaro::Connection failing;
     telvaro::ScanLimits limits;
 };
 

@@ -11,10 +11,9 @@
 namespace telvaro {
 
 MonitoringControl::MonitoringControl(MonitoringPanel& panel, Schedule& lookSchedule,
-                                     LineSink& spotsPane, const Trace& trace, Dialogs& dialogs,
-                                     Activity& activity)
-    : m_panel(panel), m_lookSchedule(lookSchedule), m_spotsPane(spotsPane), m_trace(trace),
-      m_dialogs(dialogs), m_activity(activity) {}
+                                     LineSink& spotsPane, const Context& context, Dialogs& dialogs)
+    : m_panel(panel), m_lookSchedule(lookSchedule), m_spotsPane(spotsPane), m_trace(context.trace),
+      m_dialogs(dialogs), m_activity(context.activity) {}
 
 void MonitoringControl::startStop() {
     if (m_running) {

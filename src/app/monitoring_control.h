@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/context.h"
+
 #include <string>
 
 namespace telvaro {
@@ -50,7 +52,7 @@ public:
      * the notice at each start. All references must outlive the control.
      */
     MonitoringControl(MonitoringPanel& panel, Schedule& lookSchedule, LineSink& spotsPane,
-                      const Trace& trace, Dialogs& dialogs, Activity& activity);
+                      const Context& context, Dialogs& dialogs);
 
     /** The Click reaction of CStart. */
     void startStop();

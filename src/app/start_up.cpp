@@ -33,10 +33,10 @@ void StartUp::run() {
     m_controls.callsign.setText(trimmed(Setting::StationId));
     m_controls.locator.setText(trimmed(Setting::Locator));
     m_controls.logPath.setText(trimmed(Setting::RxLog));
-    m_restoreState();
+    restoreState();
     if (isYes(m_settings.read(Setting::MonitorOnStartup))) {
         m_controls.autoMon.setChecked(true);
-        m_startMonitoring();
+        startMonitoring();
     }
     m_trace.write(m_controls.caption.text());
     m_loading = false;

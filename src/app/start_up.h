@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <functional>
+#include "base/signal.h"
+
 #include <string>
 
 namespace telvaro {
@@ -34,29 +35,28 @@ public:
         CheckBox& autoMon;  // CBAutoMon
     };
 
-    /**
-     * restoreState: takes up what an earlier run kept, once the settings are
-     * in the controls and before monitoring can start; startMonitoring: the
-     * Start/Stop action, run when the settings ask for an automatic start.
-     * The references must outlive the start-up.
-     */
+    /** The references must outlive the start-up. */
     StartUp(Controls controls, const DataFolder& dataFolder, const Settings& settings,
-            const Trace& trace, std::function<void()> restoreState,
-            std::function<void()> startMonitoring, std::string appVersion)
+            const Trace& trace, std::string appVersion)
         : m_controls(controls), m_dataFolder(dataFolder), m_settings(settings), m_trace(trace),
-          m_restoreState(std::move(restoreState)), m_startMonitoring(std::move(startMonitoring)),
           m_appVersion(std::move(appVersion)) {}
 
     void run();
     bool loading() const { return m_loading; }
+
+    /**
+     * Raised once the settings are in the controls and before monitoring can
+     * start: what an earlier run kept is to be taken up.
+     */
+    Signal<> restoreState;
+    /** Raised when the settings ask for monitoring to start by itself. */
+    Signal<> startMonitoring;
 
 private:
     Controls m_controls;
     const DataFolder& m_dataFolder;
     const Settings& m_settings;
     const Trace& m_trace;
-    std::function<void()> m_restoreState;
-    std::function<void()> m_startMonitoring;
     std::string m_appVersion;
     bool m_loading = false;
 };

@@ -58,12 +58,11 @@ struct StateKeeper::Pending {
     std::optional<SavedState> state;
 };
 
-StateKeeper::StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                         Activity& activity, const Clock& clock, FolderWrites& writes,
-                         OpenFile openLog)
-    : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(trace),
-      m_activity(activity), m_clock(clock), m_openLog(std::move(openLog)), m_writes(writes),
-      m_pending(std::make_shared<Pending>()) {}
+StateKeeper::StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Context& context,
+                         FolderWrites& writes, OpenFile openLog)
+    : m_file(std::move(path)), m_parts(parts), m_rawPane(rawPane), m_trace(context.trace),
+      m_activity(context.activity), m_clock(context.clock), m_openLog(std::move(openLog)),
+      m_writes(writes), m_pending(std::make_shared<Pending>()) {}
 
 void StateKeeper::setAside(const std::string& why) {
     const bool kept = m_file.setAside();

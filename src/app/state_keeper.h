@@ -4,6 +4,7 @@
 #include "app/saved_state.h"
 #include "app/state_file.h"
 #include "platform/shared_read_file.h"
+#include "support/context.h"
 
 #include <chrono>
 #include <memory>
@@ -52,9 +53,8 @@ public:
      * writes. openLog: how the receive log is opened, asked at restore()
      * whether the log is there.
      */
-    StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Trace& trace,
-                Activity& activity, const Clock& clock, FolderWrites& writes,
-                OpenFile openLog = SharedReadFile::open);
+    StateKeeper(std::string path, Parts parts, LineSink& rawPane, const Context& context,
+                FolderWrites& writes, OpenFile openLog = SharedReadFile::open);
 
     /**
      * Reads the state file and hands its state to the parts: the stations

@@ -5,7 +5,6 @@
 #include "app/stations_export.h"
 #include "base/text.h"
 #include "core/moon.h"
-#include "spots/spot_report.h"
 
 #include <charconv>
 
@@ -16,33 +15,18 @@ Telvaro::Telvaro(Environment environment)
       m_activity(m_env.clock), m_folderWrites(*m_env.dataFolderWrites, m_env.clock),
       m_dataFolder(m_env.appDataBase), m_settings(m_dataFolder.configFile(), m_env.defaultRxLog),
       m_trace(m_form.CBTrace.asSwitch(), m_dataFolder, m_env.clock, m_env.formats, m_folderWrites),
-      m_sharing(
-          *m_env.shareChannel, m_form.TimerShare, m_trace, m_activity, m_env.clock, m_highlights,
-          m_appVersion,
-          [this] {
-              return DecodeSharing::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
-          }),
-      m_spotDispatch(
-          [this] {
-              return SpotDispatch::OwnStation{m_form.TBCallsign.text(), m_form.TBLocator.text()};
-          },
-          m_form.TimerSpots, m_form.TBSpots, m_trace, m_activity, m_env.clock, m_env.formats,
-          m_env.random, m_env.sender, m_appVersion),
-      m_spotRegister([this](const Decode& d) { m_spotDispatch.sendSpot(d); },
-                     [this] { return m_form.TBCallsign.text(); }, m_trace, m_env.clock,
-                     m_env.formats),
-      m_monitoring(m_monitoringPanel, m_form.Timer1, m_form.TBSpots, m_trace, m_env.dialogs,
-                   m_activity),
+      m_sharing(*m_env.shareChannel, m_form.TimerShare, m_context, m_highlights, m_appVersion,
+                [this] { return ownStation(); }),
+      m_spotDispatch([this] { return ownStation(); }, m_form.TimerSpots, m_form.TBSpots, m_context,
+                     m_env.formats, m_env.random, m_env.sender, m_appVersion),
+      m_spotRegister([this] { return m_form.TBCallsign.text(); }, m_context, m_env.formats),
+      m_monitoring(m_monitoringPanel, m_form.Timer1, m_form.TBSpots, m_context, m_env.dialogs),
       m_rxLogTail(
-          m_form.Timer1, [this] { return m_form.TBRxLog.text(); }, m_form.TBLog, m_trace,
-          m_activity, m_env.clock,
-          [this](const Decode& d) {
-              const SpotDecision decision = m_spotRegister.registerSpot(d);
-              m_stations.decodeJudged(d, decision, m_env.clock.utcNow());
-              return decision;
-          },
-          [this](const std::string& description) { m_monitoring.stopAfterError(description); }, {},
+          m_form.Timer1, [this] { return m_form.TBRxLog.text(); }, m_form.TBLog, m_context, {},
           *m_env.background, m_env.openLog),
+      m_startUp({m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator,
+                 m_form.TBRxLog, m_form.CBAutoMon},
+                m_dataFolder, m_settings, m_trace, m_appVersion),
       m_settingsReactions(
           {m_form.CBAutoMon, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
            m_form.Caption},
@@ -53,20 +37,20 @@ Telvaro::Telvaro(Environment environment)
                       m_env.spotHost, m_env.pathSeparator),
       m_stateKeeper(m_dataFolder.stateFile(),
                     {m_rxLogTail, m_spotRegister, m_spotDispatch, m_stations}, m_form.TBLog,
-                    m_trace, m_activity, m_env.clock, m_folderWrites, m_env.openLog),
-      m_startUp(
-          {m_form.Caption, m_form.CBTrace, m_form.TBCallsign, m_form.TBLocator, m_form.TBRxLog,
-           m_form.CBAutoMon},
-          m_dataFolder, m_settings, m_trace,
-          [this] {
-              m_moon.setOwnHorizon(storedMoonHorizon());
-              m_restoring = true;
-              m_stateKeeper.restore();
-              m_restoring = false;
-              restoreStations();
-          },
-          [this] { m_monitoring.startStop(); }, m_appVersion) {
+                    m_context, m_folderWrites, m_env.openLog) {
     connectReactions();
+}
+
+OwnStation Telvaro::ownStation() const {
+    return {m_form.TBCallsign.text(), m_form.TBLocator.text()};
+}
+
+void Telvaro::restoreState() {
+    m_moon.setOwnHorizon(storedMoonHorizon());
+    m_stationsFeed.setRestoring(true);
+    m_stateKeeper.restore();
+    m_stationsFeed.setRestoring(false);
+    m_stationsFeed.reportedEarlier(m_spotRegister.entries());
 }
 
 void Telvaro::load() {
@@ -112,6 +96,25 @@ void Telvaro::connectReactions() {
     on(m_form.CBHelpCallsign.click, [this] { m_windowActions.callsignHelp(); });
     on(m_form.LViewTrace.click, [this] { m_windowActions.openDataFolder(); });
 
+    on(m_startUp.restoreState, [this] { restoreState(); });
+    on(m_startUp.startMonitoring, [this] { m_monitoring.startStop(); });
+
+    // A call the reader takes up: the register judges it, a report it makes
+    // goes to the dispatch, and the stations follow both.
+    m_rxLogTail.judgeCallsWith([this](const Decode& decode) {
+        const SpotDecision decision = m_spotRegister.registerSpot(decode);
+        m_stationsFeed.decodeJudged(decode, decision);
+        return decision;
+    });
+    m_connections.push_back(m_spotRegister.reported.connect(
+        [this](const Decode& decode) { m_spotDispatch.sendSpot(decode); }));
+    m_spotDispatch.observeOutcomes(
+        [this](const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome) {
+            m_stationsFeed.reportOutcome(queued, outcome);
+        });
+    m_connections.push_back(m_rxLogTail.failed.connect(
+        [this](const std::string& description) { m_monitoring.stopAfterError(description); }));
+
     // After the reactions above: what a look, each part of a send, a refusal
     // or a Stop changed is kept, so that a crash after it loses nothing of it
     // and sends nothing twice.
@@ -120,7 +123,7 @@ void Telvaro::connectReactions() {
     on(m_form.CStart.click, [this] { m_stateKeeper.save(); });
 
     on(m_form.TimerShare.tick, [this] { m_sharing.heartbeatTick(); });
-    m_connections.push_back(m_rxLogTail.logReplaced.connect([this] { m_sharing.logReplaced(); }));
+    on(m_rxLogTail.logReplaced, [this] { m_sharing.logReplaced(); });
     m_connections.push_back(m_rxLogTail.decodeTaken.connect(
         [this](const Decode& decode) { m_sharing.decodeTaken(decode); }));
     on(m_rxLogTail.looked, [this] { m_sharing.lookEnded(); });
@@ -130,47 +133,6 @@ void Telvaro::connectReactions() {
     followFolderWrites();
 
     on(m_form.TBLocator.change, [this] { m_stations.setOwnLocator(m_form.TBLocator.text()); });
-    m_spotDispatch.observeOutcomes(
-        [this](const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome) {
-            followReport(queued, outcome);
-        });
-}
-
-void Telvaro::followReport(const SpotDispatch::QueuedReport& queued,
-                           SpotDispatch::Outcome outcome) {
-    const std::string& callsign = queued.decode.call->callsign;
-    switch (outcome) {
-    case SpotDispatch::Outcome::Queued:
-        // A station the state kept whole is as it was: its report waits on.
-        if (m_restoring && m_stations.find(callsign)) {
-            m_stations.reportKept(callsign);
-        } else {
-            m_stations.reportWaiting(queued.decode, queued.heard);
-        }
-        break;
-    case SpotDispatch::Outcome::Sent:
-        m_stations.reportSent(callsign, m_env.clock.utcNow());
-        break;
-    case SpotDispatch::Outcome::Failed:
-        m_stations.reportFailed(callsign);
-        break;
-    case SpotDispatch::Outcome::Refused:
-        m_stations.reportRefused(callsign);
-        break;
-    case SpotDispatch::Outcome::Dropped:
-        // A report an earlier run left, too old to go now, still names a station heard.
-        if (!m_stations.find(callsign)) {
-            m_stations.reportWaiting(queued.decode, queued.heard);
-        }
-        m_stations.reportDropped(callsign);
-        break;
-    }
-}
-
-void Telvaro::restoreStations() {
-    for (const SpotRegister::Entry& entry : m_spotRegister.entries()) {
-        m_stations.reportedEarlier(entry.callsign, entry.lastReported);
-    }
 }
 
 void Telvaro::followTimer(Timer& timer, void (Activity::*tell)(std::optional<std::int64_t>)) {

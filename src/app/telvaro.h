@@ -5,6 +5,7 @@
 #include "app/settings_reactions.h"
 #include "app/start_up.h"
 #include "app/state_keeper.h"
+#include "app/stations_feed.h"
 #include "app/window_actions.h"
 #include "base/locale_formats.h"
 #include "base/signal.h"
@@ -23,6 +24,7 @@
 #include "spots/spot_register.h"
 #include "status/activity.h"
 #include "status/status_line.h"
+#include "support/context.h"
 #include "support/data_folder.h"
 #include "support/folder_writes.h"
 #include "support/settings.h"
@@ -149,11 +151,12 @@ private:
         Form& m_form;
     };
 
+    /** Joins the parts to the window's events and to each other, once every part exists. */
     void connectReactions();
-    /** The stations follow what became of each report. */
-    void followReport(const SpotDispatch::QueuedReport& queued, SpotDispatch::Outcome outcome);
-    /** The stations an earlier run reported come back with the register's entries. */
-    void restoreStations();
+    /** The operator's callsign and locator, as the window holds them now. */
+    OwnStation ownStation() const;
+    /** What an earlier run kept comes back: the Moon's horizon, the state, the stations. */
+    void restoreState();
     /** The horizon the settings give, or 0 where they give none that reads as one. */
     double storedMoonHorizon() const;
     /** Tells the activity when a timer fires next, whenever that changes. */
@@ -175,8 +178,6 @@ private:
         std::optional<MoonSeen> seen;
     };
     mutable std::optional<OwnMoon> m_ownMoon;
-    /** While the state file's state comes back: its waiting reports are no news. */
-    bool m_restoring = false;
     FolderWrites m_folderWrites;
     /** The raw pane said the data folder does not answer. */
     bool m_folderHeldUpSaid = false;
@@ -184,17 +185,22 @@ private:
     DataFolder m_dataFolder;
     Settings m_settings;
     Trace m_trace;
+    // The parts below take the ones above by reference: each needs those
+    // above it to exist, and none calls another while being made. What
+    // joins them to each other is made in connectReactions().
+    Context m_context{m_trace, m_activity, m_env.clock};
     DecodeSharing m_sharing;
     SpotDispatch m_spotDispatch;
     SpotRegister m_spotRegister;
+    StationsFeed m_stationsFeed{m_stations, m_env.clock};
     MonitoringControl m_monitoring;
     RxLogTail m_rxLogTail;
+    StartUp m_startUp;
     SettingsReactions m_settingsReactions;
     WindowActions m_windowActions;
     /** The folder Export... wrote to last in this run; empty before. */
     std::string m_exportFolder;
     StateKeeper m_stateKeeper;
-    StartUp m_startUp;
     // Last, so that every connection ends before the parts it joins.
     std::vector<Connection> m_connections;
 };

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace telvaro {
+
+/** The operator's own callsign and locator, as the window holds them now. */
+struct OwnStation {
+    std::string callsign;
+    std::string locator;
+};
 
 /** Exactly six characters: field letters A-R, square digits, subsquare letters A-X, in capitals. */
 bool isGrid6(std::string_view text);

@@ -64,13 +64,12 @@ struct RxLogTail::Look {
     bool missing = false;
 };
 
-RxLogTail::RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane, const Trace& trace,
-                     Activity& activity, const Clock& clock, RegisterSpot registerSpot,
-                     Failed failed, ScanLimits limits, Background& background, OpenFile openLog)
+RxLogTail::RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane,
+                     const Context& context, ScanLimits limits, Background& background,
+                     OpenFile openLog)
     : m_lookSchedule(lookSchedule), m_logPath(std::move(logPath)), m_rawPane(rawPane),
-      m_trace(trace), m_activity(activity), m_clock(clock), m_registerSpot(std::move(registerSpot)),
-      m_failed(std::move(failed)), m_follower(limits), m_background(background),
-      m_openLog(std::move(openLog)) {}
+      m_trace(context.trace), m_activity(context.activity), m_clock(context.clock),
+      m_follower(limits), m_background(background), m_openLog(std::move(openLog)) {}
 
 RxLogTail::~RxLogTail() = default;
 
@@ -204,7 +203,7 @@ void RxLogTail::fail(const ErrorInfo& error, const std::string& path) {
     m_missing.reset();
     writeErrorLines(error, path);
     m_activity.logUnreadable(error.description);
-    m_failed(error.description);
+    failed(error.description);
 }
 
 void RxLogTail::writeErrorLines(const ErrorInfo& error, const std::string& path) {
@@ -246,8 +245,8 @@ void RxLogTail::handle(const LogLine& line, const std::optional<UtcTime>& heard)
     }
     decode->heard = heard;
     decodeTaken(*decode);
-    if (decode->call) {
-        if (const std::string_view mark = markOf(m_registerSpot(*decode)); !mark.empty()) {
+    if (decode->call && m_judgeCall) {
+        if (const std::string_view mark = markOf(m_judgeCall(*decode)); !mark.empty()) {
             m_rawPane.appendToLastLine(std::string(mark));
         }
     }

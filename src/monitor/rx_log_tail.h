@@ -8,6 +8,7 @@
 #include "platform/shared_read_file.h"
 #include "ports/background.h"
 #include "ports/clock.h"
+#include "support/context.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +52,8 @@ struct ErrorInfo;
  */
 class RxLogTail {
 public:
-    using RegisterSpot = std::function<SpotDecision(const Decode&)>;
-    /** Told the error's description after a tick that could not read the log. */
-    using Failed = std::function<void(const std::string& description)>;
+    /** Judges a decode's call: reports it, or says why not. */
+    using JudgeCall = std::function<SpotDecision(const Decode&)>;
 
     /** The most of one line the raw pane shows, so no line can hold up the window. */
     static constexpr std::size_t kShownLineLimit = 1024;
@@ -64,12 +64,12 @@ public:
     /**
      * lookSchedule: armed afresh when a look comes back, off after an error;
      * logPath: asked afresh at every tick; rawPane: where each line taken up
-     * is shown; clock: its UTC time tells which lines of a log swapped for
-     * another are old; background: where the log is read; openLog: how. The
-     * references must outlive the reader.
+     * is shown; the context's clock: its UTC time tells which lines of a log
+     * swapped for another are old; background: where the log is read;
+     * openLog: how. The references must outlive the reader. Calls are
+     * reported once judgeCallsWith() has named who judges them.
      */
-    RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane, const Trace& trace,
-              Activity& activity, const Clock& clock, RegisterSpot registerSpot, Failed failed,
+    RxLogTail(Schedule& lookSchedule, LogPath logPath, LineSink& rawPane, const Context& context,
               ScanLimits limits = {}, Background& background = inlineBackground(),
               OpenFile openLog = SharedReadFile::open);
     ~RxLogTail();
@@ -78,6 +78,8 @@ public:
 
     /** A tick of the look schedule. */
     void tick();
+    /** Who judges each call a look takes up; its answer marks the call's line in the raw pane. */
+    void judgeCallsWith(JudgeCall judge) { m_judgeCall = std::move(judge); }
     /** Whether a look has not come back yet. */
     bool looking() const { return m_looking != nullptr; }
     /**
@@ -95,6 +97,8 @@ public:
      * erased it, or another file took its name), before its lines are handled.
      */
     Signal<> logReplaced;
+    /** Raised with the error's description after a tick that could not read the log. */
+    Signal<const std::string&> failed;
 
     /**
      * Makes the first look of this run go on from where an earlier run left
@@ -127,8 +131,7 @@ private:
     const Trace& m_trace;
     Activity& m_activity;
     const Clock& m_clock;
-    RegisterSpot m_registerSpot;
-    Failed m_failed;
+    JudgeCall m_judgeCall;
     LogFollower m_follower;
     std::optional<UtcTime> m_lastLogTime;
     /** The path of a log found missing and said so, until it is found. */

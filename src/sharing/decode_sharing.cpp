@@ -46,12 +46,11 @@ CallHighlights::Rgba rgba(const wsjtx::Colour& colour) {
 
 } // namespace
 
-DecodeSharing::DecodeSharing(MessageChannel& channel, Schedule& heartbeat, const Trace& trace,
-                             Activity& activity, const Clock& clock, CallHighlights& highlights,
-                             std::string version, Own own)
-    : m_channel(channel), m_heartbeat(heartbeat), m_trace(trace), m_activity(activity),
-      m_clock(clock), m_highlights(highlights), m_version(std::move(version)),
-      m_own(std::move(own)), m_schema(wsjtx::kFirstSchema) {
+DecodeSharing::DecodeSharing(MessageChannel& channel, Schedule& heartbeat, const Context& context,
+                             CallHighlights& highlights, std::string version, Own own)
+    : m_channel(channel), m_heartbeat(heartbeat), m_trace(context.trace),
+      m_activity(context.activity), m_clock(context.clock), m_highlights(highlights),
+      m_version(std::move(version)), m_own(std::move(own)), m_schema(wsjtx::kFirstSchema) {
     m_heartbeat.setInterval(kHeartbeatMs);
     m_channel.onReceived([this](const std::string& datagram) { receive(datagram); });
     m_channel.onRefused([this](const std::string& description) { troubled(description); });

@@ -3,7 +3,9 @@
 
 #include "base/dates.h"
 #include "core/decode.h"
+#include "core/station_identity.h"
 #include "ports/message_channel.h"
+#include "support/context.h"
 
 #include <chrono>
 #include <cstddef>
@@ -57,11 +59,6 @@ public:
         bool operator==(const Options&) const = default;
     };
 
-    /** The operator's callsign and locator, as the window has them now. */
-    struct OwnStation {
-        std::string callsign;
-        std::string locator;
-    };
     using Own = std::function<OwnStation()>;
 
     /**
@@ -69,9 +66,8 @@ public:
      * highlights: where a server's colours go; version: the program's, for
      * the Heartbeat. The references must outlive the sharing.
      */
-    DecodeSharing(MessageChannel& channel, Schedule& heartbeat, const Trace& trace,
-                  Activity& activity, const Clock& clock, CallHighlights& highlights,
-                  std::string version, Own own);
+    DecodeSharing(MessageChannel& channel, Schedule& heartbeat, const Context& context,
+                  CallHighlights& highlights, std::string version, Own own);
     DecodeSharing(const DecodeSharing&) = delete;
     DecodeSharing& operator=(const DecodeSharing&) = delete;
 

@@ -19,12 +19,13 @@
 namespace telvaro {
 
 SpotDispatch::SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule,
-                           LineSink& spotsPane, const Trace& trace, Activity& activity,
-                           const Clock& clock, const LocaleFormats& formats, RandomSource& random,
+                           LineSink& spotsPane, const Context& context,
+                           const LocaleFormats& formats, RandomSource& random,
                            DatagramSender& sender, std::string appVersion)
     : m_ownStation(std::move(ownStation)), m_dispatchSchedule(dispatchSchedule),
-      m_spotsPane(spotsPane), m_trace(trace), m_activity(activity), m_clock(clock),
-      m_formats(formats), m_random(random), m_sender(sender), m_appVersion(std::move(appVersion)) {
+      m_spotsPane(spotsPane), m_trace(context.trace), m_activity(context.activity),
+      m_clock(context.clock), m_formats(formats), m_random(random), m_sender(sender),
+      m_appVersion(std::move(appVersion)) {
     m_sender.onRefused([this](const std::string& report, const std::error_code& error) {
         refused(report, error);
     });

@@ -3,8 +3,10 @@
 
 #include "base/signal.h"
 #include "core/decode.h"
+#include "core/station_identity.h"
 #include "ports/clock.h"
 #include "spots/spot_queue.h"
+#include "support/context.h"
 
 #include <chrono>
 #include <cstddef>
@@ -51,11 +53,6 @@ public:
     enum class Outcome { Queued, Sent, Failed, Refused, Dropped };
     using OutcomeObserver = std::function<void(const QueuedReport&, Outcome)>;
 
-    /** The operator's own station as the window holds it now. */
-    struct OwnStation {
-        std::string callsign;
-        std::string locator;
-    };
     using OwnStationNow = std::function<OwnStation()>;
 
     /**
@@ -63,9 +60,8 @@ public:
      * is shown. The references must outlive the dispatcher.
      */
     SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule, LineSink& spotsPane,
-                 const Trace& trace, Activity& activity, const Clock& clock,
-                 const LocaleFormats& formats, RandomSource& random, DatagramSender& sender,
-                 std::string appVersion);
+                 const Context& context, const LocaleFormats& formats, RandomSource& random,
+                 DatagramSender& sender, std::string appVersion);
     ~SpotDispatch();
     SpotDispatch(const SpotDispatch&) = delete;
     SpotDispatch& operator=(const SpotDispatch&) = delete;

@@ -9,10 +9,10 @@
 
 namespace telvaro {
 
-SpotRegister::SpotRegister(SendSpot sendSpot, OwnCallsign ownCallsign, const Trace& trace,
-                           const Clock& clock, const LocaleFormats& formats)
-    : m_sendSpot(std::move(sendSpot)), m_ownCallsign(std::move(ownCallsign)), m_trace(trace),
-      m_clock(clock), m_formats(formats) {}
+SpotRegister::SpotRegister(OwnCallsign ownCallsign, const Context& context,
+                           const LocaleFormats& formats)
+    : m_ownCallsign(std::move(ownCallsign)), m_trace(context.trace), m_clock(context.clock),
+      m_formats(formats) {}
 
 std::int16_t SpotRegister::findCallsign(std::string_view callsign) const {
     const auto found = m_index.find(std::string(callsign));
@@ -90,7 +90,7 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
             m_trace.write("  >>> The clock was set back since the last report of " +
                           entry.callsign + ": not a repeat >>>");
         }
-        m_sendSpot(decode);
+        reported(decode);
         entry.lastReported = now;
         return SpotDecision::Reported;
     }
@@ -112,10 +112,7 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
         m_entries.resize(n);
         m_index.erase(callsign);
     }
-    try {
-        m_sendSpot(decode);
-    } catch (...) {
-    }
+    reported(decode);
     m_trace.write("  >>> New Callsign " + callsign + " to array. Ind=" + std::to_string(n) +
                   ", Loc=" + decode.call->locator + " >>>");
     return SpotDecision::Reported;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/signal.h"
 #include "core/decode.h"
 #include "ports/clock.h"
+#include "support/context.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,20 +48,23 @@ public:
     static constexpr std::size_t kCapacity = 32768;
     static constexpr std::int64_t kSuppressMinutes = 15;
 
-    using SendSpot = std::function<void(const Decode&)>;
     /** The own callsign as the operator has set it now. */
     using OwnCallsign = std::function<std::string()>;
 
     /** All references must outlive the register. */
-    SpotRegister(SendSpot sendSpot, OwnCallsign ownCallsign, const Trace& trace, const Clock& clock,
-                 const LocaleFormats& formats);
+    SpotRegister(OwnCallsign ownCallsign, const Context& context, const LocaleFormats& formats);
 
     /** The callsign's index, or -1. */
     std::int16_t findCallsign(std::string_view callsign) const;
 
-    /** Reports the station the decode calls through sendSpot, or says why not. The decode has a
-     * call. */
+    /**
+     * Reports the station the decode calls, raising `reported`, or says why
+     * not. The decode has a call.
+     */
     SpotDecision registerSpot(const Decode& decode);
+    /** Raised for each decode the register reports, while it judges it: the report is to be made.
+     */
+    Signal<const Decode&> reported;
 
     /** Minute boundaries from a report at lastReported to utcNow; negative behind a clock set back.
      */
@@ -93,7 +98,6 @@ private:
     /** A new callsign: makes room for it, and says whether there is. */
     bool roomForNew(UtcTime now);
 
-    SendSpot m_sendSpot;
     OwnCallsign m_ownCallsign;
     const Trace& m_trace;
     const Clock& m_clock;

@@ -24,11 +24,10 @@ struct CoreRig {
     DataFolder folder{dir.path().string()};
     Trace trace{form.CBTrace.asSwitch(), folder, clock, formats};
     Activity activity{clock};
+    Context context{trace, activity, clock};
 
     /** The identity boxes, as the dispatch asks for them. */
-    SpotDispatch::OwnStation ownStation() const {
-        return {form.TBCallsign.text(), form.TBLocator.text()};
-    }
+    OwnStation ownStation() const { return {form.TBCallsign.text(), form.TBLocator.text()}; }
 };
 
 } // namespace telvaro::test

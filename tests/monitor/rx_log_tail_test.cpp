@@ -56,14 +56,14 @@ struct TailRig : test::CoreRig {
     explicit TailRig(ScanLimits limits = {}, Background& background = inlineBackground(),
                      OpenFile openLog = SharedReadFile::open)
         : tail(
-              form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, trace, activity,
-              clock,
-              [this](const Decode& d) {
-                  decodes.push_back(d);
-                  const auto found = judged.find(d.call->callsign);
-                  return found == judged.end() ? SpotDecision::Reported : found->second;
-              },
-              [this](const std::string&) { ++failures; }, limits, background, std::move(openLog)) {
+              form.Timer1, [this] { return form.TBRxLog.text(); }, form.TBLog, context, limits,
+              background, std::move(openLog)) {
+        tail.judgeCallsWith([this](const Decode& d) {
+            decodes.push_back(d);
+            const auto found = judged.find(d.call->callsign);
+            return found == judged.end() ? SpotDecision::Reported : found->second;
+        });
+        failing = tail.failed.connect([this](const std::string&) { ++failures; });
         form.TBRxLog.setText(log);
         form.CBTrace.setChecked(true);
         form.Timer1.setEnabled(true);
@@ -77,6 +77,7 @@ struct TailRig : test::CoreRig {
     std::map<std::string, SpotDecision> judged;
     int failures = 0;
     RxLogTail tail;
+    Connection failing;
 };
 
 class RxLogTailTest : public testing::Test, public TailRig {};
@@ -793,10 +794,10 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
                                 lineLimits[static_cast<std::size_t>(pick(5))]};
         Form form;
         Activity activity(clock);
+        const Context context{trace, activity, clock};
         RxLogTail tail(
-            form.Timer1, [&form] { return form.TBRxLog.text(); }, form.TBLog, trace, activity,
-            clock, [](const Decode&) { return SpotDecision::Reported; }, [](const std::string&) {},
-            limits);
+            form.Timer1, [&form] { return form.TBRxLog.text(); }, form.TBLog, context, limits);
+        tail.judgeCallsWith([](const Decode&) { return SpotDecision::Reported; });
         form.TBRxLog.setText(log);
         form.Timer1.setEnabled(true); // monitoring on
 

@@ -27,9 +27,8 @@ struct DispatchRig : CoreRig {
     ManualTimerDriver timers{&clock};
     ScriptedRandom random;
     RecordingSender sender;
-    SpotDispatch dispatch =
-        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
-                     activity, clock, formats, random, sender, "1.3.0");
+    SpotDispatch dispatch = SpotDispatch([this] { return ownStation(); }, form.TimerSpots,
+                                         form.TBSpots, context, formats, random, sender, "1.3.0");
     Connection dispatching;
 };
 

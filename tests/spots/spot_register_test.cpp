@@ -49,11 +49,11 @@ protected:
     }
 
     std::vector<Decode> reported;
-    SpotRegister reg{[this](const Decode& d) {
-                         reported.push_back(d);
-                         trace.write("report " + d.call->callsign);
-                     },
-                     [this] { return form.TBCallsign.text(); }, trace, clock, formats};
+    SpotRegister reg{[this] { return form.TBCallsign.text(); }, context, formats};
+    const Connection reporting = reg.reported.connect([this](const Decode& d) {
+        reported.push_back(d);
+        trace.write("report " + d.call->callsign);
+    });
 };
 
 TEST_F(SpotRegisterTest, NewCallsignIsReportedAndStoredAtIndexZero) {
@@ -89,8 +89,10 @@ TEST_F(SpotRegisterTest, LapseCountsMinuteBoundaries) {
         DataFolder caseFolder(caseDir.path().string());
         Trace caseTrace(caseForm.CBTrace.asSwitch(), caseFolder, clock, formats);
         int reports = 0;
-        SpotRegister r([&reports](const Decode&) { ++reports; },
-                       [] { return std::string("DL1XYZ"); }, caseTrace, clock, formats);
+        Activity caseActivity(clock);
+        const Context caseContext{caseTrace, caseActivity, clock};
+        SpotRegister r([] { return std::string("DL1XYZ"); }, caseContext, formats);
+        const Connection counting = r.reported.connect([&reports](const Decode&) { ++reports; });
         clock.setUtc(c.first);
         r.registerSpot(call("DL1ABC"));
         clock.setUtc(c.again);
@@ -169,8 +171,9 @@ TEST_F(SpotRegisterTest, ClockThatStepsIsNoReasonToHoldAStationBack) {
         test::CoreRig rig;
         rig.form.CBTrace.setChecked(true);
         std::vector<UtcTime> reports;
-        SpotRegister r([&](const Decode&) { reports.push_back(rig.clock.utcNow()); },
-                       [] { return std::string("DL1XYZ"); }, rig.trace, rig.clock, formats);
+        SpotRegister r([] { return std::string("DL1XYZ"); }, rig.context, formats);
+        const Connection counting =
+            r.reported.connect([&](const Decode&) { reports.push_back(rig.clock.utcNow()); });
         rig.clock.setUtc(utc(2026, 3, 3, 10, 0, 0));
         r.registerSpot(call("DL1ABC"));
         std::vector<UtcTime> expected{utc(2026, 3, 3, 10, 0, 0)};
@@ -224,8 +227,8 @@ TEST_F(SpotRegisterTest, ChangesOfSummerTimeChangeNothing) {
         test::CoreRig rig;
         rig.form.CBTrace.setChecked(true);
         int reports = 0;
-        SpotRegister r([&reports](const Decode&) { ++reports; },
-                       [] { return std::string("DL1XYZ"); }, rig.trace, rig.clock, formats);
+        SpotRegister r([] { return std::string("DL1XYZ"); }, rig.context, formats);
+        const Connection counting = r.reported.connect([&reports](const Decode&) { ++reports; });
         const UtcTime reportedUtc = utc(2026, 10, 25, 0, 59, 0);
         rig.clock.setUtcOffsetMinutes(c.offsetBefore);
         rig.clock.setUtc(reportedUtc);

@@ -75,9 +75,8 @@ protected:
     test::UdpReceiver receiver;
     QtUdpSender sender{GetParam().host, receiver.port()};
     test::ScriptedRandom random;
-    SpotDispatch dispatch =
-        SpotDispatch([this] { return ownStation(); }, form.TimerSpots, form.TBSpots, trace,
-                     activity, clock, formats, random, sender, "1.3.0");
+    SpotDispatch dispatch = SpotDispatch([this] { return ownStation(); }, form.TimerSpots,
+                                         form.TBSpots, context, formats, random, sender, "1.3.0");
 };
 
 TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {
