@@ -80,10 +80,7 @@ void DecodeSharing::open() {
     m_schema = wsjtx::kFirstSchema;
     m_troubleSinceTick = false;
     m_notAnswering = false;
-    try {
-        m_channel.open(m_options.server, wsjtx::kMaxIncomingBytes);
-    } catch (const std::system_error& error) {
-        troubled(error.code().message());
+    if (!sent([this] { m_channel.open(m_options.server, wsjtx::kMaxIncomingBytes); })) {
         return;
     }
     m_open = true;
@@ -164,20 +161,22 @@ void DecodeSharing::heartbeatTick() {
     send(wsjtx::encode(kId, m_schema, wsjtx::Heartbeat{wsjtx::kMaxSchema, m_version, ""}));
 }
 
-void DecodeSharing::send(const std::string& datagram) {
+template <typename Send> bool DecodeSharing::sent(Send&& send) {
     try {
-        m_channel.send(datagram);
+        send();
+        return true;
     } catch (const std::system_error& error) {
         troubled(error.code().message());
+        return false;
     }
 }
 
+void DecodeSharing::send(const std::string& datagram) {
+    sent([&] { m_channel.send(datagram); });
+}
+
 void DecodeSharing::sendAll(const std::vector<std::string>& datagrams) {
-    try {
-        m_channel.sendAll(datagrams);
-    } catch (const std::system_error& error) {
-        troubled(error.code().message());
-    }
+    sent([&] { m_channel.sendAll(datagrams); });
 }
 
 void DecodeSharing::sendStatus() {

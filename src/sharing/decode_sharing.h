@@ -98,6 +98,12 @@ private:
 
     void open();
     void shut();
+    /**
+     * The boundary of every send, the socket's opening included: what the
+     * system refuses makes the server count as not answering, and goes no
+     * further. Whether the send went.
+     */
+    template <typename Send> bool sent(Send&& send);
     void send(const std::string& datagram);
     /** The datagrams in one go; the first the system refuses ends them. */
     void sendAll(const std::vector<std::string>& datagrams);

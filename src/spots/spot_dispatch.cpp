@@ -30,16 +30,11 @@ SpotDispatch::SpotDispatch(OwnStationNow ownStation, Schedule& dispatchSchedule,
         refused(report, error);
     });
     m_sender.onRoom([this] {
-        // Heard from an event of its own: nothing may escape to the event loop.
-        try {
-            if (m_queue.roundUnfinished()) {
-                sendPart();
-            } else {
-                // The part's listening is over: what its refusals put back is kept.
-                sendsChanged();
-            }
-        } catch (...) {
-            traceError("SendSpotFromTimer");
+        if (m_queue.roundUnfinished()) {
+            sendPart();
+        } else {
+            // The part's listening is over: what its refusals put back is kept.
+            caught("SendSpotFromTimer", [this] { sendsChanged(); });
         }
     });
 }
@@ -49,10 +44,22 @@ SpotDispatch::~SpotDispatch() {
     m_sender.onRoom(nullptr);
 }
 
-void SpotDispatch::traceError(const char* where) const {
-    const ErrorInfo error = currentError();
-    m_trace.write(std::string("    ** ") + where + " Error " + std::to_string(error.number) +
-                  " - " + error.description);
+template <typename Work>
+std::optional<ErrorInfo> SpotDispatch::caught(const char* where, Work&& work) noexcept {
+    try {
+        work();
+        return std::nullopt;
+    } catch (...) {
+        const ErrorInfo error = currentError();
+        // The trace keeps its own failures to itself; the line it builds may
+        // still want memory there is none of.
+        try {
+            m_trace.write(std::string("    ** ") + where + " Error " +
+                          std::to_string(error.number) + " - " + error.description);
+        } catch (...) {
+        }
+        return error;
+    }
 }
 
 void SpotDispatch::tell(const QueuedReport& queued, Outcome outcome) const {
@@ -66,64 +73,47 @@ void SpotDispatch::tell(const QueuedReport& queued, Outcome outcome) const {
 }
 
 void SpotDispatch::sendSpot(const Decode& d) {
-    // A failure of the progress line goes to the caller; every later step is
-    // tried even when the one before it failed.
-    const OwnStation own = m_ownStation();
-    const Call& call = *d.call;
-    const std::string hertz = std::to_string(d.frequencyHz);
-    const std::string snr = std::to_string(d.snr);
-    const std::string df = std::to_string(d.df);
-    const std::string_view mode = modeName(d.mode);
-    const std::string_view kind = callKindName(call.kind);
-    m_trace.write("    Sending spot  to KESTRAN: OMID=" + own.callsign + ",OMLOC=" + own.locator +
-                  ",QRG=" + hertz + ",TXID=" + call.callsign + ",MODE=" + std::string(mode) +
-                  ",SNR=" + snr + ",DF=" + df + ",CQ=" + std::string(kind) +
-                  ",VER=" + m_appVersion);
-
-    std::optional<std::string> report;
-    try {
-        report = spotReport(own.callsign, own.locator, d, m_appVersion);
-    } catch (...) {
-        traceError("SendSpot");
-    }
-    bool arm = false;
-    if (report) {
-        try {
-            // A queue that holds reports has a tick due: the newcomer leaves
-            // with them, and the countdown they wait for runs on. Unless arming
-            // failed before; then this report arms it.
-            arm = m_queue.empty() || !m_dispatchSchedule.running();
-            const SpotQueue::Added added =
-                m_queue.add(std::move(*report), d, d.heard.value_or(m_clock.utcNow()));
-            if (!added.dropped.empty()) {
-                // Said and counted, so that the stations lost are not lost unseen.
-                for (const QueuedReport& dropped : added.dropped) {
-                    tell(dropped, Outcome::Dropped);
-                }
-                m_trace.write("    ** Spot queue full: " + std::to_string(added.dropped.size()) +
-                              " spots dropped unsent");
-                m_activity.reportsDropped(added.dropped.size(), {0, 0});
-            }
-            m_activity.reportMade({added.after.waiting, added.after.failing});
-            tell(m_queue.reports().back(), Outcome::Queued);
-        } catch (...) {
-            traceError("SendSpot");
-        }
-    }
-    try {
+    // One report is one event: what fails in it is traced and costs this
+    // report alone. The operator's line comes before the report is built, so
+    // that one that cannot be built still shows; arming comes after it is
+    // queued, so that one whose timer could not be armed is armed by the next.
+    caught("SendSpot", [this, &d] {
+        const OwnStation own = m_ownStation();
+        const Call& call = *d.call;
+        const std::string hertz = std::to_string(d.frequencyHz);
+        const std::string snr = std::to_string(d.snr);
+        const std::string df = std::to_string(d.df);
+        const std::string mode(modeName(d.mode));
+        const std::string kind(callKindName(call.kind));
+        m_trace.write("    Sending spot  to KESTRAN: OMID=" + own.callsign + ",OMLOC=" +
+                      own.locator + ",QRG=" + hertz + ",TXID=" + call.callsign + ",MODE=" + mode +
+                      ",SNR=" + snr + ",DF=" + df + ",CQ=" + kind + ",VER=" + m_appVersion);
         m_spotsPane.appendLine(spotDateTime(m_clock.localNow(), m_formats) + " - " + call.callsign +
-                               " " + std::string(kind) + " on " + hertz + " in " +
-                               std::string(mode) + " (SNR=" + snr + ", DF=" + df + ")");
-    } catch (...) {
-        traceError("SendSpot");
-    }
-    if (arm) {
-        try {
-            armTimer();
-        } catch (...) {
-            traceError("SendSpot");
+                               " " + kind + " on " + hertz + " in " + mode + " (SNR=" + snr +
+                               ", DF=" + df + ")");
+
+        std::string report = spotReport(own.callsign, own.locator, d, m_appVersion);
+        // A queue that holds reports has a tick due: the newcomer leaves with
+        // them, and the countdown they wait for runs on. Unless arming failed
+        // before; then this report arms it.
+        const bool arm = m_queue.empty() || !m_dispatchSchedule.running();
+        const SpotQueue::Added added =
+            m_queue.add(std::move(report), d, d.heard.value_or(m_clock.utcNow()));
+        if (!added.dropped.empty()) {
+            // Said and counted, so that the stations lost are not lost unseen.
+            for (const QueuedReport& dropped : added.dropped) {
+                tell(dropped, Outcome::Dropped);
+            }
+            m_trace.write("    ** Spot queue full: " + std::to_string(added.dropped.size()) +
+                          " spots dropped unsent");
+            m_activity.reportsDropped(added.dropped.size(), {0, 0});
         }
-    }
+        m_activity.reportMade({added.after.waiting, added.after.failing});
+        tell(m_queue.reports().back(), Outcome::Queued);
+        if (arm) {
+            armTimer();
+        }
+    });
 }
 
 void SpotDispatch::armTimer() {
@@ -161,42 +151,44 @@ void SpotDispatch::sendQueued() {
 }
 
 void SpotDispatch::sendPart() {
-    std::string failure;
-    const auto send = [this, &failure](const QueuedReport& queued) {
-        try {
-            m_sender.send(queued.report);
-        } catch (...) {
-            traceError("SendSpotFromTimer");
-            failure = currentError().description;
-            return false;
-        }
-        return true;
-    };
-    const auto told = [this, &failure](const SpotQueue::Step& step) {
-        const Activity::Queue after{step.after.waiting, step.after.failing};
-        switch (step.kind) {
-        case SpotQueue::Step::Kind::Sent:
-            m_activity.reportSent(after);
-            tell(step.report, Outcome::Sent);
-            break;
-        case SpotQueue::Step::Kind::Failed:
-            m_activity.reportFailed(failure, after);
-            tell(step.report, Outcome::Failed);
-            break;
-        case SpotQueue::Step::Kind::Dropped:
-            traceDropped(step.report);
-            m_activity.reportsDropped(1, after);
-            tell(step.report, Outcome::Dropped);
-            break;
-        }
-    };
-    m_queue.sendDue(m_clock.utcNow(), send, told, [this] { return m_sender.room() > 0; });
-    sendsChanged();
+    // A part of a batch is one event, from a tick or from the sender's
+    // room; each datagram's send within it is one too, whose failure keeps
+    // its report for the next round.
+    caught("SendSpotFromTimer", [this] {
+        std::string failure;
+        const auto send = [this, &failure](const QueuedReport& queued) {
+            const auto error = caught("SendSpotFromTimer", [&] { m_sender.send(queued.report); });
+            if (error) {
+                failure = error->description;
+            }
+            return !error;
+        };
+        const auto told = [this, &failure](const SpotQueue::Step& step) {
+            const Activity::Queue after{step.after.waiting, step.after.failing};
+            switch (step.kind) {
+            case SpotQueue::Step::Kind::Sent:
+                m_activity.reportSent(after);
+                tell(step.report, Outcome::Sent);
+                break;
+            case SpotQueue::Step::Kind::Failed:
+                m_activity.reportFailed(failure, after);
+                tell(step.report, Outcome::Failed);
+                break;
+            case SpotQueue::Step::Kind::Dropped:
+                traceDropped(step.report);
+                m_activity.reportsDropped(1, after);
+                tell(step.report, Outcome::Dropped);
+                break;
+            }
+        };
+        m_queue.sendDue(m_clock.utcNow(), send, told, [this] { return m_sender.room() > 0; });
+        sendsChanged();
+    });
 }
 
 void SpotDispatch::refused(const std::string& report, const std::error_code& error) {
-    // Heard from an event of its own: nothing may escape to the event loop.
-    try {
+    // A refusal is one event, heard from an event of the sender's own.
+    caught("SendSpotFromTimer", [&] {
         const auto after = m_queue.refused(report, m_clock.utcNow());
         if (!after) {
             return;
@@ -208,9 +200,7 @@ void SpotDispatch::refused(const std::string& report, const std::error_code& err
         if (!m_dispatchSchedule.running()) {
             armTimer();
         }
-    } catch (...) {
-        traceError("SendSpotFromTimer");
-    }
+    });
 }
 
 } // namespace telvaro

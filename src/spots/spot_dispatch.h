@@ -4,6 +4,7 @@
 #include "base/signal.h"
 #include "core/decode.h"
 #include "core/station_identity.h"
+#include "platform/errors.h"
 #include "ports/clock.h"
 #include "spots/spot_queue.h"
 #include "support/context.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -98,7 +100,14 @@ public:
 
 private:
     void tell(const QueuedReport& queued, Outcome outcome) const;
-    void traceError(const char* where) const;
+    /**
+     * The boundary of one event (a report made, a part of a batch, a
+     * datagram's send, a refusal): runs work, and traces what it could not
+     * finish as an error of where; nothing escapes to the event's source.
+     * The error, or nothing when the work was done.
+     */
+    template <typename Work>
+    std::optional<ErrorInfo> caught(const char* where, Work&& work) noexcept;
     void traceDropped(const QueuedReport& queued) const;
     void armTimer();
     /** The network refused a report sent before: it waits again, among the others by age. */

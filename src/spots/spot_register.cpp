@@ -6,6 +6,7 @@
 #include "support/trace.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace telvaro {
 
@@ -49,14 +50,19 @@ bool SpotRegister::roomForNew(UtcTime now) {
         return true;
     }
     // Those reported more than 15 minute boundaries ago would be reported
-    // again anyway: forgetting them forgets nothing the rule needs.
-    std::erase_if(m_entries,
-                  [now](const Entry& entry) { return !suppresses(entry.lastReported, now); });
-    const std::size_t kept = m_entries.size();
-    m_index.clear();
-    for (std::size_t i = 0; i < kept; ++i) {
-        m_index.emplace(m_entries[i].callsign, static_cast<std::int16_t>(i));
+    // again anyway: forgetting them forgets nothing the rule needs. Made
+    // apart and swapped in, so that a failure halfway leaves the register
+    // as it was.
+    std::vector<Entry> entries;
+    std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(entries),
+                 [now](const Entry& entry) { return suppresses(entry.lastReported, now); });
+    std::unordered_map<std::string, std::int16_t> index;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        index.emplace(entries[i].callsign, static_cast<std::int16_t>(i));
     }
+    m_entries.swap(entries);
+    m_index.swap(index);
+    const std::size_t kept = m_entries.size();
     m_trace.write("  >>> Register full: " + std::to_string(kCapacity - kept) +
                   " callsigns reported more than " + std::to_string(kSuppressMinutes) +
                   " minutes ago forgotten >>>");
@@ -95,23 +101,21 @@ SpotDecision SpotRegister::registerSpot(const Decode& decode) {
         return SpotDecision::Reported;
     }
 
-    // A new callsign: each step is tried even when the one before it failed.
-    std::size_t n = m_entries.size();
-    try {
-        if (!roomForNew(nowToTheSecond())) {
-            m_trace.write("  >>> Register full of callsigns reported in the last " +
-                          std::to_string(kSuppressMinutes) + " minutes: " + callsign +
-                          " not reported >>>");
-            return SpotDecision::RegisterFull;
-        }
-        n = m_entries.size();
-        m_entries.push_back({callsign, nowToTheSecond()});
-        m_index.emplace(callsign, static_cast<std::int16_t>(n));
-    } catch (...) {
-        // The entry and its index go together; the station counts as new next time.
-        m_entries.resize(n);
-        m_index.erase(callsign);
+    // A new callsign. The entry and its index are made before either is
+    // kept, so that a failure keeps neither and the station counts as new
+    // next time.
+    const UtcTime now = nowToTheSecond();
+    if (!roomForNew(now)) {
+        m_trace.write("  >>> Register full of callsigns reported in the last " +
+                      std::to_string(kSuppressMinutes) + " minutes: " + callsign +
+                      " not reported >>>");
+        return SpotDecision::RegisterFull;
     }
+    const std::size_t n = m_entries.size();
+    Entry entry{callsign, now};
+    m_entries.reserve(n + 1);
+    m_index.emplace(callsign, static_cast<std::int16_t>(n));
+    m_entries.push_back(std::move(entry));
     reported(decode);
     m_trace.write("  >>> New Callsign " + callsign + " to array. Ind=" + std::to_string(n) +
                   ", Loc=" + decode.call->locator + " >>>");
