@@ -170,7 +170,7 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
     const ReferenceLook expected = referenceLook(log, state, lineLimit, reader.clock.utcNow());
 
     reader.trace.discard();
-    reader.form.TBLog.setText({});
+    reader.form.TBLog.clear();
     reader.decodes.clear();
     reader.tail.tick();
 

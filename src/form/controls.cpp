@@ -46,17 +46,4 @@ void WindowCaption::setText(const std::string& text) {
     viewChanged();
 }
 
-void Pane::setText(std::string text) {
-    m_text = std::move(text);
-    if (m_caret > m_text.size()) {
-        m_caret = m_text.size();
-    }
-    viewChanged();
-}
-
-void Pane::setCaret(std::size_t position) {
-    m_caret = position < m_text.size() ? position : m_text.size();
-    viewChanged();
-}
-
 } // namespace telvaro

@@ -102,27 +102,35 @@ private:
     std::string m_caption;
 };
 
-/** A read-only multi-line text pane; the user can only select and copy. */
+/**
+ * A read-only multi-line text pane, which the user can only select and copy:
+ * an append-only log of entries, each on a line of its own. A view keeps its
+ * copy by following the events, each raised once per change with only what
+ * changed, and shows the newest line.
+ */
 class Pane final : public Control, public LineSink {
 public:
     /**
-     * Adds an entry as a new line, CR LF in front of it, and scrolls to it.
-     * A pane already longer than kPaneLimit is emptied first, so a pane
-     * stays small however long the program runs.
+     * Adds an entry as a new line, CR LF in front of it. A pane already
+     * longer than kPaneLimit is cleared first, so a pane stays small however
+     * long the program runs.
      */
     void appendLine(std::string_view line) override;
-    /** Adds text to the end of the last line and scrolls to it. */
+    /** Adds text to the end of the last line. */
     void appendToLastLine(std::string_view suffix) override;
+    void clear();
 
+    /** What the pane holds: each entry behind a CR LF. */
     const std::string& text() const { return m_text; }
-    void setText(std::string text);
-    std::size_t caret() const { return m_caret; }
-    /** Moving the caret to the end scrolls the newest line into view. */
-    void setCaret(std::size_t position);
+
+    /** Raised with each entry added, without the CR LF before it. */
+    Signal<std::string_view> lineAppended;
+    /** Raised with what was added to the last line. */
+    Signal<std::string_view> lastLineExtended;
+    Signal<> cleared;
 
 private:
     std::string m_text;
-    std::size_t m_caret = 0;
 };
 
 /** The window's caption, in its title bar. */

@@ -3,25 +3,25 @@
 
 #include "form/controls.h"
 
-#include <string>
-
 namespace telvaro {
 
 void Pane::appendLine(std::string_view line) {
-    std::string text = m_text.size() > kPaneLimit ? std::string() : m_text;
-    text += "\r\n";
-    text += line;
-    const std::size_t end = text.size();
-    setText(std::move(text));
-    setCaret(end);
+    if (m_text.size() > kPaneLimit) {
+        clear();
+    }
+    m_text += "\r\n";
+    m_text += line;
+    lineAppended(line);
 }
 
 void Pane::appendToLastLine(std::string_view suffix) {
-    std::string text = m_text;
-    text += suffix;
-    const std::size_t end = text.size();
-    setText(std::move(text));
-    setCaret(end);
+    m_text += suffix;
+    lastLineExtended(suffix);
+}
+
+void Pane::clear() {
+    m_text.clear();
+    cleared();
 }
 
 } // namespace telvaro

@@ -100,36 +100,24 @@ void FormBinding::bindLabel(Label& label, QLabel* widget) {
 }
 
 void FormBinding::bindPane(Pane& pane, QPlainTextEdit* edit) {
-    auto& view = *m_panes.emplace_back(std::make_unique<PaneView>(PaneView{&pane, edit, {}}));
-    mirror(pane.viewChanged, [&view] { showPane(view); });
-}
-
-void FormBinding::showPane(PaneView& view) {
-    const std::string& text = view.pane->text();
-    QPlainTextEdit* edit = view.edit;
-    if (text != view.shown) {
-        // Panes grow by whole lines: add only what is new, unless that would
-        // split a CR LF pair.
-        if (!view.shown.empty() && text.starts_with(view.shown) && !view.shown.ends_with('\r')) {
-            QTextCursor end(edit->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(paneDisplay(std::string_view(text).substr(view.shown.size())));
-        } else {
-            edit->setPlainText(paneDisplay(text));
-        }
-        view.shown = text;
-    }
-    edit->setEnabled(view.pane->enabled());
-
-    QTextCursor caret = edit->textCursor();
-    if (view.pane->caret() >= text.size()) {
-        caret.movePosition(QTextCursor::End);
-    } else {
-        caret.setPosition(static_cast<int>(
-            paneDisplay(std::string_view(text).substr(0, view.pane->caret())).size()));
-    }
-    edit->setTextCursor(caret);
-    edit->ensureCursorVisible();
+    // What the pane holds already; from here on only what each event adds,
+    // and the newest line in view.
+    const auto showAtEnd = [edit](const QString& text) {
+        QTextCursor end(edit->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+        edit->setTextCursor(end);
+        edit->ensureCursorVisible();
+    };
+    edit->clear();
+    showAtEnd(paneDisplay(pane.text()));
+    mirror(pane.viewChanged, [&pane, edit] { edit->setEnabled(pane.enabled()); });
+    m_connections.push_back(pane.lineAppended.connect([showAtEnd](std::string_view line) {
+        showAtEnd(QStringLiteral("\n") + paneDisplay(line));
+    }));
+    m_connections.push_back(pane.lastLineExtended.connect(
+        [showAtEnd](std::string_view suffix) { showAtEnd(paneDisplay(suffix)); }));
+    m_connections.push_back(pane.cleared.connect([edit] { edit->clear(); }));
 }
 
 bool FormBinding::eventFilter(QObject* watched, QEvent* event) {

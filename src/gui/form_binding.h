@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,18 +49,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct PaneView {
-        const Pane* pane;
-        QPlainTextEdit* edit;
-        std::string shown;
-    };
-
     void bindTextBox(TextBox& box, QLineEdit* edit);
     void bindCheckBox(CheckBox& box, QCheckBox* widget);
     void bindButton(Button& button, QPushButton* widget);
     void bindLabel(Label& label, QLabel* widget);
     void bindPane(Pane& pane, QPlainTextEdit* edit);
-    static void showPane(PaneView& view);
 
     /** Runs show now and after every change the signal reports, while the binding lives. */
     void mirror(Signal<>& viewChanged, std::function<void()> show);
@@ -70,7 +62,6 @@ private:
     std::vector<Connection> m_connections;
     std::vector<std::pair<QObject*, TextBox*>> m_textBoxes;
     std::vector<std::pair<QObject*, Label*>> m_labels;
-    std::vector<std::unique_ptr<PaneView>> m_panes;
 };
 
 } // namespace telvaro

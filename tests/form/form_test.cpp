@@ -71,13 +71,12 @@ TEST(Controls, ViewsLearnOfEveryVisibleChange) {
     form.TBCallsign.setText("DL1ABC");
     form.TBCallsign.setEnabled(false);
     form.CStart.setCaption("&Stop monitoring");
-    form.TBLog.setText("x");
-    form.TBLog.setCaret(1);
+    form.TBLog.setEnabled(false);
     form.CBTrace.setChecked(true);
-    EXPECT_EQ(views, 7);
+    EXPECT_EQ(views, 6);
     form.TBCallsign.setEnabled(false); // no change, no notice
     form.CStart.setCaption("&Stop monitoring");
-    EXPECT_EQ(views, 7);
+    EXPECT_EQ(views, 6);
 }
 
 // What every driver does is checked over both of them in the window's tests;

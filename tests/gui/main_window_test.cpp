@@ -977,10 +977,15 @@ TEST_F(MainWindowTest, ModelChangesShowAtOnce) {
     EXPECT_TRUE(check("CBTrace")->isChecked());
     EXPECT_EQ(button("CStart")->text(), "&Stop monitoring");
 
-    form.TBSpots.setText("\r\nab\r\ncd");
-    form.TBSpots.setCaret(4);
-    EXPECT_EQ(pane("TBSpots")->toPlainText(), "\nab\ncd");
-    EXPECT_EQ(pane("TBSpots")->textCursor().position(), 3);
+    form.TBSpots.appendLine("ab");
+    form.TBSpots.appendLine("cd");
+    form.TBSpots.appendToLastLine("e");
+    EXPECT_EQ(pane("TBSpots")->toPlainText(), "\nab\ncde");
+    EXPECT_EQ(pane("TBSpots")->textCursor().position(), 7);
+    form.TBSpots.clear();
+    EXPECT_EQ(pane("TBSpots")->toPlainText(), "");
+    form.TBSpots.setEnabled(false);
+    EXPECT_FALSE(pane("TBSpots")->isEnabled());
 }
 
 TEST_F(MainWindowTest, PanesShowEveryLineAndScrollToTheNewest) {

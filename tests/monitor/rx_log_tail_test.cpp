@@ -805,7 +805,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
         replaceLog(content);
         test::ReferenceState state;
         for (int look = 0; look < 5; ++look) {
-            form.TBLog.setText("");
+            form.TBLog.clear();
             tail.tick();
             std::vector<std::string> expected;
             for (const std::string& line :

@@ -84,7 +84,6 @@ TEST_F(SpotDispatchTest, ReportIsTracedQueuedShownAndArmsTheTimer) {
     EXPECT_EQ(dispatch.spotQueue()[0].heard, clock.utcNow()); // the log did not say when
     EXPECT_EQ(form.TBSpots.text(),
               "\r\n03/Mar/2026 09:05:07 - DL1ABC CQ on 144118000 in JT65 (SNR=-21, DF=-23)");
-    EXPECT_EQ(form.TBSpots.caret(), form.TBSpots.text().size());
     EXPECT_TRUE(form.TimerSpots.enabled());
     EXPECT_EQ(form.TimerSpots.interval(), 26000);
     // Re-seeded from the clock before the draw.
