@@ -221,7 +221,8 @@ void look(Reader& reader, const std::string& log, ReferenceState& state) {
     require(texts == traced);
     require(paneEntries(reader.form.TBLog.text()) == shown);
     require(reader.decodes == passedOn);
-    require(reader.tail.lastLine() == state.lastLine);
+    const auto place = reader.tail.keptPlace();
+    require((place ? place->place.kept() : std::string()) == state.keptLine);
 }
 
 void append(std::string& log, std::string_view text) {

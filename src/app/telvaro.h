@@ -110,12 +110,8 @@ public:
     void updateMoon() { m_moon.update(m_stations, m_env.clock.utcNow()); }
     /** The operator's horizon for the Moon, in degrees; kept in config.ini. */
     void setMoonHorizon(double degrees);
-    bool loading() const { return m_startUp.loading(); }
-    const std::string& appVersion() const { return m_appVersion; }
     const DataFolder& dataFolder() const { return m_dataFolder; }
-    const RxLogTail& rxLogTail() const { return m_rxLogTail; }
     const SpotRegister& spotRegister() const { return m_spotRegister; }
-    const SpotDispatch& spotDispatch() const { return m_spotDispatch; }
     const StateKeeper& stateKeeper() const { return m_stateKeeper; }
     /** Whether a write to the data folder has waited FolderWrites::kHeldUp or longer. */
     bool dataFolderHeldUp() const { return m_folderWrites.heldUp(utcNow()); }

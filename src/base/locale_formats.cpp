@@ -116,10 +116,6 @@ std::string formatFields(const CalendarFields& t, const std::string& pattern,
 
 } // namespace
 
-std::string formatDateTime(LocalTime t, const std::string& pattern, const LocaleFormats& formats) {
-    return formatFields(calendarFields(t), pattern, formats);
-}
-
 namespace {
 
 /**

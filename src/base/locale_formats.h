@@ -49,9 +49,6 @@ std::string timeSeparatorOf(std::string_view timePattern);
  */
 std::string monthAbbreviation(std::string_view name);
 
-/** Formats t with a pattern as described for LocaleFormats. */
-std::string formatDateTime(LocalTime t, const std::string& pattern, const LocaleFormats& formats);
-
 /**
  * The system's general date-and-time form: short date, a blank, long time;
  * at exactly midnight the date alone.

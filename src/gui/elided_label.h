@@ -17,7 +17,6 @@ public:
     using QLabel::QLabel;
 
     void setFullText(const QString& text);
-    const QString& fullText() const { return m_fullText; }
     /** The width the label needs to show the whole text in its font. */
     int fullWidth() const;
 

@@ -103,7 +103,6 @@ private:
 } // namespace
 
 void LogFollower::resumeAt(LogPlace place) {
-    m_lastLine = std::string(trimSpaces(place.kept()));
     m_place = std::move(place);
     m_unfinished.reset();
     m_knownDate = {}; // the dates above the place are sought again
@@ -142,7 +141,6 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
     std::optional<LogDates> newestDates;
     look.replaced = !inPlace;
     std::optional<LogPlace> newest;
-    std::string newestText;
     LogLine line;
     while (scanner.previousLine(line)) {
         const auto second = line.textTruncated() ? std::nullopt : map65LineUtcSecond(line.text);
@@ -168,7 +166,6 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
             // Nothing new at all: the place goes to the log's end, as at a first look.
             if (!newest) {
                 newest.emplace(line);
-                newestText = line.text;
             }
             look.leftAsHistory = 1 + countLines(scanner);
             break;
@@ -176,14 +173,12 @@ LogFollower::Look LogFollower::look(ByteSource& log, std::uint64_t size, UtcTime
         handle(line, heard);
         if (!newest) {
             newest.emplace(line);
-            newestText = trimSpaces(line.text);
         }
         ++look.handled;
     }
     if (newest) {
         const std::uint64_t end = newest->end();
         m_place = std::move(newest);
-        m_lastLine = std::move(newestText);
         if (newestDates) {
             m_knownDate = {end, std::move(*newestDates)};
         } else if (dates.asked()) {
@@ -202,10 +197,8 @@ void LogFollower::takePlace(ByteSource& log, std::uint64_t size) {
     LogLine line;
     if (scanner.previousLine(line)) {
         m_place.emplace(line);
-        m_lastLine = line.text;
     } else if (!scanner.torn()) {
         m_place.emplace();
-        m_lastLine.clear();
     }
     m_knownDate = {};
     rememberUnfinished(scanner, size);

@@ -67,12 +67,6 @@ public:
      */
     Look look(ByteSource& log, std::uint64_t size, UtcTime utcNow, const Handle& handle);
 
-    /**
-     * The newest line handled, trimmed of spaces, or after a first look the
-     * log's newest line as it stands; empty before the first look.
-     */
-    const std::string& lastLine() const { return m_lastLine; }
-
     /** Where the next look goes on from; nothing before the first look. */
     const std::optional<LogPlace>& place() const { return m_place; }
 
@@ -101,7 +95,6 @@ private:
     ScanLimits m_limits;
     /** Nothing until a look has read the log. */
     std::optional<LogPlace> m_place;
-    std::string m_lastLine;
     /** A long stretch after the last line break, already read and found without one. */
     std::optional<ByteRange> m_unfinished;
     /** The place is an earlier run's, not yet looked at in this one. */

@@ -184,7 +184,6 @@ void RxLogTail::finish(Look& look) {
     m_follower = std::move(look.follower);
     m_lookedAt = path;
     m_identity = look.status.identity;
-    m_lastLogTime = look.status.modified;
     for (const std::string& dateLine : look.counts.unreadableDates) {
         m_trace.write("Timer1: Date line not read, its decodes dated by the day nearest now: *" +
                       dateLine + "*");

@@ -80,8 +80,6 @@ public:
     void tick();
     /** Who judges each call a look takes up; its answer marks the call's line in the raw pane. */
     void judgeCallsWith(JudgeCall judge) { m_judgeCall = std::move(judge); }
-    /** Whether a look has not come back yet. */
-    bool looking() const { return m_looking != nullptr; }
     /**
      * Raised when a look has come back and what it found is taken in: the
      * lines handled, or the log found missing or unreadable.
@@ -109,10 +107,6 @@ public:
     /** Where the reader is now; nothing before its first look. */
     std::optional<KeptPlace> keptPlace() const;
 
-    /** The log's last-modified time at the last look; nothing before the first. */
-    const std::optional<UtcTime>& lastLogTime() const { return m_lastLogTime; }
-    const std::string& lastLine() const { return m_follower.lastLine(); }
-
 private:
     struct Look;
     /** Runs in the background: every file-system call of a look. */
@@ -133,7 +127,6 @@ private:
     const Clock& m_clock;
     JudgeCall m_judgeCall;
     LogFollower m_follower;
-    std::optional<UtcTime> m_lastLogTime;
     /** The path of a log found missing and said so, until it is found. */
     std::optional<std::string> m_missing;
     /** An earlier run's place, until the first look that reads a log. */

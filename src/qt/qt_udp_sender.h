@@ -80,8 +80,6 @@ public:
     void send(const std::string& payload) override;
     std::size_t room() const override;
 
-    bool hasAddress() const { return !m_address.isNull(); }
-
 private:
     /** Starts a lookup unless one runs or none is needed; false when it could not start. */
     bool lookUp();

@@ -63,7 +63,7 @@ protected:
         test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000) +
                                           map65LogLine("QRZ K1JT FN20", 1000));
         look(15000); // 10:00:30
-        ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 2u);
+        ASSERT_EQ(h.app().activity().reports().waiting, 2u);
         fs.hold();
         h.timers.advance(15000); // the look at 10:00:45 is held up
         ASSERT_TRUE(fs.waitForHeldCall());

@@ -88,9 +88,9 @@ TEST_F(MonitoringTest, ControlBytesOfTheLogsPathAreTracedAsEscapes) {
 TEST_F(MonitoringTest, FirstLookComesOneIntervalAfterStart) {
     press();
     h.timers.advance(14999);
-    EXPECT_FALSE(h.app().rxLogTail().lastLogTime());
+    EXPECT_FALSE(h.app().activity().looks().last);
     h.timers.advance(1);
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), "old line");
+    EXPECT_EQ(h.keptLine(), "old line");
 }
 
 TEST_F(MonitoringTest, RefusedStartChangesNothing) {
@@ -165,7 +165,7 @@ TEST_F(MonitoringTest, UnreadableLogSwitchesMonitoringOffUntilTheNextPress) {
     press(); // one press starts it again, with its checks
     EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
     h.timers.advance(15000);
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), "back again");
+    EXPECT_EQ(h.keptLine(), "back again");
     EXPECT_TRUE(h.form().Timer1.enabled());
 }
 
@@ -175,7 +175,7 @@ TEST_F(MonitoringTest, StopLeavesQueuedReportsToBeSent) {
     appendFile(h.logFile(), test::map65LogLine("CQ DL1ABC JO61"));
     h.random.values = {0.98}; // 50 s
     h.timers.advance(15000);
-    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
+    ASSERT_EQ(h.app().activity().reports().waiting, 1u);
     press();
     h.timers.advance(50000);
     EXPECT_EQ(h.sender.sent.size(), 1u);

@@ -57,7 +57,7 @@ protected:
         ASSERT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61")));
         test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000));
         h.timers.advance(14000); // the look at 10:00:45 queues K1JT; it waits 26 s
-        ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
+        ASSERT_EQ(h.app().activity().reports().waiting, 1u);
         h.timers.advance(5000);
         h.kill();
         h.sender.sent.clear();
@@ -235,7 +235,7 @@ TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "    ** Spot dropped"),
                 ElementsAre("    ** Spot dropped after 5 minutes unsent: " +
                             report("K1JT", "FN20", "QRZ")));
-    EXPECT_TRUE(h.app().spotDispatch().spotQueue().empty());
+    EXPECT_TRUE((h.app().activity().reports().waiting == 0));
     h.random.values = {0.0};
     h.timers.advance(16000);
     EXPECT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61"), report("W5UN", "EM13")));
@@ -288,7 +288,7 @@ TEST_F(RestartTest, AFirstLookOnlyFindsTheEndWhereTheSavedPlaceIsNotThere) {
         c.whileAway(run);
         run.start();
         run.timers.advance(15000);
-        EXPECT_TRUE(run.app().spotDispatch().spotQueue().empty()) << c.name;
+        EXPECT_TRUE((run.app().activity().reports().waiting == 0)) << c.name;
         run.random.values = {0.0};
         test::appendFile(run.app().form().TBRxLog.text(), map65LogLine("CQ G4SWX JO02", 1004));
         run.timers.advance(16000);

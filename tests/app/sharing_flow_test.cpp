@@ -141,7 +141,7 @@ TEST_F(SharingFlowTest, AtTheStartAHeartbeatAndAStatusNamingTheOperatorThenAHear
         EXPECT_EQ(m.leftOver, 0u);
     }
     EXPECT_EQ(first[0].heartbeat.maxSchema, 3u);
-    EXPECT_EQ(first[0].heartbeat.version, h.app().appVersion());
+    EXPECT_EQ(first[0].heartbeat.version, "1.3.0");
     const wsjtx::Status& status = first[1].status;
     EXPECT_EQ(status.deCall, "DL1XYZ");
     EXPECT_EQ(status.deGrid, "JO62QM");

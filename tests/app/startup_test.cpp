@@ -29,7 +29,6 @@ TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     test::TelvaroHarness h;
     Telvaro& app = h.start();
     EXPECT_EQ(readFile(h.configFile()), kCreated); // the empty path raised no change
-    EXPECT_EQ(app.appVersion(), "1.3.0");
     EXPECT_EQ(h.form().Caption.text(), "Telvaro - V 1.3.0");
     EXPECT_EQ(h.form().TBCallsign.text(), "");
     EXPECT_EQ(h.form().TBLocator.text(), "");
@@ -38,9 +37,11 @@ TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     EXPECT_FALSE(h.form().CBAutoMon.checked());
     EXPECT_EQ(h.form().CStart.caption(), "&Start monitoring");
     EXPECT_FALSE(h.form().Timer1.enabled());
-    EXPECT_FALSE(app.loading());
     EXPECT_FALSE(std::filesystem::exists(h.traceFile()));
     EXPECT_TRUE(h.dialogs.messages.empty());
+    // Start-up is over: a change the operator makes is saved.
+    app.form().CBAutoMon.userClick();
+    EXPECT_EQ(h.stored(Setting::MonitorOnStartup), "1");
 }
 
 TEST(StartUp, MissingKeysShowTheirDefaults) {

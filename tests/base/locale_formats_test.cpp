@@ -28,7 +28,9 @@ TEST(LocaleFormats, FormatsThePatternsOfTheUsersLocale) {
     EXPECT_EQ(generalDateTime(evening, de), "03.03.2026 21:05:07 Uhr");
     EXPECT_EQ(generalDateTime(midnight, de), "03.03.2026"); // the date alone
     EXPECT_EQ(generalDateTime(midnight + std::chrono::seconds(30), us), "3/3/26 12:00:30 AM");
-    EXPECT_EQ(formatDateTime(evening, "d MMM yyyy", LocaleFormats::fixed()), "3 Mar 2026");
+    LocaleFormats named = LocaleFormats::fixed();
+    named.shortDatePattern = "d MMM yyyy";
+    EXPECT_EQ(generalDateTime(midnight, named), "3 Mar 2026");
 }
 
 TEST(LocaleFormats, TimeZonesGoWithTheirBracketsAndNoonTextsComeFromTheLocale) {
@@ -55,7 +57,11 @@ TEST(LocaleFormats, TimeZonesGoWithTheirBracketsAndNoonTextsComeFromTheLocale) {
         {"AP h시", morning, ko, "오전 9시"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(formatDateTime(c.time, c.pattern, c.formats), c.text) << c.pattern;
+        // As the trace's times show them: the short date, a blank, the long time.
+        LocaleFormats formats = c.formats;
+        formats.shortDatePattern = "yyyy";
+        formats.longTimePattern = c.pattern;
+        EXPECT_EQ(generalDateTime(c.time, formats), "2026 " + c.text) << c.pattern;
     }
 }
 

@@ -23,8 +23,8 @@ struct ReferenceState {
     /** The whole line the place is after (empty: the start of the log), and where it ends. */
     std::string marker;
     std::size_t markerEnd = 0;
-    /** The reader's lastLine(). */
-    std::string lastLine;
+    /** The line the reader's place keeps: its first bytes, as the log has them. */
+    std::string keptLine;
 };
 
 /** What one look does: the lines handled, whole and untrimmed, newest first, and those left. */
@@ -117,7 +117,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
         state.looked = true;
         state.marker = lines.empty() ? std::string() : lines.back().text;
         state.markerEnd = lines.empty() ? 0 : lines.back().end;
-        state.lastLine = kept(state.marker);
+        state.keptLine = kept(state.marker);
         return {};
     }
 
@@ -149,7 +149,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
             if (look.handled.empty()) {
                 state.marker = line->text;
                 state.markerEnd = line->end;
-                state.lastLine = kept(line->text);
+                state.keptLine = kept(line->text);
             }
             break;
         }
@@ -163,7 +163,7 @@ inline ReferenceLook referenceLook(std::string_view log, ReferenceState& state,
     if (!look.handled.empty()) {
         state.marker = look.handled.front();
         state.markerEnd = newestEnd;
-        state.lastLine = referenceTrim(kept(look.handled.front()));
+        state.keptLine = kept(look.handled.front());
     }
     return look;
 }

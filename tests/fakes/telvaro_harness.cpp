@@ -1,11 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telvaro_harness.h"
 
+#include "app/state_file.h"
+#include "base/text.h"
 #include "support/profile_file.h"
 
 #include <filesystem>
 
 namespace telvaro::test {
+
+std::string TelvaroHarness::keptLine() const {
+    const auto state = StateFile(stateFile()).read().state;
+    return state && state->place ? std::string(trimSpaces(state->place->place.kept()))
+                                 : std::string();
+}
+
+std::vector<std::string> TelvaroHarness::waitingReports() const {
+    std::vector<std::string> reports;
+    if (const auto state = StateFile(stateFile()).read().state) {
+        for (const SpotQueue::Report& report : state->reports) {
+            reports.push_back(report.report);
+        }
+    }
+    return reports;
+}
 
 std::string TelvaroHarness::stored(Setting setting) const {
     return profile::readFile(configFile(), "OPTIONS", Settings::key(setting), "<missing>");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace telvaro::test {
 
@@ -45,6 +46,13 @@ public:
                               const std::string& locator = "JO62QM");
 
     std::string stateFile() const { return (dir.path() / "Telvaro" / "state.txt").string(); }
+    /**
+     * The line the reader's place follows, trimmed, as the state file keeps
+     * it; empty while it keeps none.
+     */
+    std::string keptLine() const;
+    /** The reports waiting, oldest first, as the state file keeps them. */
+    std::vector<std::string> waitingReports() const;
 
     /** Creates the program, attaches its timers to virtual time and runs start-up. */
     Telvaro& start(PathLetterCase pathCase = PathLetterCase::AsChosen);

@@ -42,6 +42,11 @@ struct Follower {
 
 using Lines = std::vector<std::string>;
 
+/** The line the follower's place keeps; empty before there is one. */
+std::string kept(const LogFollower& follower) {
+    return follower.place() ? follower.place()->kept() : std::string();
+}
+
 TEST(LogFollowerTest, LogErasedBetweenTheSizeAndTheReadGivesNoFragment) {
     MemoryLog log("one\r\ntwo\r\n");
     Follower f;
@@ -51,11 +56,11 @@ TEST(LogFollowerTest, LogErasedBetweenTheSizeAndTheReadGivesNoFragment) {
     // MAP65 erases its log and begins a new line before the look reads.
     log.text = " 14";
     EXPECT_EQ(f.look(log, size), Lines{});
-    EXPECT_EQ(f.follower.lastLine(), "two");
+    EXPECT_EQ(kept(f.follower), "two");
 
     log.text = " 144.118  -23\r\nfresh\r\n";
     EXPECT_EQ(f.look(log), (Lines{"fresh", " 144.118  -23"}));
-    EXPECT_EQ(f.follower.lastLine(), "fresh");
+    EXPECT_EQ(kept(f.follower), "fresh");
 }
 
 TEST(LogFollowerTest, LogCutWhileALookReadsKeepsWhatWasReadWhole) {
@@ -74,7 +79,7 @@ TEST(LogFollowerTest, LogCutWhileALookReadsKeepsWhatWasReadWhole) {
     // The reads before the fifth hold the two newest lines whole; the fifth
     // finds the log erased, so nothing of the oldest line is handled.
     EXPECT_EQ(handled, (Lines{"line three", "line two"}));
-    EXPECT_EQ(f.follower.lastLine(), "line three");
+    EXPECT_EQ(kept(f.follower), "line three");
 
     // The erased log no longer holds the place: its line is new.
     EXPECT_EQ(f.look(log), Lines{"fresh"});
@@ -88,7 +93,7 @@ TEST(LogFollowerTest, FirstLookCutBeforeItMetALineLeavesTheNextLookAFirstLook) {
     EXPECT_EQ(f.look(log, size), Lines{});
     log.text = "decode 3\r\n";
     EXPECT_EQ(f.look(log), Lines{}); // only notes where the log ends
-    EXPECT_EQ(f.follower.lastLine(), "decode 3");
+    EXPECT_EQ(kept(f.follower), "decode 3");
     log.text += "decode 4\r\n";
     EXPECT_EQ(f.look(log), Lines{"decode 4"});
 }
@@ -244,12 +249,13 @@ TEST(LogFollowerTest, ResumesFromAnEarlierRunsPlaceWhenTheLogStillHoldsIt) {
         Follower earlier;
         earlier.look(log);
         ASSERT_TRUE(earlier.follower.place()) << c.name;
-        const LogPlace kept = *earlier.follower.place();
+        const LogPlace earlierPlace = *earlier.follower.place();
 
         log.text = c.whileAway;
         Follower f;
-        f.follower.resumeAt(LogPlace(kept.kept(), kept.begin(), kept.length()));
-        EXPECT_EQ(f.follower.lastLine(), trimSpaces(decodeAt("CQ W5UN EM13", 940))) << c.name;
+        f.follower.resumeAt(
+            LogPlace(earlierPlace.kept(), earlierPlace.begin(), earlierPlace.length()));
+        EXPECT_EQ(kept(f.follower), decodeAt("CQ W5UN EM13", 940)) << c.name;
         EXPECT_EQ(f.look(log), c.handled) << c.name;
         // From there on the looks go on as later looks.
         log.text += later + "\r\n";

@@ -51,6 +51,12 @@ using test::writeFile;
 using test::paneEntries;
 using test::traceTexts;
 
+/** The line the reader's place keeps, as the state file takes it; empty before there is one. */
+std::string keptLine(const RxLogTail& tail) {
+    const auto kept = tail.keptPlace();
+    return kept ? kept->place.kept() : std::string();
+}
+
 /** A reader on a log in a temporary folder, tracing on, monitoring on. */
 struct TailRig : test::CoreRig {
     explicit TailRig(ScanLimits limits = {}, Background& background = inlineBackground(),
@@ -85,8 +91,8 @@ class RxLogTailTest : public testing::Test, public TailRig {};
 TEST_F(RxLogTailTest, FirstLookOnlySetsTheMarker) {
     writeFile(log, "older line\r\n  newest line \r\n\r\n");
     tail.tick();
-    EXPECT_EQ(tail.lastLine(), "  newest line ");
-    EXPECT_TRUE(tail.lastLogTime());
+    EXPECT_EQ(keptLine(tail), "  newest line ");
+    EXPECT_TRUE(activity.log().lastChanged);
     EXPECT_EQ(form.TBLog.text(), "");
     EXPECT_FALSE(std::filesystem::exists(folder.traceFile()));
     EXPECT_TRUE(form.Timer1.enabled());
@@ -101,12 +107,12 @@ TEST_F(RxLogTailTest, HandlesNewLinesNewestFirstAndMovesTheMarker) {
     EXPECT_EQ(traceTexts(folder.traceFile()),
               (std::vector<std::string>{"Going to process: *third*", "Going to process: * second *",
                                         "Going to process: *first*"}));
-    EXPECT_EQ(tail.lastLine(), "third");
+    EXPECT_EQ(keptLine(tail), "third");
     EXPECT_TRUE(form.Timer1.enabled());
 
     tail.tick(); // nothing new
     EXPECT_EQ(raw().size(), 3u);
-    EXPECT_EQ(tail.lastLine(), "third");
+    EXPECT_EQ(keptLine(tail), "third");
 }
 
 TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
@@ -121,11 +127,11 @@ TEST_F(RxLogTailTest, AnyMixOfLineBreaksEndsALine) {
         const std::string& b = breaks;
         writeFile(log, "a" + b + "marker" + b + b);
         tail.tick();
-        ASSERT_EQ(tail.lastLine(), "marker");
+        ASSERT_EQ(keptLine(tail), "marker");
         appendFile(log, "x" + b + b + "y" + b);
         tail.tick();
         EXPECT_EQ(raw(), (std::vector<std::string>{"y", "x"}));
-        EXPECT_EQ(tail.lastLine(), "y");
+        EXPECT_EQ(keptLine(tail), "y");
         appendFile(log, "z\r\n"); // the next look meets "y"
         tail.tick();
         EXPECT_EQ(raw().back(), "z");
@@ -146,7 +152,7 @@ TEST_F(RxLogTailTest, BatchesEndingWithTheMarkersTextAreHandledInFull) {
     EXPECT_EQ(raw(),
               (std::vector<std::string>{std::string(trimSpaces(repeated)), "first",
                                         std::string(trimSpaces(repeated)), "third", "second"}));
-    EXPECT_EQ(tail.lastLine(), trimSpaces(repeated));
+    EXPECT_EQ(keptLine(tail), "  " + repeated + "  ");
 }
 
 TEST_F(RxLogTailTest, HalfWrittenLineWaitsUntilItIsComplete) {
@@ -160,7 +166,7 @@ TEST_F(RxLogTailTest, HalfWrittenLineWaitsUntilItIsComplete) {
     appendFile(log, "\n");
     tail.tick();
     EXPECT_EQ(raw(), std::vector<std::string>{"CQ DL1ABC JO61"});
-    EXPECT_EQ(tail.lastLine(), "CQ DL1ABC JO61");
+    EXPECT_EQ(keptLine(tail), "CQ DL1ABC JO61");
 }
 
 TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
@@ -169,7 +175,7 @@ TEST_F(RxLogTailTest, ErasedLogIsReadFromItsFirstLine) {
     writeFile(log, "fresh 1\r\nfresh 2\r\n"); // shorter, without the marker
     tail.tick();
     EXPECT_EQ(raw(), (std::vector<std::string>{"fresh 2", "fresh 1"}));
-    EXPECT_EQ(tail.lastLine(), "fresh 2");
+    EXPECT_EQ(keptLine(tail), "fresh 2");
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(form.Timer1.enabled());
 }
@@ -219,7 +225,7 @@ TEST_F(RxLogTailTest, LogRewrittenUnderTheMarkerHasEveryCompleteLineHandled) {
         std::filesystem::rename(rig.log + ".new", rig.log);
         rig.tail.tick();
         EXPECT_EQ(rig.raw(), c.handled);
-        EXPECT_EQ(rig.tail.lastLine(), c.handled.front());
+        EXPECT_EQ(keptLine(rig.tail), c.handled.front());
         EXPECT_TRUE(rig.form.Timer1.enabled());
     }
 }
@@ -323,7 +329,7 @@ TEST_F(RxLogTailTest, LogSwappedForAnOlderOneHasOnlyItsFreshLinesHandled) {
         if (c.leftAsHistory > 0) {
             EXPECT_EQ(traced.back(), historyLine(c.leftAsHistory, rig.log));
         }
-        EXPECT_EQ(rig.tail.lastLine(), expected.front());
+        EXPECT_EQ(keptLine(rig.tail), writtenAt(c.handled.front()));
     }
 }
 
@@ -343,7 +349,7 @@ TEST_F(RxLogTailTest, LogSwappedForOneWhoseNewestLineIsOldIsTakenLikeAFirstLook)
         rig.clock.setUtc(c.utcNow);
         swapLogAfterAFirstLook(rig, c.written);
         EXPECT_EQ(rig.raw(), std::vector<std::string>{});
-        EXPECT_EQ(rig.tail.lastLine(), writtenAt(c.written.back()));
+        EXPECT_EQ(keptLine(rig.tail), writtenAt(c.written.back()));
         EXPECT_EQ(traceTexts(rig.folder.traceFile()),
                   std::vector<std::string>{historyLine(c.written.size(), rig.log)});
     }
@@ -379,7 +385,7 @@ TEST_F(RxLogTailTest, LaterLookLeavesLinesOlderThanFiveMinutesAsHistory) {
                                                "UTC Date: 2026 Mar 04",
                                                std::string(trimSpaces(writtenAt(2359)))}));
     EXPECT_EQ(traceTexts(folder.traceFile()).back(), historyLine(8, log));
-    EXPECT_EQ(tail.lastLine(), trimSpaces(writtenAt(0)));
+    EXPECT_EQ(keptLine(tail), writtenAt(0));
     EXPECT_EQ(decodes.size(), 2u);
     ASSERT_TRUE(decodes[0].heard);
     EXPECT_EQ(*decodes[0].heard, (utc(2026, 3, 4, 0, 0, 0, 0)));
@@ -403,7 +409,7 @@ TEST_F(RxLogTailTest, StartOfTheLogIsALineBoundary) {
         TailRig fresh;
         writeFile(fresh.log, c.log);
         fresh.tail.tick();
-        EXPECT_EQ(fresh.tail.lastLine(), c.marker);
+        EXPECT_EQ(keptLine(fresh.tail), c.marker);
         EXPECT_EQ(fresh.failures, 0);
         EXPECT_TRUE(fresh.form.Timer1.enabled());
         EXPECT_EQ(fresh.form.TBLog.text(), "");
@@ -415,7 +421,7 @@ TEST_F(RxLogTailTest, LaterLookOnAnEmptyLogKeepsTheMarker) {
     tail.tick();
     writeFile(log, "");
     tail.tick();
-    EXPECT_EQ(tail.lastLine(), "marker");
+    EXPECT_EQ(keptLine(tail), "marker");
     EXPECT_EQ(form.TBLog.text(), "");
     EXPECT_TRUE(form.Timer1.enabled());
 }
@@ -469,13 +475,13 @@ TEST_F(RxLogTailTest, MissingLogIsSaidOnceAndLookedForAtEveryTick) {
     EXPECT_EQ(traceTexts(folder.traceFile()), std::vector<std::string>{"Timer1: " + error});
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(form.Timer1.enabled());
-    EXPECT_FALSE(tail.lastLogTime());
+    EXPECT_FALSE(activity.log().lastChanged);
     EXPECT_EQ(activity.log().readable, false);
 
     // No look has read the log yet: the one that finds it is a first look.
     writeFile(log, "a\r\nb\r\n");
     tail.tick();
-    EXPECT_EQ(tail.lastLine(), "b");
+    EXPECT_EQ(keptLine(tail), "b");
     const std::string found = "MAP65 log found - " + log;
     EXPECT_EQ(raw(), (std::vector<std::string>{error, found}));
     EXPECT_EQ(traceTexts(folder.traceFile()),
@@ -678,7 +684,7 @@ TEST(RxLogTailResume, AnEarlierRunsPlaceIsTakenUpOnlyInTheSameLogAndFile) {
         rig.tail.tick();
         EXPECT_EQ(rig.raw(),
                   c.resumed ? std::vector<std::string>{"second"} : std::vector<std::string>{});
-        EXPECT_EQ(rig.tail.lastLine(), "second");
+        EXPECT_EQ(keptLine(rig.tail), "second");
         EXPECT_EQ(rig.tail.keptPlace()->path, rig.log);
     }
 }
@@ -816,7 +822,7 @@ TEST(RxLogTailDifferential, AgreesWithTheReferenceOnRandomLogs) {
             ASSERT_EQ(paneEntries(form.TBLog.text()), expected)
                 << "round " << round << " look " << look << " block " << limits.blockSize
                 << " limit " << limits.lineLimit << " log " << testing::PrintToString(content);
-            ASSERT_EQ(tail.lastLine(), state.lastLine) << "round " << round << " look " << look;
+            ASSERT_EQ(keptLine(tail), state.keptLine) << "round " << round << " look " << look;
             switch (pick(10)) {
             case 0: // MAP65 erases its log
                 content = randomText();
@@ -863,15 +869,15 @@ TEST_F(HeldLogTailTest, ALookThatComesBackAfterStopIsSetAsideAndTakenUpAtTheNext
     fs.hold();
     rig.tail.tick();
     ASSERT_TRUE(fs.waitForHeldCall());
-    EXPECT_TRUE(rig.tail.looking());
+    EXPECT_TRUE(rig.activity.looks().runningSince.has_value());
     EXPECT_EQ(rig.activity.looks().runningSince, rig.clock.utcNow());
 
     rig.form.Timer1.setEnabled(false); // Stop
     fs.release();
     ASSERT_TRUE(events.runNext());
-    EXPECT_FALSE(rig.tail.looking());
+    EXPECT_FALSE(rig.activity.looks().runningSince.has_value());
     EXPECT_EQ(rig.raw(), std::vector<std::string>{});
-    EXPECT_EQ(rig.tail.lastLine(), "old");
+    EXPECT_EQ(keptLine(rig.tail), "old");
     EXPECT_FALSE(rig.activity.looks().runningSince);
     EXPECT_FALSE(rig.form.Timer1.enabled()) << "the look that came back started monitoring again";
 
@@ -879,7 +885,7 @@ TEST_F(HeldLogTailTest, ALookThatComesBackAfterStopIsSetAsideAndTakenUpAtTheNext
     rig.tail.tick();
     ASSERT_TRUE(events.runNext());
     EXPECT_EQ(rig.raw(), (std::vector<std::string>{"second", "first"}));
-    EXPECT_EQ(rig.tail.lastLine(), "second");
+    EXPECT_EQ(keptLine(rig.tail), "second");
 }
 
 TEST_F(HeldLogTailTest, ALookThatComesBackLateHasTheNextAWholeIntervalAfterIt) {
@@ -902,9 +908,11 @@ TEST_F(HeldLogTailTest, ALookThatComesBackLateHasTheNextAWholeIntervalAfterIt) {
                                         "MAP65 log answering again - " + rig.log, "new"}));
 
     timers.advance(14999);
-    EXPECT_FALSE(rig.tail.looking()) << "the next look came before a whole interval";
+    EXPECT_FALSE(rig.activity.looks().runningSince.has_value())
+        << "the next look came before a whole interval";
     timers.advance(1);
-    EXPECT_TRUE(rig.tail.looking()) << "the next look did not come a whole interval after";
+    EXPECT_TRUE(rig.activity.looks().runningSince.has_value())
+        << "the next look did not come a whole interval after";
     ASSERT_TRUE(events.runNext());
     EXPECT_EQ(fs.opens(), 3u);
 }

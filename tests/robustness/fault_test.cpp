@@ -91,7 +91,7 @@ protected:
     /** The report of a decodeLine() with the CQ of call from grid. */
     std::string report(const std::string& call, const std::string& grid) {
         return std::string("MAP65|") + kCallsign + "|" + kLocator + "|144118000|" + call + "|" +
-               grid + "|JT65|-21|-23|0.4|CQ|" + h.app().appVersion();
+               grid + "|JT65|-21|-23|0.4|CQ|" + "1.3.0";
     }
 
     std::string history() {
@@ -109,7 +109,7 @@ protected:
         h.start();
         h.timers.advance(kTickMs);
         ASSERT_TRUE(monitoring());
-        ASSERT_FALSE(h.app().rxLogTail().lastLine().empty());
+        ASSERT_FALSE(h.keptLine().empty());
     }
 
     void appendLines(const std::vector<std::string>& lines) {
@@ -353,7 +353,7 @@ TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
         GTEST_SKIP() << user.unavailable();
     }
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
-    const std::string marker = h.app().rxLogTail().lastLine();
+    const std::string marker = h.keptLine();
     GetParam().breakLog(h.logFile());
 
     if (GetParam().needsOrdinaryUser) {
@@ -369,7 +369,7 @@ TEST_P(UnreadableLogTest, StopsMonitoringUntilStartedAgainWhenTheLogIsBack) {
                 ElementsAre("Timer1: " + error, "Stop monitoring"));
     EXPECT_EQ(rawEntries().back(), error);
     EXPECT_TRUE(stopped());
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+    EXPECT_EQ(h.keptLine(), marker);
 
     // No more looks while monitoring is off.
     h.timers.advance(4 * kTickMs);
@@ -475,14 +475,14 @@ TEST_F(FaultTest, LogThatMap65MakesAfterTheStartIsFollowedFromItsFirstLook) {
 
 TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
-    const std::string marker = h.app().rxLogTail().lastLine();
+    const std::string marker = h.keptLine();
     const std::size_t shown = rawEntries().size();
 
     // MAP65 empties its log; a look at the empty log finds nothing and goes on.
     writeFile(h.logFile(), "");
     tick();
     EXPECT_EQ(rawEntries().size(), shown);
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+    EXPECT_EQ(h.keptLine(), marker);
     EXPECT_TRUE(monitoring());
 
     // The fresh lines are all new, the first one included.
@@ -492,7 +492,7 @@ TEST_F(FaultTest, ErasedLogHasItsFreshLinesReported) {
     tick();
     EXPECT_THAT(rawEntriesSince(shown), ElementsAre(trimmed(fresh[3]), trimmed(fresh[2]),
                                                     trimmed(fresh[1]), trimmed(fresh[0])));
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), trimmed(fresh[3]));
+    EXPECT_EQ(h.keptLine(), trimmed(fresh[3]));
     EXPECT_TRUE(monitoring());
 
     // And the log is followed from there as before.
@@ -549,7 +549,7 @@ TEST_F(FaultTest, LogReplacedByALongerOneWithoutTheMarkerHasEveryLineHandled) {
     // K1JT was reported one tick ago.
     expected[5] += " (T<15)";
     EXPECT_THAT(rawEntriesSince(shown), ElementsAreArray(expected));
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), trimmed(replacement.back()));
+    EXPECT_EQ(h.keptLine(), trimmed(replacement.back()));
     EXPECT_TRUE(monitoring());
 
     dispatch();
@@ -593,14 +593,14 @@ TEST_F(FaultTest, LogSwappedForAnOldOneSendsNoStaleReport) {
 
 TEST_F(FaultTest, HalfWrittenLineIsHandledOnceWhenComplete) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
-    const std::string marker = h.app().rxLogTail().lastLine();
+    const std::string marker = h.keptLine();
     const std::size_t shown = rawEntries().size();
     const std::string line = cq("K1JT", "FN20");
 
     appendFile(h.logFile(), line.substr(0, 40));
     tick();
     EXPECT_EQ(rawEntries().size(), shown);
-    EXPECT_EQ(h.app().rxLogTail().lastLine(), marker);
+    EXPECT_EQ(h.keptLine(), marker);
 
     appendFile(h.logFile(), line.substr(40) + "\r\n");
     tick();
@@ -627,7 +627,7 @@ TEST_F(FaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     ASSERT_NO_FATAL_FAILURE(startMonitoring());
     appendLines({cq("K1JT", "FN20"), cq("W1AW", "FN31"), cq("G4ABC", "IO91")});
     tick();
-    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
+    ASSERT_EQ(h.app().activity().reports().waiting, 3u);
 
     h.sender.failSend = true;
     dispatch();
@@ -637,7 +637,7 @@ TEST_F(FaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
                " - " + senderErrors().message(SenderErrors::kNoRouteToHost));
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
                 ElementsAreArray(errors));
-    EXPECT_EQ(h.app().spotDispatch().spotQueue().size(), 3u);
+    EXPECT_EQ(h.app().activity().reports().waiting, 3u);
     EXPECT_THAT(h.sender.sent, IsEmpty());
     EXPECT_TRUE(monitoring());
 
@@ -648,7 +648,7 @@ TEST_F(FaultTest, FailedReportsWaitAndGoOutFirstWhenTheServiceIsBack) {
     dispatch();
     EXPECT_THAT(h.sender.sent, ElementsAre(report("G4ABC", "IO91"), report("W1AW", "FN31"),
                                            report("K1JT", "FN20"), report("JA6AP", "PM53")));
-    EXPECT_THAT(h.app().spotDispatch().spotQueue(), IsEmpty());
+    EXPECT_EQ(h.app().activity().reports().waiting, 0u);
     EXPECT_THAT(linesStartingWith(trace(), "    ** SendSpotFromTimer Error "),
                 ElementsAreArray(errors));
 }
@@ -667,8 +667,8 @@ TEST_F(FaultTest, ServiceAwayCostsOnlyTheReportsWhoseDecodesGrewOldMeanwhile) {
     EXPECT_THAT(
         linesStartingWith(trace(), "    ** Spot dropped"),
         ElementsAre("    ** Spot dropped after 5 minutes unsent: " + report("K1JT", "FN20")));
-    ASSERT_EQ(h.app().spotDispatch().spotQueue().size(), 1u);
-    EXPECT_EQ(h.app().spotDispatch().spotQueue()[0].report, report("W1AW", "FN31"));
+    ASSERT_EQ(h.app().activity().reports().waiting, 1u);
+    EXPECT_EQ(h.waitingReports()[0], report("W1AW", "FN31"));
 
     // The service is back in time for W1AW, and K1JT calls again after more
     // than 15 minute boundaries: the station is reported anew.

@@ -398,7 +398,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
     Form& form = app.form();
     ASSERT_EQ(form.CStart.caption(), "&Stop monitoring");
 
-    ExpectedReports expected("MAP65|DL1XYZ|JO62QM|", app.appVersion());
+    ExpectedReports expected("MAP65|DL1XYZ|JO62QM|", "1.3.0");
     std::vector<std::string> expectedSent;
     std::vector<std::string> expectedDropped;
     std::size_t expectedFailures = 0;
@@ -424,7 +424,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
         watch.looksWithRegisterAstray +=
             app.spotRegister().entries().size() == expected.stations() ? 0 : 1;
         watch.looksWithQueueAstray +=
-            app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
+            app.activity().reports().waiting == expectedDispatch.waiting() ? 0 : 1;
         watchPane(form.TBLog, watch.longestRawPane, rawLength, watch.rawPaneEmptied);
         watchPane(form.TBSpots, watch.longestSpotsPane, spotsLength, watch.spotsPaneEmptied);
     });
@@ -433,7 +433,7 @@ TEST(SoakTest, NightOfDecodesGivesExactlyTheReportsOfTheFifteenMinuteRule) {
             expectedDispatch.tick(h.timers.now(), !networkDownAt(h.timers.now()));
         watch.ticksOffTime += tick.onTime ? 0 : 1;
         watch.ticksWithQueueAstray +=
-            app.spotDispatch().spotQueue().size() == expectedDispatch.waiting() ? 0 : 1;
+            app.activity().reports().waiting == expectedDispatch.waiting() ? 0 : 1;
         watch.ticksWithFailingAstray +=
             app.activity().reports().failing == expectedDispatch.failing() ? 0 : 1;
         expectedFailures += tick.failed;

@@ -13,6 +13,7 @@
 #include "udp_receiver.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QTest>
 
 #include "decodes.h"
@@ -72,8 +73,19 @@ protected:
     char* m_argv[2] = {m_name, nullptr};
     QCoreApplication m_app{m_argc, m_argv};
 
+    /** Whether the sender has the service's address: a literal one, or the system's answer. */
+    bool addressKnown() const { return !GetParam().lookedUp || m_answered; }
+
     test::UdpReceiver receiver;
-    QtUdpSender sender{GetParam().host, receiver.port()};
+    bool m_answered = false;
+    QtUdpSender sender{GetParam().host, receiver.port(),
+                       [this](const QString& host, QObject& context,
+                              std::function<void(const QHostInfo&)> answer) {
+                           systemHostLookup()(host, context, [this, answer](const QHostInfo& info) {
+                               answer(info);
+                               m_answered = true;
+                           });
+                       }};
     test::ScriptedRandom random;
     SpotDispatch dispatch = SpotDispatch([this] { return ownStation(); }, form.TimerSpots,
                                          form.TBSpots, context, formats, random, sender, "1.3.0");
@@ -92,7 +104,7 @@ TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {
                                        "finished";
         EXPECT_THAT(errorLines(), ElementsAre(unfinished, unfinished, unfinished));
         EXPECT_EQ(dispatch.spotQueue().size(), 3u);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return sender.hasAddress(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return addressKnown(); }, 5000));
         dispatch.sendQueued();
     }
 
@@ -106,7 +118,7 @@ TEST_P(UdpDispatchTest, EachReportArrivesAsOneDatagramOfExactlyItsBytes) {
 }
 
 TEST_P(UdpDispatchTest, ReportTooLargeForADatagramStaysWhileTheOthersArrive) {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sender.hasAddress(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return addressKnown(); }, 5000));
     Decode huge =
         test::callDecode("K1JT", "FN20", 144120000, Mode::JT65, -5, 12, "", CallKind::QRZ);
     huge.dt.assign(70000, '9');
