@@ -18,9 +18,9 @@ namespace telvaro {
  * the `user...` members.
  *
  * Reactions are raised synchronously, nested inside the call that caused
- * them, exactly as the window toolkit the program was designed against does:
- * setting a text box to a new text runs its Change reaction before the setter
- * returns.
+ * them: setting a text box to a new text runs its Change reaction before the
+ * setter returns. So a reaction sees the state its cause left, and the
+ * settings, the trace and the status line follow each change in its order.
  */
 class Control {
 public:

@@ -24,8 +24,8 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    // The names are those of the original design's window; the comment beside
-    // each says what the control is.
+    // The names are the ones the project's documents and the window's form
+    // file give the controls; the comment beside each says what it is.
     WindowCaption Caption{"Telvaro"}; // the window's title
     /** The operator's callsign; at most 8 characters. */
     TextBox TBCallsign;

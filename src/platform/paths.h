@@ -8,10 +8,11 @@
 namespace telvaro {
 
 /**
- * The rules of this system's paths and settings file. Windows gets the rules
- * the program was first written for; elsewhere they follow the local
- * conventions, and each rule is a value so that both sets can be tested on
- * every system. paths_win32.cpp and paths_posix.cpp give the values.
+ * The rules of this system's paths and settings file: on Windows those of
+ * MAP65's own system, the capitals in which its file names are all one and
+ * the CR LF of its profile files; elsewhere the local conventions. Each rule
+ * is a value, so that both sets can be tested on every system.
+ * paths_win32.cpp and paths_posix.cpp give the values.
  */
 
 /** The separator of this system's paths: "\" on Windows, "/" elsewhere. */
