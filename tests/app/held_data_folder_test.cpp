@@ -13,7 +13,9 @@
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
+#include "spot_reports.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,11 +35,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-std::string report(const std::string& callsign, const std::string& locator,
-                   const std::string& kind = "CQ") {
-    return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
-           kind + "|1.3.0";
-}
+using test::spotReport;
 
 class HeldDataFolderTest : public testing::Test {
 protected:
@@ -83,7 +81,7 @@ TEST_F(HeldDataFolderTest, WindowAndSendsGoOnAndEveryWriteFollowsInOrderOnceItAn
     ASSERT_TRUE(fs.waitForHeldCall());
     h.timers.advance(1000);
     EXPECT_THAT(h.sender.sent,
-                ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+                ElementsAre(spotReport("K1JT", "FN20", "QRZ"), spotReport("DL1ABC", "JO61")));
     EXPECT_EQ(h.app().statusLine().state.text, "Monitoring");
     h.form().CBAutoMon.setChecked(false); // settings changed meanwhile
     DecodeSharing::Options sharing;

@@ -13,7 +13,9 @@
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
+#include "spot_reports.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,11 +34,7 @@ using test::map65LogLine;
 using test::traceTexts;
 using testing::ElementsAre;
 
-std::string report(const std::string& callsign, const std::string& locator,
-                   const std::string& kind = "CQ") {
-    return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
-           kind + "|1.3.0";
-}
+using test::spotReport;
 
 class HeldLogTest : public testing::Test {
 protected:
@@ -89,7 +87,7 @@ TEST_F(HeldLogTest, ReportsLeaveAndTheOperatorIsToldWhileTheLogDoesNotAnswer) {
     // wait for the one held up.
     h.timers.advance(30000);
     EXPECT_THAT(h.sender.sent,
-                ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+                ElementsAre(spotReport("K1JT", "FN20", "QRZ"), spotReport("DL1ABC", "JO61")));
     EXPECT_EQ(fs.opens(), 3u);
     EXPECT_FALSE(events.pending());
 
@@ -103,8 +101,9 @@ TEST_F(HeldLogTest, ReportsLeaveAndTheOperatorIsToldWhileTheLogDoesNotAnswer) {
                 ElementsAre("Timer1: MAP65 log not answering - " + h.logFile(),
                             "Timer1: MAP65 log answering again - " + h.logFile()));
     h.timers.advance(30000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61"),
-                                           report("W5UN", "EM13")));
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(spotReport("K1JT", "FN20", "QRZ"), spotReport("DL1ABC", "JO61"),
+                            spotReport("W5UN", "EM13")));
 }
 
 TEST_F(HeldLogTest, ClosingWhileTheLogDoesNotAnswerEndsAtOnceAndKeepsTheWaitingReports) {
@@ -118,7 +117,7 @@ TEST_F(HeldLogTest, ClosingWhileTheLogDoesNotAnswerEndsAtOnceAndKeepsTheWaitingR
     h.start();
     h.timers.advance(30000);
     EXPECT_THAT(h.sender.sent,
-                ElementsAre(report("K1JT", "FN20", "QRZ"), report("DL1ABC", "JO61")));
+                ElementsAre(spotReport("K1JT", "FN20", "QRZ"), spotReport("DL1ABC", "JO61")));
 }
 
 TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
@@ -154,7 +153,7 @@ TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
         run.timers.advance(15000); // DL1ABC is reported, and held back after a restart
         ASSERT_TRUE(posted.runNext());
         run.timers.advance(50000);
-        ASSERT_EQ(run.sender.sent, std::vector<std::string>{report("DL1ABC", "JO61")});
+        ASSERT_EQ(run.sender.sent, std::vector<std::string>{spotReport("DL1ABC", "JO61")});
         run.kill();
         if (c.logGone) {
             std::filesystem::remove(run.logFile());

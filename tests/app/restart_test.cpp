@@ -14,6 +14,8 @@
 #include "register_calls.h"
 #include <gmock/gmock.h>
 
+#include "spot_reports.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,11 +36,7 @@ using testing::HasSubstr;
 
 using namespace std::string_literals;
 
-std::string report(const std::string& callsign, const std::string& locator,
-                   const std::string& kind = "CQ") {
-    return "MAP65|DL1XYZ|JO62QM|144118000|" + callsign + "|" + locator + "|JT65|-21|-23|0.4|" +
-           kind + "|1.3.0";
-}
+using test::spotReport;
 
 class RestartTest : public testing::Test {
 protected:
@@ -54,7 +52,7 @@ protected:
         test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
         h.random.values = {0.0};
         h.timers.advance(16000); // the look at 10:00:30 reports it, sent 1 s later
-        ASSERT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61")));
+        ASSERT_THAT(h.sender.sent, ElementsAre(spotReport("DL1ABC", "JO61")));
         test::appendFile(h.logFile(), map65LogLine("QRZ K1JT FN20", 1000));
         h.timers.advance(14000); // the look at 10:00:45 queues K1JT; it waits 26 s
         ASSERT_EQ(h.app().activity().reports().waiting, 1u);
@@ -78,10 +76,11 @@ TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
     h.start();
     // The waiting report goes out after a fresh delay, before any look.
     h.timers.advance(1000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    EXPECT_THAT(h.sender.sent, ElementsAre(spotReport("K1JT", "FN20", "QRZ")));
     h.timers.advance(14000); // the first look, at 10:04:05
     h.timers.advance(60000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ"), report("W5UN", "EM13")));
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(spotReport("K1JT", "FN20", "QRZ"), spotReport("W5UN", "EM13")));
     // DL1ABC was reported four minute boundaries before, by the run that was killed.
     EXPECT_THAT(raw(), testing::Contains(testing::AllOf(HasSubstr("CQ DL1ABC JO61"),
                                                         testing::EndsWith(" (T<15)"))));
@@ -196,7 +195,8 @@ TEST_F(RestartTest, AKillRightAfterAPartOfABatchLeftSendsNoneOfItAgain) {
     h.random.values = {0.0};
     h.timers.advance(16000); // the look at 10:00:30 reports them, the first part leaves 1 s later
     // The newest first, as the look takes them up.
-    ASSERT_THAT(h.sender.sent, ElementsAre(report("DL5ABC", "JO61"), report("DL4ABC", "JO61")));
+    ASSERT_THAT(h.sender.sent,
+                ElementsAre(spotReport("DL5ABC", "JO61"), spotReport("DL4ABC", "JO61")));
     h.kill();
 
     h.sender.sent.clear();
@@ -204,8 +204,9 @@ TEST_F(RestartTest, AKillRightAfterAPartOfABatchLeftSendsNoneOfItAgain) {
     h.random.values = {0.0};
     h.start();
     h.timers.advance(1000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("DL3ABC", "JO61"), report("DL2ABC", "JO61"),
-                                           report("DL1ABC", "JO61")));
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(spotReport("DL3ABC", "JO61"), spotReport("DL2ABC", "JO61"),
+                            spotReport("DL1ABC", "JO61")));
 }
 
 TEST_F(RestartTest, AKillAfterARefusalWasHeardKeepsTheRefusedReport) {
@@ -213,7 +214,7 @@ TEST_F(RestartTest, AKillAfterARefusalWasHeardKeepsTheRefusedReport) {
     h.random.values = {0.0};
     h.start();
     h.timers.advance(1000); // K1JT goes out
-    ASSERT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    ASSERT_THAT(h.sender.sent, ElementsAre(spotReport("K1JT", "FN20", "QRZ")));
     h.sender.refuse(h.sender.sent.back());
     h.sender.makeRoom(test::RecordingSender::kNoLimit); // the sender has heard its send out
     h.kill();
@@ -222,7 +223,7 @@ TEST_F(RestartTest, AKillAfterARefusalWasHeardKeepsTheRefusedReport) {
     h.random.values = {0.0};
     h.start();
     h.timers.advance(1000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("K1JT", "FN20", "QRZ")));
+    EXPECT_THAT(h.sender.sent, ElementsAre(spotReport("K1JT", "FN20", "QRZ")));
 }
 
 TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
@@ -234,11 +235,12 @@ TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
     h.start();
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "    ** Spot dropped"),
                 ElementsAre("    ** Spot dropped after 5 minutes unsent: " +
-                            report("K1JT", "FN20", "QRZ")));
+                            spotReport("K1JT", "FN20", "QRZ")));
     EXPECT_TRUE((h.app().activity().reports().waiting == 0));
     h.random.values = {0.0};
     h.timers.advance(16000);
-    EXPECT_THAT(h.sender.sent, ElementsAre(report("DL1ABC", "JO61"), report("W5UN", "EM13")));
+    EXPECT_THAT(h.sender.sent,
+                ElementsAre(spotReport("DL1ABC", "JO61"), spotReport("W5UN", "EM13")));
     EXPECT_THAT(
         linesStartingWith(traceTexts(h.traceFile()), "Timer1: 1 lines older"),
         ElementsAre("Timer1: 1 lines older than 5 minutes left as history - " + h.logFile()));
@@ -292,7 +294,7 @@ TEST_F(RestartTest, AFirstLookOnlyFindsTheEndWhereTheSavedPlaceIsNotThere) {
         run.random.values = {0.0};
         test::appendFile(run.app().form().TBRxLog.text(), map65LogLine("CQ G4SWX JO02", 1004));
         run.timers.advance(16000);
-        EXPECT_THAT(run.sender.sent, ElementsAre(report("G4SWX", "JO02"))) << c.name;
+        EXPECT_THAT(run.sender.sent, ElementsAre(spotReport("G4SWX", "JO02"))) << c.name;
     }
 }
 
@@ -323,12 +325,12 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
     // would go out as a datagram, or into the table and the CSV export.
     const std::string head = "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\n";
     const std::string at = " 2026-03-03T09:59:00.000Z";
-    const std::string good = report("K1JT", "FN20", "QRZ");
+    const std::string good = spotReport("K1JT", "FN20", "QRZ");
     const Case foreign[] = {
         {"a NUL in a report", head + "report" + at + " " + good + "\0"s + "\nend\n",
          "a report this program would not make"},
         {"a second record in a report",
-         head + "report" + at + " " + good + "\\n" + report("W5UN", "EM13") + "\nend\n",
+         head + "report" + at + " " + good + "\\n" + spotReport("W5UN", "EM13") + "\nend\n",
          "a report this program would not make"},
         {"plain text as a report", head + "report" + at + " " + "GET / HTTP/1.0\nend\n",
          "a report this program would not make"},
@@ -358,7 +360,7 @@ TEST_F(RestartTest, ABadStateIsSetAsideAndTheProgramStartsAsNew) {
         test::appendFile(run.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
         run.random.values = {0.0};
         run.timers.advance(16000);
-        EXPECT_THAT(run.sender.sent, ElementsAre(report("DL1ABC", "JO61"))) << c.name;
+        EXPECT_THAT(run.sender.sent, ElementsAre(spotReport("DL1ABC", "JO61"))) << c.name;
         EXPECT_TRUE(run.app().stateKeeper().file().read().state) << c.name;
     }
 }

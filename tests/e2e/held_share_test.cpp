@@ -8,6 +8,7 @@
 #include "platform/system_clock.h"
 #include "ports/datagram_sender.h"
 #include "private_network.h"
+#include "program_home.h"
 #include "program_process.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
@@ -119,7 +120,8 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
     } catch (const std::system_error& error) {
         GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
     }
-    test::TempDir home;
+    const test::ProgramHome run;
+    const test::TempDir& home = run.home;
     const std::string served = home.file("served.log");
     test::writeFile(served,
                     test::map65Line30({144.105, 12, 0.3, 90, -25, 712, "CQ OH2XX KP20"}) + "\n");
@@ -128,12 +130,9 @@ TEST(HeldShareTest, ReportsLeaveAndTheProgramEndsAtOnceWhileTheLogDoesNotAnswer)
         GTEST_SKIP() << "this machine does not let the test mount a FUSE file system";
     }
 
-    const std::string dataFolder = home.file("config") + "/Telvaro";
-    const std::string trace = dataFolder + "/Trace.txt";
-    std::filesystem::create_directories(dataFolder);
-    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
-                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
-                                                    share.log() + "\n");
+    run.writeConfig(share.log());
+    const std::string& dataFolder = run.dataFolder;
+    const std::string& trace = run.trace;
     test::UdpReceiver spotService(kSpotServicePort);
 
     QProcess program;

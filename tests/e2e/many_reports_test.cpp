@@ -6,6 +6,7 @@
 
 #include "map65_lines.h"
 #include "private_network.h"
+#include "program_home.h"
 #include "program_process.h"
 #include "spot_service.h"
 #include "temp_dir.h"
@@ -52,16 +53,12 @@ TEST_P(ManyReportsTest, FiveThousandCallsInOneLookAllArriveOnceTheRefusedOnesAga
     } catch (const std::system_error& error) {
         GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
     }
-    test::TempDir home;
-    const std::string configHome = home.file("config");
-    const std::string dataFolder = configHome + "/Telvaro";
-    const std::string log = home.file("map65_rx.log");
-    const std::string state = dataFolder + "/state.txt";
-    const std::string trace = dataFolder + "/Trace.txt";
-    std::filesystem::create_directories(dataFolder);
-    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
-                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
-                                                    log + "\n");
+    const test::ProgramHome run;
+    const test::TempDir& home = run.home;
+    const std::string& configHome = run.configHome;
+    const std::string& log = run.log;
+    const std::string& state = run.state;
+    const std::string& trace = run.trace;
     test::writeFile(log, test::map65LogLine("CQ OLD1 JO61"));
 
     QProcess program;

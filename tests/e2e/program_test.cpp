@@ -11,6 +11,7 @@
 #include "platform/system_clock.h"
 #include "ports/datagram_sender.h"
 #include "private_network.h"
+#include "program_home.h"
 #include "program_process.h"
 #include "temp_dir.h"
 #include "udp_receiver.h"
@@ -54,15 +55,11 @@ TEST(ProgramTest, StartsFromItsSettingsReportsNewCallsOverUdpAndEndsCleanly) {
     } catch (const std::system_error& error) {
         GTEST_SKIP() << "cannot make a network namespace for the program: " << error.what();
     }
-    test::TempDir home;
-    const std::string configHome = home.file("config");
-    const std::string dataFolder = configHome + "/Telvaro";
-    const std::string log = home.file("map65_rx.log");
-    const std::string trace = dataFolder + "/Trace.txt";
-    std::filesystem::create_directories(dataFolder);
-    test::writeFile(dataFolder + "/config.ini", "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\n"
-                                                "MyStationId=DL1XYZ\nMyLocator=JO62QM\nRxLog=" +
-                                                    log + "\n");
+    const test::ProgramHome run;
+    const test::TempDir& home = run.home;
+    const std::string& configHome = run.configHome;
+    const std::string& log = run.log;
+    const std::string& trace = run.trace;
     // Decodes from before the start are never reported, calls or not.
     test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"},
                                    {144.110, -5, 0.1, 45, -22, 712, "CQ OH2XX KP20"}}));

@@ -8,6 +8,7 @@
 #include "map65_lines.h"
 #include "platform/system_clock.h"
 #include "private_network.h"
+#include "program_home.h"
 #include "program_process.h"
 #include "temp_dir.h"
 #include "trace_lines.h"
@@ -122,16 +123,11 @@ std::string decodeDebugLine(const Now& now, int snr, const char* dt, int df, con
  */
 std::vector<std::string> runNight(test::UdpDaemon& daemon, const std::string& server,
                                   const std::function<void()>& afterEach = {}) {
-    test::TempDir home;
-    const std::string configHome = home.file("config");
-    const std::string dataFolder = configHome + "/Telvaro";
-    const std::string log = home.file("map65_rx.log");
-    const std::string trace = dataFolder + "/Trace.txt";
-    std::filesystem::create_directories(dataFolder);
-    test::writeFile(dataFolder + "/config.ini",
-                    "[OPTIONS]\nMonitorOnStarup=1\nTrace=1\nMyStationId=DL1XYZ\n"
-                    "MyLocator=JO62QM\nRxLog=" +
-                        log + "\nShareDecodes=1\nShareServer=" + server + "\nSharePort=2237\n");
+    const test::ProgramHome run("ShareDecodes=1\nShareServer=" + server + "\nSharePort=2237\n");
+    const test::TempDir& home = run.home;
+    const std::string& configHome = run.configHome;
+    const std::string& log = run.log;
+    const std::string& trace = run.trace;
     test::writeFile(log, logLines({{144.105, 12, 0.3, 90, -25, 712, "K1JT W3SZ FN20"}}));
 
     QProcess program;

@@ -17,6 +17,8 @@
 #include "register_calls.h"
 #include <gmock/gmock.h>
 
+#include "spot_reports.h"
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -90,8 +92,7 @@ protected:
 
     /** The report of a decodeLine() with the CQ of call from grid. */
     std::string report(const std::string& call, const std::string& grid) {
-        return std::string("MAP65|") + kCallsign + "|" + kLocator + "|144118000|" + call + "|" +
-               grid + "|JT65|-21|-23|0.4|CQ|" + "1.3.0";
+        return test::spotReport(call, grid);
     }
 
     std::string history() {
