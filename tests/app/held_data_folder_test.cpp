@@ -41,11 +41,19 @@ class HeldDataFolderTest : public testing::Test {
 protected:
     HeldDataFolderTest() { h.dataFolderWrites = &writes; }
 
-    /** Waits for the writes given so far, then runs what they handed back. */
+    /**
+     * Waits for the writes given so far and runs what they handed back, until
+     * that gives no more writes: what it runs may write too (a trace line).
+     */
     void settle() {
-        ASSERT_TRUE(writer.finish(10s)) << "the writes did not end";
-        while (events.pending()) {
-            events.runNext();
+        for (;;) {
+            ASSERT_TRUE(writer.finish(10s)) << "the writes did not end";
+            if (!events.pending()) {
+                return;
+            }
+            while (events.pending()) {
+                events.runNext();
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qt_udp_sender.h"
 
+#include "private_network.h"
 #include "send_outcome.h"
 #include "udp_receiver.h"
 
@@ -251,6 +252,7 @@ TEST_F(QtUdpSenderTest, AtMostAFixedNumberOfSocketsAreOpenAndEachClosesAsItsList
 }
 
 TEST_F(QtUdpSenderTest, TheRefusalsOfEveryPartOfALongBatchAreHeard) {
+    test::awayFromOtherTraffic();
     QtUdpSender sender("127.0.0.1", unusedPort(), lookups.lookup());
     std::set<std::string> refused;
     sender.onRefused([&refused](const std::string& payload, const std::error_code&) {
