@@ -49,9 +49,9 @@ TEST(Panes, PaneOverTheLimitStartsAfresh) {
         pane.appendLine("new");
         EXPECT_EQ(pane.text(), c.emptied ? "\r\nnew" : std::string(c.length, 'x') + "\r\nnew")
             << c.length;
-        const std::vector<std::string> heard =
-            c.emptied ? std::vector<std::string>{"cleared", "line new"}
-                      : std::vector<std::string>{"line new"};
+        const std::vector<std::string> heard = c.emptied
+                                                   ? std::vector<std::string>{"cleared", "line new"}
+                                                   : std::vector<std::string>{"line new"};
         EXPECT_EQ(events.heard, heard) << c.length;
     }
 }
