@@ -6,6 +6,7 @@
 
 #include "core/stations.h"
 #include "core/stations_moon.h"
+#include "decodes.h"
 #include "times.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +24,9 @@ void hearThousandStations(Stations& stations) {
         const std::string locator{
             static_cast<char>('A' + i % 18), static_cast<char>('A' + i / 18 % 18),
             static_cast<char>('0' + i % 10), static_cast<char>('0' + i / 10 % 10)};
-        stations.decodeJudged(
-            {"K" + std::to_string(i) + "AB", locator, "144118000", "JT65", "-21", "0", "0.1", "CQ"},
-            SpotDecision::Reported, heard);
+        stations.decodeJudged(test::callDecode("K" + std::to_string(i) + "AB", locator, 144118000,
+                                               Mode::JT65, -21, 0, "0.1"),
+                              SpotDecision::Reported, heard);
     }
 }
 

@@ -57,7 +57,7 @@ int main() {
         return 1;
     }
     std::cout << "night: " << kMinutes / 60 << " h, " << next - kLinesBefore << " lines, "
-              << sender.sent << " reports sent, " << app.spotRegister().spotCalls().size()
+              << sender.sent << " reports sent, " << app.spotRegister().entries().size()
               << " stations registered\n"
               << "VmRSS after start-up: " << afterStartUp << " kB\n"
               << "VmRSS after the night: " << bench::statusKb("VmRSS") << " kB\n"
