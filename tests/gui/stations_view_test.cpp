@@ -318,6 +318,31 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
 }
 
+TEST_F(StationsViewTest, ARowWhoseReportChangesMovesToItsPlaceInASortedTable) {
+    showTab(1);
+    h.random.values = {0.99};
+    hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30, sent at 10:01:20
+    h.timers.advance(60000);
+    // The operator's own echo heard before W5UN in one look: its row comes after W5UN's.
+    h.sender.failSend = true;
+    hear(map65LogLine("CQ DL1XYZ JO62", 1001) + map65LogLine("CQ W5UN EM13", 1001));
+    clickHeader(Column::Report); // "failed, retrying", "own station, ...", "sent ...", "waiting"
+    using V = std::vector<QString>;
+    ASSERT_EQ(callsigns(), (V{"DL1XYZ", "DL1ABC", "W5UN"}));
+
+    // W5UN's send fails: its row alone changed, one between others.
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    EXPECT_EQ(callsigns(), (V{"W5UN", "DL1XYZ", "DL1ABC"}));
+
+    // RA3AQ's row, the last of all, changes as its send fails too (W5UN's fails again).
+    hear(map65LogLine("CQ RA3AQ KO85", 1003));
+    EXPECT_EQ(callsigns(), (V{"W5UN", "DL1XYZ", "DL1ABC", "RA3AQ"}));
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "DL1XYZ", "DL1ABC"}));
+}
+
 TEST_F(StationsViewTest, RowsComingInAboveLeaveTheRowsInSightWhereTheyAre) {
     showTab(1);
     std::string lines;
