@@ -3,19 +3,15 @@
 // answers "port unreachable" as a host across the world does: hundreds of
 // milliseconds after the report left, not the microseconds of loopback. The
 // test makes that answer itself, an ICMP message from a raw socket quoting
-// the report's headers, in a network of its own.
-//
-// The program has its own main: it moves into that network before any thread
-// starts.
+// the report's headers, in a network of its own (see network_of_its_own.h).
 
 #include "app/telvaro.h"
 #include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
-#include "private_network.h"
+#include "network_of_its_own.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
-#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QTimer>
@@ -38,9 +34,6 @@
 
 namespace telvaro {
 namespace {
-
-/** Why the test has no network of its own; empty when it has. */
-std::string g_noNetworkOfItsOwn;
 
 /** The Internet checksum of RFC 1071. */
 std::uint16_t checksum(const unsigned char* data, std::size_t size) {
@@ -148,8 +141,8 @@ std::string field(test::TelvaroHarness& h, const std::string& name) {
 }
 
 TEST(LateRefusal, OneWithinTheListeningIsHeardOneAfterItIsNot) {
-    ASSERT_TRUE(g_noNetworkOfItsOwn.empty())
-        << "no network of the test's own: " << g_noNetworkOfItsOwn;
+    ASSERT_TRUE(test::g_noNetworkOfItsOwn.empty())
+        << "no network of the test's own: " << test::g_noNetworkOfItsOwn;
     LateRefusingService service;
     QtUdpSender sender("127.0.0.1", service.port());
     test::TelvaroHarness h(&sender);
@@ -190,14 +183,3 @@ TEST(LateRefusal, OneWithinTheListeningIsHeardOneAfterItIsNot) {
 
 } // namespace
 } // namespace telvaro
-
-int main(int argc, char** argv) {
-    try {
-        telvaro::test::enterPrivateNetwork();
-    } catch (const std::system_error& error) {
-        telvaro::g_noNetworkOfItsOwn = error.what();
-    }
-    testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
