@@ -42,16 +42,14 @@ void takeDecode(Stations::Station& station, const Decode& decode, UtcTime heard)
             station.modes.push_back(decode.mode);
         }
     }
-    // An older decode still fills in what no newer one gave.
-    if (!decode.locator.empty() && (newest || station.locator.empty())) {
+    if (newest && !decode.locator.empty()) {
         station.locator = decode.locator;
     }
-    if (const std::int64_t hz = hertz(decode.frequency);
-        hz > 0 && (newest || station.frequencyHz == 0)) {
+    if (const std::int64_t hz = hertz(decode.frequency); newest && hz > 0) {
         station.frequencyHz = hz;
     }
     if (const auto snr = wholeNumber(decode.snr)) {
-        if (newest || !station.lastSnr) {
+        if (newest) {
             station.lastSnr = snr;
         }
         station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, *snr) : *snr;

@@ -193,6 +193,17 @@ TEST_F(StationMapTest, ADotFadesToGreyOverAnHour) {
 }
 
 TEST_F(StationMapTest, OfDotsOnOneSpotTheFreshestIsDrawnOnTopAndAnswersThePointer) {
+    const GeoPoint ko85{55.5, 37};
+    // RA3AQ alone: its callsign stands right of its dot.
+    const QImage alone = [this] {
+        Stations one;
+        one.setOwnLocator("JO62QM");
+        one.decodeJudged({"RA3AQ", "KO85", "144118000", "JT65", "-21", "0", "0.1", "CQ", now},
+                         SpotDecision::Reported, now);
+        StationMap map{one, [this] { return now; }};
+        map.resize(1000, 500);
+        return map.grab().toImage();
+    }();
     // Either heard first: the other comes later in the stations' order.
     for (const bool freshFirst : {true, false}) {
         Stations here;
@@ -212,10 +223,14 @@ TEST_F(StationMapTest, OfDotsOnOneSpotTheFreshestIsDrawnOnTopAndAnswersThePointe
             heard("UA3ABC", now - std::chrono::minutes(70));
             heard("RA3AQ", now);
         }
-        const QPointF at = onSpot.place({55.5, 37}, QRectF(onSpot.rect()));
+        const QPointF at = onSpot.place(ko85, QRectF(onSpot.rect()));
         const QImage image = onSpot.grab().toImage();
         EXPECT_GT(redness(image.pixelColor((at * image.devicePixelRatio()).toPoint())), 150)
             << freshFirst;
+        // The place right of the dot is the freshest station's, its callsign as if alone.
+        const QRect right =
+            QRectF(at + QPointF(6, -8), QSizeF(60, 16)).toRect().intersected(image.rect());
+        EXPECT_EQ(image.copy(right), alone.copy(right)) << freshFirst;
         QHelpEvent hover(QEvent::ToolTip, at.toPoint(), onSpot.mapToGlobal(at.toPoint()));
         QApplication::sendEvent(&onSpot, &hover);
         EXPECT_TRUE(QToolTip::text().startsWith("RA3AQ KO85")) << QToolTip::text().toStdString();

@@ -180,6 +180,9 @@ TEST_F(StationsViewTest, ALookTakingMinutesAtOnceShowsTheNewestDecodeAsTheLast) 
     // modes as first heard; last and best SNR.
     EXPECT_EQ(shown("DL1ABC"), "10:02:00 | JO62 | 144.120 | JT65 Q65 | -20 / -14 | 3");
     EXPECT_EQ(shown("K1JT"), "10:02:00 | FN31 | 144.121 | JT65 Q65 | -18 / -18 | 2");
+    // Sorted by the last SNR, the weaker first.
+    clickHeader(Column::Snr);
+    EXPECT_EQ(callsigns(), (std::vector<QString>{"DL1ABC", "K1JT"}));
 
     // The export says the same, with when each was first heard.
     const std::string path = h.dir.file("tonight.csv");
@@ -289,6 +292,13 @@ TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
     QApplication::processEvents();
     std::tie(text, foreground, background) = row("W5UN");
     EXPECT_EQ(text, "failed, retrying");
+    EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
+    EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
+
+    h.timers.advance(5 * 60000); // too old to send
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("W5UN");
+    EXPECT_EQ(text, "dropped unsent");
     EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
     EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
 }
