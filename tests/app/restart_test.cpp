@@ -392,6 +392,8 @@ TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     EXPECT_EQ(failing.details[2].severity, Severity::Warning);
     EXPECT_THAT(failing.details[2].text, HasSubstr("state not saved"));
 
+    h.timers.advance(60000); // every report sent, and the state of that not written either
+
     std::filesystem::remove(temporaryFor(h.stateFile()));
     h.timers.advance(15000); // nothing new, but the state is not on disk yet
     EXPECT_THAT(linesStartingWith(traceTexts(h.traceFile()), "Saved state"),
