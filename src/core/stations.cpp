@@ -23,19 +23,35 @@ std::int64_t hertz(std::string_view text) {
     return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
 }
 
-void takeDecode(Stations::Station& station, const Decode& decode) {
-    if (!decode.locator.empty()) {
+/**
+ * What a decode tells of its station. A look takes the lines written since
+ * the one before newest first (minutes of them after a restart, a Stop or a
+ * held share), so the last SNR, frequency and locator are the newest
+ * decode's, and a decode older than every one before it puts its mode first.
+ */
+void takeDecode(Stations::Station& station, const Decode& decode, UtcTime heard) {
+    const bool newest = station.decodes == 0 || heard > station.lastHeard;
+    if (!decode.mode.empty()) {
+        const auto known = std::find(station.modes.begin(), station.modes.end(), decode.mode);
+        if (heard < station.firstHeard) {
+            if (known != station.modes.end()) {
+                station.modes.erase(known);
+            }
+            station.modes.insert(station.modes.begin(), decode.mode);
+        } else if (known == station.modes.end()) {
+            station.modes.push_back(decode.mode);
+        }
+    }
+    if (newest && !decode.locator.empty()) {
         station.locator = decode.locator;
     }
-    if (std::find(station.modes.begin(), station.modes.end(), decode.mode) == station.modes.end() &&
-        !decode.mode.empty()) {
-        station.modes.push_back(decode.mode);
-    }
-    if (const std::int64_t hz = hertz(decode.frequency); hz > 0) {
+    if (const std::int64_t hz = hertz(decode.frequency); newest && hz > 0) {
         station.frequencyHz = hz;
     }
     if (const auto snr = wholeNumber(decode.snr)) {
-        station.lastSnr = snr;
+        if (newest) {
+            station.lastSnr = snr;
+        }
         station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, *snr) : *snr;
     }
 }
@@ -92,7 +108,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
     const UtcTime heard = decode.heard.value_or(utcNow);
     Station& station = entry(decode.callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
-    takeDecode(station, decode);
+    takeDecode(station, decode, heard);
     ++station.decodes;
     if (heard > station.lastHeard) {
         station.lastHeard = heard;
@@ -117,7 +133,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
 void Stations::reportWaiting(const Decode& reported, UtcTime heard) {
     Station& station = entry(reported.callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
-    takeDecode(station, reported);
+    takeDecode(station, reported, heard);
     if (heard > station.lastHeard) {
         station.lastHeard = heard;
     }

@@ -6,7 +6,6 @@
 #include "app/telvaro.h"
 #include "gui/qt_udp_sender.h"
 #include "map65_lines.h"
-#include "private_network.h"
 #include "spots/spot_report.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
@@ -89,7 +88,6 @@ std::uint16_t freePortBelowTheEphemeralOnes() {
 }
 
 TEST(RefusedReport, EveryReportOfABatchLargerThanTheSocketsIsHeardRefusedAndSentOnceAgain) {
-    test::awayFromOtherTraffic();
     const std::uint16_t port = freePortBelowTheEphemeralOnes();
     ASSERT_NE(port, 0);
     QtUdpSender sender("127.0.0.1", port);
