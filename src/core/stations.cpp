@@ -7,18 +7,33 @@ namespace telvaro {
 
 namespace {
 
-void takeDecode(Stations::Station& station, const Decode& decode) {
-    if (!decode.call->locator.empty()) {
-        station.locator = decode.call->locator;
-    }
-    if (const std::string_view mode = modeName(decode.mode);
-        std::find(station.modes.begin(), station.modes.end(), mode) == station.modes.end()) {
+/**
+ * What a decode tells of its station. A look takes the lines written since
+ * the one before newest first (minutes of them after a restart, a Stop or a
+ * held share), so the last SNR, frequency and locator are the newest
+ * decode's, and a decode older than every one before it puts its mode first.
+ */
+void takeDecode(Stations::Station& station, const Decode& decode, UtcTime heard) {
+    const bool newest = station.decodes == 0 || heard > station.lastHeard;
+    const std::string_view mode = modeName(decode.mode);
+    const auto known = std::find(station.modes.begin(), station.modes.end(), mode);
+    if (heard < station.firstHeard) {
+        if (known != station.modes.end()) {
+            station.modes.erase(known);
+        }
+        station.modes.emplace(station.modes.begin(), mode);
+    } else if (known == station.modes.end()) {
         station.modes.emplace_back(mode);
     }
-    if (decode.frequencyHz > 0) {
+    if (newest && !decode.call->locator.empty()) {
+        station.locator = decode.call->locator;
+    }
+    if (newest && decode.frequencyHz > 0) {
         station.frequencyHz = decode.frequencyHz;
     }
-    station.lastSnr = decode.snr;
+    if (newest) {
+        station.lastSnr = decode.snr;
+    }
     station.bestSnr = station.bestSnr ? std::max(*station.bestSnr, decode.snr) : decode.snr;
 }
 
@@ -74,7 +89,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
     const UtcTime heard = decode.heard.value_or(utcNow);
     Station& station = entry(decode.call->callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
-    takeDecode(station, decode);
+    takeDecode(station, decode, heard);
     ++station.decodes;
     if (heard > station.lastHeard) {
         station.lastHeard = heard;
@@ -99,7 +114,7 @@ void Stations::decodeJudged(const Decode& decode, SpotDecision decision, UtcTime
 void Stations::reportWaiting(const Decode& reported, UtcTime heard) {
     Station& station = entry(reported.call->callsign, heard);
     const std::size_t index = static_cast<std::size_t>(&station - m_stations.data());
-    takeDecode(station, reported);
+    takeDecode(station, reported, heard);
     if (heard > station.lastHeard) {
         station.lastHeard = heard;
     }

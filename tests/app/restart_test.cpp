@@ -62,6 +62,15 @@ protected:
     }
 
     std::vector<std::string> raw() { return paneEntries(h.form().TBLog.text()); }
+    /** The status line's field of the reports made, sent, waiting and dropped. */
+    std::string reportsField() {
+        for (const StatusField& field : h.app().statusLine().details) {
+            if (field.name == "reports") {
+                return field.text;
+            }
+        }
+        return "<none>";
+    }
 
     test::TelvaroHarness h;
 };
@@ -74,9 +83,11 @@ TEST_F(RestartTest, TakesUpWhatWasWrittenMeanwhileAndRepeatsNoReport) {
 
     h.random.values = {0.0};
     h.start();
+    EXPECT_EQ(reportsField(), "Reports: 0 made, 0 sent, 1 waiting");
     // The waiting report goes out after a fresh delay, before any look.
     h.timers.advance(1000);
     EXPECT_THAT(h.sender.sent, ElementsAre(spotReport("K1JT", "FN20", "QRZ")));
+    EXPECT_EQ(reportsField(), "Reports: 0 made, 1 sent, 0 waiting");
     h.timers.advance(14000); // the first look, at 10:04:05
     h.timers.advance(60000);
     EXPECT_THAT(h.sender.sent,
@@ -237,10 +248,13 @@ TEST_F(RestartTest, AfterALongAbsenceOldDecodesAndOldReportsAreHistory) {
                 ElementsAre("    ** Spot dropped after 5 minutes unsent: " +
                             spotReport("K1JT", "FN20", "QRZ")));
     EXPECT_TRUE((h.app().activity().reports().waiting == 0));
+    // Given up unsent, as one that waited too long in this run is.
+    EXPECT_EQ(reportsField(), "Reports: 0 made, 0 sent, 0 waiting, 1 dropped");
     h.random.values = {0.0};
     h.timers.advance(16000);
     EXPECT_THAT(h.sender.sent,
                 ElementsAre(spotReport("DL1ABC", "JO61"), spotReport("W5UN", "EM13")));
+    EXPECT_EQ(reportsField(), "Reports: 2 made, 2 sent, 0 waiting, 1 dropped");
     EXPECT_THAT(
         linesStartingWith(traceTexts(h.traceFile()), "Timer1: 1 lines older"),
         ElementsAre("Timer1: 1 lines older than 5 minutes left as history - " + h.logFile()));
@@ -381,6 +395,8 @@ TEST_F(RestartTest, AStateThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     const StatusLine failing = h.app().statusLine();
     EXPECT_EQ(failing.details[2].severity, Severity::Warning);
     EXPECT_THAT(failing.details[2].text, HasSubstr("state not saved"));
+
+    h.timers.advance(60000); // every report sent, and the state of that not written either
 
     std::filesystem::remove(temporaryFor(h.stateFile()));
     h.timers.advance(15000); // nothing new, but the state is not on disk yet

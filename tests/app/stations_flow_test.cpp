@@ -78,10 +78,12 @@ TEST_F(StationsFlowTest, FollowsEachStationFromItsDecodeToItsReportsFate) {
     EXPECT_EQ(station("K1JT").reportsSent, 0u);
     EXPECT_EQ(station("DL1ABC").report, State::Sent);
 
-    // A repeat within 15 minutes is no report.
-    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1001, -20));
+    // A repeat within 15 minutes is no report; K1JT's refused one still waits.
+    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1001, -20) +
+                                      map65LogLine("QRZ K1JT FN20", 1001));
     h.timers.advance(4000); // the look at 10:01:00
     EXPECT_EQ(station("DL1ABC").report, State::Suppressed);
+    EXPECT_EQ(station("K1JT").report, State::Failed);
     EXPECT_EQ(station("DL1ABC").decodes, 2u);
     EXPECT_EQ(station("DL1ABC").bestSnr, -20);
     EXPECT_EQ(station("DL1ABC").reportsSent, 1u);
@@ -139,11 +141,16 @@ TEST_F(StationsFlowTest, AStateOfTheOlderVersionBringsBackTheRegistersStations) 
     test::writeFile(h.stateFile(),
                     "Telvaro state 1\nwritten 2026-03-03T09:59:00.000Z\n"
                     "station DL1ABC 2026-03-03T09:55:30.000Z\n"
+                    "report 2026-03-03T09:50:00.000Z "
+                    "MAP65|DL1XYZ|JO62QM|144118000|W5UN|EM13|JT65|-25|-23|0.4|CQ|1.3.0\n"
                     "report 2026-03-03T09:58:00.000Z "
                     "MAP65|DL1XYZ|JO62QM|144118000|K1JT|FN20|JT65|-19|-23|0.4|QRZ|1.3.0\n"
                     "end\n");
     h.start();
-    ASSERT_EQ(h.app().stations().stations().size(), 2u);
+    ASSERT_EQ(h.app().stations().stations().size(), 3u);
+    // Too old to go: given up, but heard all the same.
+    EXPECT_EQ(station("W5UN").report, State::Dropped);
+    EXPECT_EQ(station("W5UN").locator, "EM13");
     EXPECT_EQ(station("DL1ABC").report, State::Earlier);
     EXPECT_EQ(station("DL1ABC").lastHeard, (utc(2026, 3, 3, 9, 55, 30, 0)));
     EXPECT_EQ(station("K1JT").report, State::Waiting);
@@ -154,10 +161,12 @@ TEST_F(StationsFlowTest, AStateOfTheOlderVersionBringsBackTheRegistersStations) 
     h.timers.advance(60000);
     const auto saved = h.app().stateKeeper().file().read().state;
     ASSERT_TRUE(saved);
-    ASSERT_EQ(saved->heard.size(), 2u);
-    EXPECT_EQ(saved->heard[0].callsign, "K1JT");
-    EXPECT_EQ(saved->heard[0].report, State::Sent);
-    EXPECT_EQ(saved->heard[1].report, State::Earlier);
+    ASSERT_EQ(saved->heard.size(), 3u);
+    EXPECT_EQ(saved->heard[0].callsign, "W5UN");
+    EXPECT_EQ(saved->heard[0].report, State::Dropped);
+    EXPECT_EQ(saved->heard[1].callsign, "K1JT");
+    EXPECT_EQ(saved->heard[1].report, State::Sent);
+    EXPECT_EQ(saved->heard[2].report, State::Earlier);
     const std::string file = test::readFile(h.stateFile());
     EXPECT_EQ(file.substr(0, 16), "Telvaro state 2\n");
     EXPECT_NE(file.find("\nheard DL1ABC - 0 - - - 0 2026-03-03T09:55:30.000Z "
@@ -168,7 +177,8 @@ TEST_F(StationsFlowTest, AStateOfTheOlderVersionBringsBackTheRegistersStations) 
 
 TEST_F(StationsFlowTest, TheStateKeepsTheStationsOfTheLastDayOnly) {
     startMonitoring();
-    test::appendFile(h.logFile(), map65LogLine("CQ DL1ABC JO61", 1000));
+    test::appendFile(h.logFile(),
+                     map65LogLine("CQ W5UN EM13", 1000) + map65LogLine("CQ DL1ABC JO61", 1000));
     h.random.values = {0.0};
     h.timers.advance(16000);
     h.clock.advance(23 * 3600 * 1000); // 09:00:31 the next morning
@@ -185,7 +195,8 @@ TEST_F(StationsFlowTest, TheStateKeepsTheStationsOfTheLastDayOnly) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(kept(), (V{"DL1ABC", "W5UN"}));
-    h.clock.advance(3600 * 1000); // DL1ABC was heard more than a day ago
+    // DL1ABC was last heard more than a day ago; W5UN first heard then, last an hour ago.
+    h.clock.advance(3600 * 1000);
     test::appendFile(h.logFile(), map65LogLine("CQ SM5BSZ JO89", 1000));
     h.timers.advance(15000);
     EXPECT_EQ(kept(), (V{"W5UN", "SM5BSZ"}));

@@ -95,14 +95,6 @@ void enterPrivateNetwork() {
     bringLoopbackUp();
 }
 
-void awayFromOtherTraffic() {
-    try {
-        enterPrivateNetwork();
-    } catch (const std::system_error&) {
-        // Only the share of answers is at stake, not what the test checks.
-    }
-}
-
 void routeMulticastOnLoopback() {
     setLoopbackFlags(IFF_MULTICAST, "give lo the multicast flag");
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -20,15 +20,6 @@ namespace telvaro::test {
 void enterPrivateNetwork();
 
 /**
- * For a test that needs every one of hundreds of refusals the system sends
- * back at once: moves it into a network of its own where it can have one, so
- * that no other program's traffic on the machine takes the system's share of
- * ICMP answers from it. Where none can be had the test goes on in the
- * machine's own network, as before.
- */
-void awayFromOtherTraffic();
-
-/**
  * In that network, lets loopback carry multicast: it takes the multicast
  * flag, and the IPv4 multicast groups (224.0.0.0/4) a route through it, so a
  * datagram sent to a group reaches the programs on this machine that joined

@@ -11,12 +11,15 @@
 #include <QShortcut>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "decodes.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,71 @@ TEST_F(StationMapTest, DotsTakeTheirBandsColourOnceAnotherBandIsHeard) {
     const QColor seventy = pixel(em13);
     EXPECT_EQ(seventy.name(), MapColours::band(3).name()) << "70 cm";
     EXPECT_EQ(pixel({40.5, -75}).name(), MapColours::band(2).name()) << "2 m";
+}
+
+/** How much redder than green: a fresh dot is red, a faded one grey. */
+int redness(const QColor& c) {
+    return c.red() - c.green();
+}
+
+TEST_F(StationMapTest, ADotFadesToGreyOverAnHour) {
+    using std::chrono::minutes;
+    hear("W5UN", "EM13", 144118000, now);
+    hear("K1JT", "FN20", 144118000, now - minutes(30));
+    hear("RA3AQ", "KO85", 144118000, now - minutes(61));
+    const int fresh = redness(pixel({33.5, -97}));
+    const int halfway = redness(pixel({40.5, -75}));
+    const int faded = redness(pixel({55.5, 37}));
+    EXPECT_GT(fresh, 150);
+    EXPECT_GT(halfway, 55);
+    EXPECT_LT(halfway, 115);
+    EXPECT_LT(std::abs(faded), 30);
+}
+
+TEST_F(StationMapTest, OfDotsOnOneSpotTheFreshestIsDrawnOnTopAndAnswersThePointer) {
+    const GeoPoint ko85{55.5, 37};
+    // RA3AQ alone: its callsign stands right of its dot.
+    const QImage alone = [this] {
+        Stations one;
+        one.setOwnLocator("JO62QM");
+        one.decodeJudged(test::callDecode("RA3AQ", "KO85", 144118000, Mode::JT65, -21, 0, "0.1",
+                                          CallKind::CQ, now),
+                         SpotDecision::Reported, now);
+        StationMap map{one, [this] { return now; }};
+        map.resize(1000, 500);
+        return map.grab().toImage();
+    }();
+    // Either heard first: the other comes later in the stations' order.
+    for (const bool freshFirst : {true, false}) {
+        Stations here;
+        here.setOwnLocator("JO62QM");
+        StationMap onSpot{here, [this] { return now; }};
+        onSpot.resize(1000, 500);
+        onSpot.show();
+        const auto heard = [&here](const char* callsign, UtcTime when) {
+            here.decodeJudged(test::callDecode(callsign, "KO85", 144118000, Mode::JT65, -21, 0,
+                                               "0.1", CallKind::CQ, when),
+                              SpotDecision::Reported, when);
+        };
+        if (freshFirst) {
+            heard("RA3AQ", now);
+            heard("UA3ABC", now - std::chrono::minutes(70));
+        } else {
+            heard("UA3ABC", now - std::chrono::minutes(70));
+            heard("RA3AQ", now);
+        }
+        const QPointF at = onSpot.place(ko85, QRectF(onSpot.rect()));
+        const QImage image = onSpot.grab().toImage();
+        EXPECT_GT(redness(image.pixelColor((at * image.devicePixelRatio()).toPoint())), 150)
+            << freshFirst;
+        // The place right of the dot is the freshest station's, its callsign as if alone.
+        const QRect right =
+            QRectF(at + QPointF(6, -8), QSizeF(60, 16)).toRect().intersected(image.rect());
+        EXPECT_EQ(image.copy(right), alone.copy(right)) << freshFirst;
+        QHelpEvent hover(QEvent::ToolTip, at.toPoint(), onSpot.mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(&onSpot, &hover);
+        EXPECT_TRUE(QToolTip::text().startsWith("RA3AQ KO85")) << QToolTip::text().toStdString();
+    }
 }
 
 TEST_F(StationMapTest, NightIsShadedAndWhereTheMoonIsUpIsMoonlit) {

@@ -142,6 +142,69 @@ TEST_F(StationsViewTest, TheTableFollowsTheStationsOnceTheLookHasEnded) {
     EXPECT_FALSE(pane("TBSpots")->isVisible());
 }
 
+/** A decode line of MAP65 3.0 on the given frequency, JT65 or Q65. */
+std::string decodeOn(double mhz, int utc, int snr, const std::string& message, bool q65 = false) {
+    test::Map65Decode d;
+    d.frequencyMHz = mhz;
+    d.utc = utc;
+    d.snr = snr;
+    d.message = message;
+    return (q65 ? test::map65LineQ65(d) : test::map65Line30(d)) + "\r\n";
+}
+
+TEST_F(StationsViewTest, ALookTakingMinutesAtOnceShowsTheNewestDecodeAsTheLast) {
+    showTab(1);
+    // Three minutes whose lines one look takes at once, newest first, as after
+    // a Stop or a share that held the log.
+    h.timers.advance(3 * 60000);
+    h.random.values = {0.99};
+    hear(decodeOn(144.118, 1000, -22, "CQ DL1ABC JO61") +
+         decodeOn(144.118, 1000, -25, "CQ K1JT FN20") +
+         decodeOn(144.118, 1001, -14, "CQ DL1ABC JO61", true) +
+         decodeOn(144.120, 1002, -20, "CQ DL1ABC JO62") +
+         decodeOn(144.121, 1002, -18, "CQ K1JT FN31", true)); // the look at 10:03:30
+    ASSERT_EQ(table()->model()->rowCount(), 2);
+    const auto shown = [this](const QString& callsign) {
+        for (int row = 0; row < table()->model()->rowCount(); ++row) {
+            if (cell(row, Column::Callsign) == callsign) {
+                return QStringList{cell(row, Column::LastHeard), cell(row, Column::Locator),
+                                   cell(row, Column::MHz),       cell(row, Column::Mode),
+                                   cell(row, Column::Snr),       cell(row, Column::Decodes)}
+                    .join(" | ")
+                    .toStdString();
+            }
+        }
+        return std::string();
+    };
+    // Last heard, and the locator, frequency and SNR of that decode; the
+    // modes as first heard; last and best SNR.
+    EXPECT_EQ(shown("DL1ABC"), "10:02:00 | JO62 | 144.120 | JT65 Q65 | -20 / -14 | 3");
+    EXPECT_EQ(shown("K1JT"), "10:02:00 | FN31 | 144.121 | JT65 Q65 | -18 / -18 | 2");
+    // Sorted by the last SNR, the weaker first.
+    clickHeader(Column::Snr);
+    EXPECT_EQ(callsigns(), (std::vector<QString>{"DL1ABC", "K1JT"}));
+
+    // The export says the same, with when each was first heard.
+    const std::string path = h.dir.file("tonight.csv");
+    h.dialogs.chosenSaveFile = path;
+    QTest::mouseClick(get<QPushButton>("stationsExport"), Qt::LeftButton);
+    const QStringList lines = QString::fromStdString(test::readFile(path)).split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    const QStringList header = lines[0].split(',');
+    for (const QString& line : lines.mid(1, 2)) {
+        const QStringList fields = line.split(',');
+        ASSERT_EQ(fields.size(), header.size()) << line.toStdString();
+        const auto field = [&](const char* name) {
+            return fields[header.indexOf(name)].toStdString();
+        };
+        const bool dl1abc = field("callsign") == "DL1ABC";
+        EXPECT_EQ(field("first_heard_utc"), "2026-03-03T10:00:00Z") << field("callsign");
+        EXPECT_EQ(field("last_heard_utc"), "2026-03-03T10:02:00Z") << field("callsign");
+        EXPECT_EQ(field("snr_last"), dl1abc ? "-20" : "-18") << field("callsign");
+        EXPECT_EQ(field("mode"), "JT65 Q65") << field("callsign");
+    }
+}
+
 /** Whether the table shows the cell's text whole, with the margins its items keep. */
 bool showsWhole(QTableView* table, int row, int column) {
     const QString text = table->model()->index(row, column).data().toString();
@@ -231,6 +294,13 @@ TEST_F(StationsViewTest, ReportStatesAreColouredLikeTheStatusLine) {
     EXPECT_EQ(text, "failed, retrying");
     EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
     EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
+
+    h.timers.advance(5 * 60000); // too old to send
+    QApplication::processEvents();
+    std::tie(text, foreground, background) = row("W5UN");
+    EXPECT_EQ(text, "dropped unsent");
+    EXPECT_EQ(background.value<QBrush>().color(), QColor(0xff, 0xc1, 0x07)) << "amber";
+    EXPECT_EQ(foreground.value<QBrush>().color(), QColor(Qt::black));
 }
 
 TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
@@ -256,6 +326,31 @@ TEST_F(StationsViewTest, SortingByAHeaderKeepsTheSelectionThroughLiveUpdates) {
     clickHeader(Column::Km); // the other way
     EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "SM5BSZ", "DL1ABC"}));
     EXPECT_EQ(selectedCallsigns(), V{"RA3AQ"});
+}
+
+TEST_F(StationsViewTest, ARowWhoseReportChangesMovesToItsPlaceInASortedTable) {
+    showTab(1);
+    h.random.values = {0.99};
+    hear(map65LogLine("CQ DL1ABC JO61", 1000)); // the look at 10:00:30, sent at 10:01:20
+    h.timers.advance(60000);
+    // The operator's own echo heard before W5UN in one look: its row comes after W5UN's.
+    h.sender.failSend = true;
+    hear(map65LogLine("CQ DL1XYZ JO62", 1001) + map65LogLine("CQ W5UN EM13", 1001));
+    clickHeader(Column::Report); // "failed, retrying", "own station, ...", "sent ...", "waiting"
+    using V = std::vector<QString>;
+    ASSERT_EQ(callsigns(), (V{"DL1XYZ", "DL1ABC", "W5UN"}));
+
+    // W5UN's send fails: its row alone changed, one between others.
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    EXPECT_EQ(callsigns(), (V{"W5UN", "DL1XYZ", "DL1ABC"}));
+
+    // RA3AQ's row, the last of all, changes as its send fails too (W5UN's fails again).
+    hear(map65LogLine("CQ RA3AQ KO85", 1003));
+    EXPECT_EQ(callsigns(), (V{"W5UN", "DL1XYZ", "DL1ABC", "RA3AQ"}));
+    h.timers.advance(60000);
+    QApplication::processEvents();
+    EXPECT_EQ(callsigns(), (V{"W5UN", "RA3AQ", "DL1XYZ", "DL1ABC"}));
 }
 
 TEST_F(StationsViewTest, RowsComingInAboveLeaveTheRowsInSightWhereTheyAre) {

@@ -148,6 +148,19 @@ TEST(DataFolderLock, AYoungLockFileNamingNoProcessIsTakenOverAfterTheGrace) {
     EXPECT_GE(std::chrono::steady_clock::now() - asked, grace);
 }
 
+TEST(DataFolderLock, ByDefaultALockFileNamingNoProcessIsTakenOverOnceThreeSecondsOld) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "telvaro.lock";
+    test::writeFile(file.string(), "");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - 2500ms);
+    DataFolderLock lock(dir.path().string());
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(lock.take(), Outcome::Held);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_GE(waited, 400ms);
+    EXPECT_LT(waited, 2500ms);
+}
+
 TEST(DataFolderLock, AnOlderCopyKnowingOnlyTheLockFileIsStillRunning) {
     // Older copies hold no lock on the folder, only their lock file.
     test::TempDir dir;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qt_udp_sender.h"
 
-#include "private_network.h"
 #include "send_outcome.h"
 #include "udp_receiver.h"
 
@@ -252,7 +251,6 @@ TEST_F(QtUdpSenderTest, AtMostAFixedNumberOfSocketsAreOpenAndEachClosesAsItsList
 }
 
 TEST_F(QtUdpSenderTest, TheRefusalsOfEveryPartOfALongBatchAreHeard) {
-    test::awayFromOtherTraffic();
     QtUdpSender sender("127.0.0.1", unusedPort(), lookups.lookup());
     std::set<std::string> refused;
     sender.onRefused([&refused](const std::string& payload, const std::error_code&) {
@@ -278,7 +276,7 @@ TEST_F(QtUdpSenderTest, TheRefusalsOfEveryPartOfALongBatchAreHeard) {
  */
 class FullDescriptorTable {
 public:
-    explicit FullDescriptorTable(std::size_t spare) {
+    explicit FullDescriptorTable(int spare) {
         ::getrlimit(RLIMIT_NOFILE, &m_limit);
         rlimit lowered = m_limit;
         lowered.rlim_cur = openDescriptors() + 64;
@@ -286,7 +284,7 @@ public:
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
             m_taken.push_back(fd);
         }
-        for (std::size_t i = 0; i < spare && !m_taken.empty(); ++i) {
+        for (int i = 0; i < spare && !m_taken.empty(); ++i) {
             ::close(m_taken.back());
             m_taken.pop_back();
         }
@@ -311,15 +309,20 @@ TEST_F(QtUdpSenderTest, WithoutDescriptorsToSpareASendFailsAndNoLookupStarts) {
                        std::chrono::milliseconds(0));
     lookups.answer("127.0.0.1");
     ASSERT_EQ(lookups.hosts.size(), 1u);
-    {
-        // A few descriptors free: a socket could still be made, but the rest of
-        // the program needs them; a lookup's thread could not make its wake-up pipe.
-        const FullDescriptorTable full(4);
+    // A few descriptors free, or nearly as many as it leaves: a socket could
+    // still be made, but the rest of the program needs them; a lookup's
+    // thread could not make its wake-up pipe.
+    for (const int spare : {4, QtUdpSender::kSpareDescriptors - 2}) {
+        const FullDescriptorTable full(spare);
         EXPECT_THAT(sendError(sender, "report"),
-                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
+                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"))
+            << spare;
         EXPECT_THAT(sendError(sender, "report"),
-                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"));
+                    IsError(QAbstractSocket::SocketResourceError, "Out of sockets"))
+            << spare;
     }
+    // No socket listens: nothing to wait for before the next send.
+    EXPECT_EQ(sender.room(), QtUdpSender::kSockets);
     EXPECT_EQ(lookups.hosts.size(), 1u);
     EXPECT_EQ(sendError(sender, "report"), std::nullopt);
     EXPECT_EQ(lookups.hosts.size(), 2u);

@@ -5,7 +5,6 @@
 
 #include "app/telvaro.h"
 #include "map65_lines.h"
-#include "private_network.h"
 #include "qt/qt_udp_sender.h"
 #include "spots/spot_report.h"
 #include "telvaro_harness.h"
@@ -91,7 +90,6 @@ std::uint16_t freePortBelowTheEphemeralOnes() {
 }
 
 TEST(RefusedReport, EveryReportOfABatchLargerThanTheSocketsIsHeardRefusedAndSentOnceAgain) {
-    test::awayFromOtherTraffic();
     const std::uint16_t port = freePortBelowTheEphemeralOnes();
     ASSERT_NE(port, 0);
     QtUdpSender sender("127.0.0.1", port);
