@@ -6,9 +6,9 @@
 // the report's headers, in a network of its own (see network_of_its_own.h).
 
 #include "app/telvaro.h"
-#include "qt/qt_udp_sender.h"
 #include "map65_lines.h"
 #include "network_of_its_own.h"
+#include "qt/qt_udp_sender.h"
 #include "telvaro_harness.h"
 #include "trace_lines.h"
 
