@@ -10,7 +10,9 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -74,20 +77,21 @@ protected:
         }
         return calls;
     }
+    int rowOf(const QString& callsign) {
+        for (int row = 0; row < table()->model()->rowCount(); ++row) {
+            if (cell(row, Column::Callsign) == callsign) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row of " << callsign.toStdString();
+        return 0;
+    }
     void clickHeader(int column) {
         QHeaderView* header = table()->horizontalHeader();
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
-    void selectRowOf(const QString& callsign) {
-        for (int row = 0; row < table()->model()->rowCount(); ++row) {
-            if (cell(row, Column::Callsign) == callsign) {
-                table()->selectRow(row);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row of " << callsign.toStdString();
-    }
+    void selectRowOf(const QString& callsign) { table()->selectRow(rowOf(callsign)); }
     /**
      * Three callers a minute apart: DL1ABC near by at 10:00, W5UN across the
      * Atlantic at 10:01, RA3AQ in between at 10:02; the first report leaves
@@ -451,6 +455,45 @@ TEST_F(StationsViewTest, TheBandAndTheMoonsWindowSortAndFilterTheRows) {
     EXPECT_EQ(h.stored(Setting::MoonHorizon), "10.0");
     EXPECT_EQ(callsigns().front(), "RA3AQ");
     EXPECT_EQ(cell(0, Column::MoonWindow), "in 8 h 18 m");
+    // It is the operator's horizon alone: W5UN's Moon, rising over Texas long
+    // after it stands 10 degrees over Europe, opens the window as before (the
+    // columns now hold for a minute later), not once it stands 10 degrees
+    // over Texas.
+    EXPECT_EQ(cell(rowOf("W5UN"), Column::MoonWindow), "in 15 h 00 m");
+}
+
+TEST_F(StationsViewTest, AWholeUpdateOfTheMoonRedrawsBothItsColumns) {
+    hear(map65LogLine("CQ W5UN EM13", 1000));
+    h.timers.advance(60000); // its report is sent
+    QApplication::processEvents();
+    QSignalSpy announced(table()->model(), &QAbstractItemModel::dataChanged);
+    get<QDoubleSpinBox>("moonHorizon")->setValue(10);
+    QApplication::processEvents();
+    const bool moonRedrawn =
+        std::any_of(announced.begin(), announced.end(), [](const QList<QVariant>& change) {
+            return change[0].toModelIndex().column() <= Column::MoonElevation &&
+                   change[1].toModelIndex().column() >= Column::MoonWindow;
+        });
+    EXPECT_TRUE(moonRedrawn) << announced.size() << " changes announced";
+}
+
+TEST_F(StationsViewTest, AnotherOwnLocatorRedrawsEveryRowsDistance) {
+    hear(map65LogLine("CQ W5UN EM13", 1000));
+    const QString fromEurope = cell(0, Column::Km);
+    QTest::mouseClick(get<QPushButton>("CStart"), Qt::LeftButton);
+    QSignalSpy announced(table()->model(), &QAbstractItemModel::dataChanged);
+    auto* locator = get<QLineEdit>("TBLocator");
+    locator->selectAll();
+    QTest::keyClicks(locator, "EM12");
+    QApplication::processEvents();
+    EXPECT_NE(cell(0, Column::Km), fromEurope);
+    const bool kmRedrawn =
+        std::any_of(announced.begin(), announced.end(), [](const QList<QVariant>& change) {
+            return change[0].toModelIndex().row() == 0 &&
+                   change[0].toModelIndex().column() <= Column::Km &&
+                   change[1].toModelIndex().column() >= Column::Km;
+        });
+    EXPECT_TRUE(kmRedrawn) << announced.size() << " changes announced";
 }
 
 TEST_F(StationsViewTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedText) {
