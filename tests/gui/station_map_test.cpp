@@ -193,6 +193,10 @@ TEST_F(StationMapTest, ADotFadesToGreyOverAnHour) {
     EXPECT_GT(halfway, 55);
     EXPECT_LT(halfway, 115);
     EXPECT_LT(std::abs(faded), 30);
+    // Heard again, it is fresh again: the age is the last decode's.
+    hear("RA3AQ", "KO85", 144118000, now);
+    map.update();
+    EXPECT_GT(redness(pixel({55.5, 37})), 150);
 }
 
 TEST_F(StationMapTest, OfDotsOnOneSpotTheFreshestIsDrawnOnTopAndAnswersThePointer) {
@@ -237,7 +241,9 @@ TEST_F(StationMapTest, OfDotsOnOneSpotTheFreshestIsDrawnOnTopAndAnswersThePointe
         EXPECT_EQ(image.copy(right), alone.copy(right)) << freshFirst;
         QHelpEvent hover(QEvent::ToolTip, at.toPoint(), onSpot.mapToGlobal(at.toPoint()));
         QApplication::sendEvent(&onSpot, &hover);
-        EXPECT_TRUE(QToolTip::text().startsWith("RA3AQ KO85")) << QToolTip::text().toStdString();
+        // Heard this minute: the tip gives the time, and no age of 0 minutes.
+        EXPECT_TRUE(QToolTip::text().startsWith("RA3AQ KO85") && QToolTip::text().endsWith(" UTC"))
+            << QToolTip::text().toStdString();
     }
 }
 
