@@ -247,16 +247,18 @@ TEST_F(SharingFlowTest, AnErasedLogIsAClearBeforeTheDecodesOfTheNewOne) {
 TEST_F(SharingFlowTest, AReplayIsAnsweredWithTheDecodesOfTheLast15MinutesThenAStatus) {
     start();
     look(lines({decode("CQ DL1ABC JO61", 1000)}));
-    h.timers.advance(9 * 60 * 1000 - 15000); // to 10:10
+    h.timers.advance(2 * 60 * 1000 - 15000); // to 10:02
+    look(lines({decode("CQ K1JT FN20", 1002)}));
+    h.timers.advance(8 * 60 * 1000 - 15000); // to 10:10
     look(lines({decode("CQ W5LUA EM13", 1010), decode("W5LUA DL1ABC JO61", 1010)}));
-    h.timers.advance(6 * 60 * 1000); // 10:16: the first decode is 16 minutes old
+    h.timers.advance(6 * 60 * 1000); // 10:16: the first decode is 16 minutes old, K1JT's 14
     sent();
     h.channel.deliver(fromServer(wsjtx::Type::Replay));
     const std::vector<SentMessage> messages = sent();
-    EXPECT_EQ(test::summary(messages),
-              (V{"Replayed CQ W5LUA EM13", "Replayed W5LUA DL1ABC JO61", "Status 144000000 JT65"}));
-    EXPECT_EQ(messages[0].decode.msSinceMidnight, (10u * 3600 + 10 * 60) * 1000);
-    EXPECT_EQ(sharingTrace().back(), "Sharing decodes: 2 decodes replayed");
+    EXPECT_EQ(test::summary(messages), (V{"Replayed CQ K1JT FN20", "Replayed CQ W5LUA EM13",
+                                          "Replayed W5LUA DL1ABC JO61", "Status 144000000 JT65"}));
+    EXPECT_EQ(messages[0].decode.msSinceMidnight, (10u * 3600 + 2 * 60) * 1000);
+    EXPECT_EQ(sharingTrace().back(), "Sharing decodes: 3 decodes replayed");
 }
 
 TEST_F(SharingFlowTest, ClosingTheWindowSaysClose) {
