@@ -226,7 +226,8 @@ TEST(ParseIncomingTest, ReadsWhatItsOwnWriterWrote) {
     writer.utf8("K1JT");
     for (int colour = 0; colour < 2; ++colour) {
         writer.u8(1);
-        for (const std::uint16_t component : {0xffff, 0x1234, 0x8080, 0x0000, 0}) {
+        // Alpha, red, green, blue, padding; 0x00c8 is 0.78 of an 8-bit step.
+        for (const std::uint16_t component : {0xffff, 0x1234, 0x8080, 0x00c8, 0}) {
             writer.u8(static_cast<std::uint8_t>(component >> 8));
             writer.u8(static_cast<std::uint8_t>(component & 0xff));
         }
@@ -236,7 +237,8 @@ TEST(ParseIncomingTest, ReadsWhatItsOwnWriterWrote) {
     ASSERT_TRUE(parsed.message) << parsed.error;
     const auto& highlight = std::get<HighlightCallsign>(parsed.message->body);
     EXPECT_EQ(highlight.callsign, "K1JT");
-    EXPECT_EQ(highlight.background, (Colour{true, 0x12, 0x80, 0x00, 0xff}));
+    // Rounded to 8 bits as QColor rounds, not cut.
+    EXPECT_EQ(highlight.background, (Colour{true, 0x12, 0x80, 0x01, 0xff}));
 }
 
 } // namespace
