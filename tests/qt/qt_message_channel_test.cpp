@@ -50,6 +50,10 @@ TEST_F(QtMessageChannelTest, SendsToTheServerAndHearsOnlyWhatTheServerAnswers) {
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
     stranger.writeDatagram("forged", first.senderAddress(), first.senderPort());
+    // Nor is one sending from the server's port at another address.
+    QUdpSocket elsewhere;
+    ASSERT_TRUE(elsewhere.bind(QHostAddress("127.0.0.2"), server.localPort()));
+    elsewhere.writeDatagram("forged too", first.senderAddress(), first.senderPort());
     server.writeDatagram("answer", first.senderAddress(), first.senderPort());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !received.empty(); }, 5000));
     QTest::qWait(100);
