@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/qt_message_channel.h"
 
+#include "qt/socket_error_text.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkInterface>
@@ -24,20 +26,12 @@ public:
             return "Not an IP address";
         case QtMessageChannel::NoSuchInterface:
             return "No such network interface";
-        case QAbstractSocket::DatagramTooLargeError:
-            return "Datagram too large";
-        case QAbstractSocket::NetworkError:
-            return "Network unreachable";
-        case QAbstractSocket::SocketAccessError:
-            return "Permission denied";
-        case QAbstractSocket::SocketResourceError:
-            return "Out of sockets";
         case QAbstractSocket::ConnectionRefusedError:
             return "Connection refused";
         case QAbstractSocket::UnsupportedSocketOperationError:
             return "Address family not supported";
         default:
-            return "Network error";
+            return socketErrorText(code);
         }
     }
 };

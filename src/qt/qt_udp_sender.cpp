@@ -2,6 +2,7 @@
 #include "qt/qt_udp_sender.h"
 
 #include "platform/descriptors.h"
+#include "qt/socket_error_text.h"
 
 #include <QHostInfo>
 #include <QTimer>
@@ -28,16 +29,8 @@ public:
             return "Host lookup failed";
         case QtUdpSender::LookupUnfinished:
             return "Host lookup not finished";
-        case QAbstractSocket::DatagramTooLargeError:
-            return "Datagram too large";
-        case QAbstractSocket::NetworkError:
-            return "Network unreachable";
-        case QAbstractSocket::SocketAccessError:
-            return "Permission denied";
-        case QAbstractSocket::SocketResourceError:
-            return "Out of sockets";
         default:
-            return "Network error";
+            return socketErrorText(code);
         }
     }
 };
