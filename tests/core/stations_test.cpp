@@ -55,6 +55,19 @@ TEST(StationsTest, OneEntryPerCallsignGathersItsDecodes) {
     EXPECT_FALSE(s.find("dl1abc")); // compared exactly, as the register does
 }
 
+TEST(StationsTest, OfTwoDecodesOfOneMinuteTheLogsLaterLineIsTheLast) {
+    // A look hands a minute's lines newest first: the later line comes first.
+    Stations s;
+    s.decodeJudged(decode("DL1ABC", -19, Mode::JT65, 144120000, k1000), SpotDecision::Suppressed,
+                   k1001);
+    s.decodeJudged(decode("DL1ABC", -25, Mode::JT65, 144118000, k1000), SpotDecision::Suppressed,
+                   k1001);
+    ASSERT_EQ(s.stations().size(), 1u);
+    EXPECT_EQ(s.stations()[0].lastSnr, -19);
+    EXPECT_EQ(s.stations()[0].frequencyHz, 144120000);
+    EXPECT_EQ(s.stations()[0].decodes, 2u);
+}
+
 TEST(StationsTest, OwnStationIsHeardButNotReportedAndADoubtfulDecodeNamesNone) {
     Stations s;
     s.decodeJudged(decode("DL1XYZ/P", -12), SpotDecision::OwnStation, k1000);
