@@ -194,7 +194,9 @@ LogDates datesOf(std::string_view text) {
     const char separator = yearFirst ? text[4] : '-';
     const std::size_t monthBegin =
         yearFirst ? 5 : std::min(text.find_first_not_of("0123456789"), text.size()) + 1;
-    if (!yearFirst && (monthBegin < 2 || monthBegin > 3 || text[monthBegin - 1] != '-')) {
+    // A day of one or two digits, then a hyphen within the text.
+    if (!yearFirst && (monthBegin < 2 || monthBegin > 3 || monthBegin > text.size() ||
+                       text[monthBegin - 1] != '-')) {
         return {};
     }
     for (std::size_t at = text.find(separator, monthBegin + 1); at != std::string_view::npos;

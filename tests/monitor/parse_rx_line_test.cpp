@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -455,6 +457,9 @@ TEST(ParseRxLine, ReadsTheDatesOfAUtcDateLine) {
         {"UTC Date: 27-Sep-14 04:10", LogDates{}},
         {"UTC Date:", LogDates{}},
         {"UTC Date: ", LogDates{}},
+        {"UTC Date: 1", LogDates{}},
+        {"UTC Date: 12", LogDates{}},
+        {"UTC Date: 2026", LogDates{}},
         // The forms of earlier versions.
         {"UTC Date: 2026 Mar 03",
          LogDates{std::chrono::year{2026} / 3 / 3, std::chrono::year{2026} / 5 / 3}},
@@ -474,7 +479,11 @@ TEST(ParseRxLine, ReadsTheDatesOfAUtcDateLine) {
         {" 144.118  -23  0.4  45 -21 1000  CQ DL1ABC JO61          H   # A", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(map65DateLine(c.line), c.dates) << c.line;
+        // In a buffer of its own length, as a look hands a line over: a byte
+        // read beyond the line is one the sanitizer sees.
+        const auto bytes = std::make_unique_for_overwrite<char[]>(c.line.size());
+        std::copy(c.line.begin(), c.line.end(), bytes.get());
+        EXPECT_EQ(map65DateLine(std::string_view(bytes.get(), c.line.size())), c.dates) << c.line;
     }
 }
 
