@@ -16,9 +16,9 @@ StreamWriter header(std::string_view id, std::uint32_t schema, Type type) {
     return out;
 }
 
-// QColor's specs as QDataStream writes them.
-constexpr std::int8_t kInvalidSpec = 0;
-constexpr std::int8_t kRgbSpec = 1;
+// The colour models a QColor names first when QDataStream writes it.
+constexpr std::int8_t kNoColour = 0;
+constexpr std::int8_t kRgbModel = 1;
 
 /** A 16-bit colour component to 8 bits, rounded as QColor rounds it. */
 std::uint8_t eightBits(std::uint16_t component) {
@@ -26,19 +26,19 @@ std::uint8_t eightBits(std::uint16_t component) {
 }
 
 Colour readColour(StreamReader& in) {
-    const auto spec = static_cast<std::int8_t>(in.u8());
+    const auto model = static_cast<std::int8_t>(in.u8());
     const std::uint16_t alpha = in.u16();
     const std::uint16_t red = in.u16();
     const std::uint16_t green = in.u16();
     const std::uint16_t blue = in.u16();
     in.u16(); // pad
-    if (spec == kInvalidSpec) {
+    if (model == kNoColour) {
         return {};
     }
-    // Servers send RGB colours; the other specs (HSV, CMYK, HSL, extended
+    // Servers send RGB colours; the other models (HSV, CMYK, HSL, extended
     // RGB) would each need converting, and none is known to send them.
-    if (spec != kRgbSpec) {
-        throw Malformed("a colour of spec " + std::to_string(spec) + ", not RGB");
+    if (model != kRgbModel) {
+        throw Malformed("a colour of model " + std::to_string(model) + ", not RGB");
     }
     return {true, eightBits(red), eightBits(green), eightBits(blue), eightBits(alpha)};
 }

@@ -98,7 +98,7 @@ std::string encode(std::string_view id, std::uint32_t schema, const Decode& mess
 std::string encodeClear(std::string_view id, std::uint32_t schema);
 std::string encodeClose(std::string_view id, std::uint32_t schema);
 
-/** A colour as QDataStream writes a QColor; invalid when its spec is Invalid. */
+/** A colour as QDataStream writes a QColor; invalid when it names no colour model. */
 struct Colour {
     bool valid = false;
     std::uint8_t red = 0;

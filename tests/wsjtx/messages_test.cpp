@@ -207,7 +207,8 @@ TEST(ParseIncomingTest, SaysWhyADatagramIsNoMessage) {
         {bytes("adbccbda 00000003 00000007 7fffffff 54"), "ends early"},
         {bytes(header("0000000d") + " 00000006 444c31"), "ends early"},
         {bytes(highlight + kRed), "ends early"},
-        {bytes(highlight + "02 ffff 0000 ffff ffff 0000 " + kWhite), "a colour of spec 2, not RGB"},
+        {bytes(highlight + "02 ffff 0000 ffff ffff 0000 " + kWhite),
+         "a colour of model 2, not RGB"},
         {bytes(header("00000007")) + std::string(kMaxIncomingBytes, 'x'), "longer than 2048 bytes"},
     };
     for (const Case& c : cases) {
