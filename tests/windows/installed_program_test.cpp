@@ -559,7 +559,9 @@ TEST_F(InstalledProgramTest, SharesItsDecodesWithUdpDaemonAsTheLinuxProgramDoes)
     ASSERT_TRUE(
         waitFor([&] { return trace().find("Monitoring started") != std::string::npos; }, 120s));
     const auto started = Clock::now();
-    EXPECT_TRUE(daemon.waitFor("Discovered WSJT-X instance: Telvaro(", 30s)) << daemon.output();
+    EXPECT_TRUE(daemon.waitFor("Discovered WSJT-X instance: Telvaro(", 30s))
+        << daemon.output() << "Trace.txt:\n"
+        << trace();
     EXPECT_NE(daemon.output().find(") v" TELVARO_VERSION), std::string::npos) << daemon.output();
 
     // Halfway between the first look, which finds the place, and the next.
@@ -573,7 +575,9 @@ TEST_F(InstalledProgramTest, SharesItsDecodesWithUdpDaemonAsTheLinuxProgramDoes)
     test::Map65Decode q65{144.150, -5, 0.7, 0, -19, jt65.utc, "DL1ABC SM5XYZ JP80 R-19"};
     test::appendFile(log.string(),
                      test::map65Line30(jt65) + "\r\n" + test::map65LineQ65(q65) + "\r\n");
-    EXPECT_TRUE(daemon.waitFor("Decoded DL1ABC SM5XYZ JP80 R-19", 45s)) << daemon.output();
+    EXPECT_TRUE(daemon.waitFor("Decoded DL1ABC SM5XYZ JP80 R-19", 45s))
+        << daemon.output() << "Trace.txt:\n"
+        << trace();
     const std::string out = daemon.output();
     const std::size_t first = out.find(test::UdpDaemon::decodeLine(qtime, -21, "0.4", 118000, "#"));
     EXPECT_NE(first, std::string::npos) << out;
