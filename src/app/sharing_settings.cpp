@@ -46,7 +46,7 @@ std::string listOf(const std::vector<std::string>& names) {
 
 } // namespace
 
-DecodeSharing::Options readSharingOptions(const Settings& settings) {
+DecodeSharing::Options readSharingOptions(const StoredSettings& settings) {
     const DecodeSharing::Options defaults;
     DecodeSharing::Options options;
     options.on = settings.read(Setting::ShareDecodes) == "1";

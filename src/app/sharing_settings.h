@@ -6,13 +6,14 @@
 namespace telvaro {
 
 class Settings;
+class StoredSettings;
 
 /**
  * The options of sharing the decodes as config.ini keeps them. A value that
  * is out of range (a port of 0 or above 65535, a TTL outside 1 to 255) reads
  * as the default; the interfaces are a comma-separated list of names.
  */
-DecodeSharing::Options readSharingOptions(const Settings& settings);
+DecodeSharing::Options readSharingOptions(const StoredSettings& settings);
 /** False when a key could not be written. */
 bool storeSharingOptions(const Settings& settings, const DecodeSharing::Options& options);
 

@@ -21,20 +21,21 @@ void StartUp::run() {
     // Without the folder or the file the settings read as their defaults and
     // each change is tried again when made: the program works all the same.
     m_dataFolder.prepare(m_settings);
+    m_stored = m_settings.readAll();
 
     // Only the first character counts: "10" is yes, "true" is not.
     auto isYes = [](const std::string& value) { return !value.empty() && value[0] == '1'; };
     auto trimmed = [this](Setting setting) {
-        return std::string(trimSpaces(m_settings.read(setting)));
+        return std::string(trimSpaces(m_stored.read(setting)));
     };
-    if (isYes(m_settings.read(Setting::Trace))) {
+    if (isYes(m_stored.read(Setting::Trace))) {
         m_controls.traceBox.setChecked(true);
     }
     m_controls.callsign.setText(trimmed(Setting::StationId));
     m_controls.locator.setText(trimmed(Setting::Locator));
     m_controls.logPath.setText(trimmed(Setting::RxLog));
     restoreState();
-    if (isYes(m_settings.read(Setting::MonitorOnStartup))) {
+    if (isYes(m_stored.read(Setting::MonitorOnStartup))) {
         m_controls.autoMon.setChecked(true);
         startMonitoring();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/signal.h"
+#include "support/settings.h"
 
 #include <string>
 
@@ -9,7 +10,6 @@ namespace telvaro {
 
 class CheckBox;
 class DataFolder;
-class Settings;
 class TextBox;
 class Trace;
 class WindowCaption;
@@ -43,6 +43,12 @@ public:
 
     void run();
     bool loading() const { return m_loading; }
+    /**
+     * What start-up found in config.ini, read once before the controls are
+     * filled: filling the path box stores it, while the other settings are
+     * still to be read.
+     */
+    const StoredSettings& stored() const { return m_stored; }
 
     /**
      * Raised once the settings are in the controls and before monitoring can
@@ -56,6 +62,7 @@ private:
     Controls m_controls;
     const DataFolder& m_dataFolder;
     const Settings& m_settings;
+    StoredSettings m_stored;
     const Trace& m_trace;
     std::string m_appVersion;
     bool m_loading = false;

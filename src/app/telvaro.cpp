@@ -56,7 +56,7 @@ void Telvaro::restoreState() {
 void Telvaro::load() {
     m_startUp.run();
     // After the callsign and locator are in the window: the first Status names them.
-    m_sharing.configure(readSharingOptions(m_settings));
+    m_sharing.configure(readSharingOptions(m_startUp.stored()));
 }
 
 void Telvaro::windowClosing(const SavedState::Window& window) {
@@ -202,7 +202,7 @@ StatusLine Telvaro::statusLine() const {
 }
 
 double Telvaro::storedMoonHorizon() const {
-    const std::string text(trimSpaces(m_settings.read(Setting::MoonHorizon)));
+    const std::string text(trimSpaces(m_startUp.stored().read(Setting::MoonHorizon)));
     double degrees = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
     // A horizon is somewhere between a little below level and high above it.
@@ -214,7 +214,11 @@ double Telvaro::storedMoonHorizon() const {
 
 void Telvaro::setMoonHorizon(double degrees) {
     m_moon.setOwnHorizon(degrees);
-    m_settings.write(Setting::MoonHorizon, tenths(degrees));
+    // Through the one writer of the data folder, as every setting: two writers
+    // of config.ini at once would each rewrite the file from what it read.
+    m_folderWrites.add([settings = m_settings, value = tenths(degrees)] {
+        settings.write(Setting::MoonHorizon, value);
+    });
 }
 
 std::string Telvaro::spotsLabel() const {

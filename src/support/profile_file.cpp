@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace telvaro::profile {
@@ -199,11 +200,15 @@ std::optional<std::string> readAll(std::FILE* file) {
 
 } // namespace
 
+std::string readContent(const std::string& path) {
+    const StdioFile file = openStdioFile(path, "rb");
+    auto content = file ? readAll(file.get()) : std::nullopt;
+    return content ? std::move(*content) : std::string();
+}
+
 std::string readFile(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view defaultValue) {
-    const StdioFile file = openStdioFile(path, "rb");
-    const auto content = file ? readAll(file.get()) : std::nullopt;
-    return readValue(content ? *content : std::string_view(), section, key, defaultValue);
+    return readValue(readContent(path), section, key, defaultValue);
 }
 
 bool writeFile(const std::string& path, std::string_view section, std::string_view key,

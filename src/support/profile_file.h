@@ -32,6 +32,9 @@ std::string readValue(std::string_view content, std::string_view section, std::s
 std::string writeValue(std::string_view content, std::string_view section, std::string_view key,
                        std::string_view value);
 
+/** The whole file, or nothing when it cannot be read. */
+std::string readContent(const std::string& path);
+
 /** Reads from a file; an unreadable file gives the default. */
 std::string readFile(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view defaultValue);

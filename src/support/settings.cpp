@@ -57,10 +57,18 @@ std::string_view Settings::key(Setting setting) {
     return rowOf(setting).key;
 }
 
-std::string Settings::read(Setting setting) const {
+std::string StoredSettings::read(Setting setting) const {
     const SettingRow& row = rowOf(setting);
-    return profile::readFile(m_configFile, kSection, row.key,
-                             row.whenMissing.value_or(m_defaultRxLog));
+    return profile::readValue(m_content, kSection, row.key,
+                              row.whenMissing.value_or(m_defaultRxLog));
+}
+
+std::string Settings::read(Setting setting) const {
+    return readAll().read(setting);
+}
+
+StoredSettings Settings::readAll() const {
+    return StoredSettings(profile::readContent(m_configFile), m_defaultRxLog);
 }
 
 bool Settings::write(Setting setting, std::string_view value) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace telvaro {
 
@@ -28,6 +29,25 @@ enum class Setting {
 };
 
 /**
+ * The settings as one read of config.ini found them; a missing key or file
+ * reads as Settings::read() has it.
+ */
+class StoredSettings {
+public:
+    /** Nothing read: every key as missing. */
+    StoredSettings() = default;
+    std::string read(Setting setting) const;
+
+private:
+    friend class Settings;
+    StoredSettings(std::string content, const std::string& defaultRxLog)
+        : m_content(std::move(content)), m_defaultRxLog(defaultRxLog) {}
+
+    std::string m_content;
+    std::string m_defaultRxLog;
+};
+
+/**
  * Section OPTIONS of config.ini, read and written one key at a time. Every
  * key, the value a new file gets and the value a missing key reads as stand
  * in one table, in the order a new file receives them.
@@ -42,6 +62,12 @@ public:
 
     /** The stored value, or the setting's default when the key or the file is missing. */
     std::string read(Setting setting) const;
+    /**
+     * Every setting in one read of the file, for reads that must not meet a
+     * write: a write replaces the file, and on Windows a file being replaced
+     * cannot be opened meanwhile (the read would give the defaults).
+     */
+    StoredSettings readAll() const;
     /** False when the file could not be written. */
     bool write(Setting setting, std::string_view value) const;
     /**

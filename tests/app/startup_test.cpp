@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telvaro {
@@ -24,6 +27,68 @@ const std::string kCreated =
 const std::string kCreated =
     "[OPTIONS]\nMonitorOnStarup=0\nTrace=0\nMyStationId=\nMyLocator=\nRxLog=\n";
 #endif
+
+/**
+ * The data folder's writes as Windows replaces a file: from the moment a
+ * write is handed over until it has run, config.ini cannot be opened (here:
+ * it is moved aside), as a reader on the window's thread finds it meanwhile.
+ */
+class ReplacingWrites : public Background {
+public:
+    explicit ReplacingWrites(std::filesystem::path config) : m_config(std::move(config)) {}
+    void run(std::function<void()> work, std::function<void()> done) override {
+        if (m_pending.empty() && std::filesystem::exists(m_config)) {
+            std::filesystem::rename(m_config, aside());
+        }
+        m_pending.emplace_back(std::move(work), std::move(done));
+    }
+    void finish() {
+        if (std::filesystem::exists(aside())) {
+            std::filesystem::rename(aside(), m_config);
+        }
+        while (!m_pending.empty()) {
+            auto [work, done] = std::move(m_pending.front());
+            m_pending.pop_front();
+            work();
+            done();
+        }
+    }
+
+private:
+    std::filesystem::path aside() const { return m_config.string() + ".aside"; }
+
+    std::filesystem::path m_config;
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> m_pending;
+};
+
+TEST(StartUp, EverySettingIsReadBeforeTheFilledPathBoxIsStored) {
+    test::TelvaroHarness h;
+    ReplacingWrites writes(h.configFile());
+    h.dataFolderWrites = &writes;
+    h.writeConfig("[OPTIONS]\nMonitorOnStarup=1\nTrace=1\nMyStationId=DL1XYZ\nMyLocator=JO62QM\n"
+                  "RxLog=" +
+                  h.logFile() +
+                  "\nMoonHorizon=4.5\nShareDecodes=1\nShareServer=127.0.0.1\nSharePort=2237\n");
+    h.start();
+    // The path box stored what it shows: a write of config.ini is under way.
+    ASSERT_FALSE(std::filesystem::exists(h.configFile()));
+    EXPECT_TRUE(h.form().CBAutoMon.checked());
+    EXPECT_EQ(h.form().CStart.caption(), "&Stop monitoring");
+    EXPECT_EQ(h.app().moon().ownHorizon(), 4.5);
+    EXPECT_TRUE(h.channel.opened);
+    writes.finish();
+    EXPECT_EQ(h.stored(Setting::RxLog), h.logFile());
+    EXPECT_EQ(h.stored(Setting::ShareDecodes), "1");
+
+    // A horizon set goes the same one way: written beside a write under way,
+    // one of the two would be lost.
+    h.form().TBCallsign.setText("DL2XYZ");
+    h.form().TBCallsign.userLeave();
+    h.app().setMoonHorizon(6);
+    writes.finish();
+    EXPECT_EQ(h.stored(Setting::StationId), "DL2XYZ");
+    EXPECT_EQ(h.stored(Setting::MoonHorizon), "6.0");
+}
 
 TEST(StartUp, FirstRunCreatesTheSettingsAndStaysStopped) {
     test::TelvaroHarness h;
