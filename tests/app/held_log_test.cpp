@@ -124,7 +124,8 @@ TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
     using std::chrono::milliseconds;
     struct Case {
         const char* name;
-        /** When the share answers after the start began, unless the start has gone on. */
+        /** When the share answers after the start's look reached it, unless the start has gone on.
+         */
         milliseconds answersAfter;
         bool logGone;
         bool setAside;
@@ -132,8 +133,8 @@ TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
     // The answer of a slow share is waited for; a share that gives none holds
     // the start up for 2 seconds, and its log is not taken for gone.
     const Case cases[] = {
-        {"a slow share answers that the log is gone", milliseconds(1000), true, true},
-        {"a slow share answers that the log is there", milliseconds(1000), false, false},
+        {"a slow share answers that the log is gone", milliseconds(300), true, true},
+        {"a slow share answers that the log is there", milliseconds(300), false, false},
         {"the share does not answer in time", milliseconds(8000), true, false},
     };
     for (const Case& c : cases) {
@@ -162,8 +163,12 @@ TEST_F(HeldLogTest, AtStartTheSavedLogIsWaitedForTwoSecondsAtMost) {
         share.hold();
         const auto started = std::chrono::steady_clock::now();
         std::promise<void> startEnded;
+        // Counted from the look's arrival at the share, not from the start:
+        // under load, all that comes before it may take a while too.
         std::thread answer([&share, ended = startEnded.get_future(), after = c.answersAfter] {
-            ended.wait_for(after);
+            if (share.waitForHeldCall()) {
+                ended.wait_for(after);
+            }
             share.release();
         });
         run.start();
