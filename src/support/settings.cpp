@@ -63,10 +63,6 @@ std::string StoredSettings::read(Setting setting) const {
                               row.whenMissing.value_or(m_defaultRxLog));
 }
 
-std::string Settings::read(Setting setting) const {
-    return readAll().read(setting);
-}
-
 StoredSettings Settings::readAll() const {
     return StoredSettings(profile::readContent(m_configFile), m_defaultRxLog);
 }

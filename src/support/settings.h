@@ -29,8 +29,8 @@ enum class Setting {
 };
 
 /**
- * The settings as one read of config.ini found them; a missing key or file
- * reads as Settings::read() has it.
+ * The settings as one read of config.ini found them: each stored value, or
+ * the setting's default when the key or the file is missing.
  */
 class StoredSettings {
 public:
@@ -48,7 +48,7 @@ private:
 };
 
 /**
- * Section OPTIONS of config.ini, read and written one key at a time. Every
+ * Section OPTIONS of config.ini, read whole and written one key at a time. Every
  * key, the value a new file gets and the value a missing key reads as stand
  * in one table, in the order a new file receives them.
  */
@@ -60,12 +60,10 @@ public:
     /** The key as config.ini spells it ("MonitorOnStarup", as files in the field have it). */
     static std::string_view key(Setting setting);
 
-    /** The stored value, or the setting's default when the key or the file is missing. */
-    std::string read(Setting setting) const;
     /**
-     * Every setting in one read of the file, for reads that must not meet a
-     * write: a write replaces the file, and on Windows a file being replaced
-     * cannot be opened meanwhile (the read would give the defaults).
+     * Every setting in one read of the file, so that no read meets a write:
+     * a write replaces the file, and on Windows a file being replaced cannot
+     * be opened meanwhile (the read would give the defaults).
      */
     StoredSettings readAll() const;
     /** False when the file could not be written. */

@@ -64,8 +64,8 @@ TEST(DataFolder, KeepsSettingsAndTraceUnderAUserNameOutsideAscii) {
     const Settings settings(folder.configFile(), "");
     ASSERT_TRUE(folder.prepare(settings));
     EXPECT_TRUE(settings.write(Setting::Trace, "1"));
-    EXPECT_EQ(settings.read(Setting::Trace), "1");
-    EXPECT_EQ(settings.read(Setting::StationId), "");
+    EXPECT_EQ(settings.readAll().read(Setting::Trace), "1");
+    EXPECT_EQ(settings.readAll().read(Setting::StationId), "");
 
     CheckBox traceBox;
     traceBox.setChecked(true);
@@ -84,7 +84,7 @@ TEST(DataFolder, FolderOrFileThatCannotBeMadeIsReported) {
     const DataFolder folder(dir.file("file"));
     EXPECT_FALSE(folder.prepare(Settings(folder.configFile(), "")));
     EXPECT_FALSE(folder.create());
-    EXPECT_EQ(Settings(folder.configFile(), "").read(Setting::Trace), "?");
+    EXPECT_EQ(Settings(folder.configFile(), "").readAll().read(Setting::Trace), "?");
 
     // A folder that takes the place of config.ini, for root as for anyone.
     const DataFolder other(dir.path().string());
